@@ -1,0 +1,25 @@
+// The random generator state: a GMP linear congruential generator in place.
+#include "conversions.h"
+
+extern "C" {
+
+static void _calx_random_finalize(value v) { gmp_randclear(randstate_val(v)); }
+
+struct custom_operations _calx_custom_random = {
+    "Numbra.Random.randstate_t", _calx_random_finalize, custom_compare_default,
+    custom_hash_default, custom_serialize_default, custom_deserialize_default,
+    custom_compare_ext_default, custom_fixed_length_default};
+
+}
+
+// A fresh generator using at least `size` bits of each internal value; every
+// state starts from GMP's initial seed.  GMP's table of generators covers
+// sizes 1..128; any other size would leave the state uninitialised.
+CALX_PRIM _calx_randinit_lc(value size) {
+  CAMLparam1(size);
+  CAMLlocal1(r);
+  if (Long_val(size) < 1 || Long_val(size) > 128) caml_invalid_argument("Numbra.Random.randinit");
+  r = caml_alloc_custom(&_calx_custom_random, sizeof(gmp_randstate_t), 4, 1000000);
+  gmp_randinit_lc_2exp_size(randstate_val(r), Ulong_val(size));
+  CAMLreturn(r);
+}

@@ -1,0 +1,678 @@
+// Integers: the integer kind's custom operations and every integer primitive.
+//
+// Each family of primitives is written once, as a template over the GMP call;
+// the macros at the head of each section give every member its own name.
+// Fresh forms (_calx_z_*) return a new integer; in-place forms (_calx_z2_*)
+// write into their first argument, which may also be an operand.
+//
+// In-place and immediate primitives that neither allocate in the OCaml heap
+// nor raise are bound [@@noalloc] and open no frame: no collection can run
+// while they execute, so their arguments need no roots.
+#include "conversions.h"
+
+#include <math.h>
+
+// ---------------------------------------------------------------------------
+// The integer kind.
+
+extern "C" {
+
+static void _calx_z_finalize(value v) { mpz_clear(mpz_val(v)); }
+
+static int _calx_z_custom_compare(value a, value b) { return mpz_cmp(mpz_val(a), mpz_val(b)); }
+
+// The remainder of floor division by the largest prime below 2^32, so equal
+// integers hash alike and the hash of every sign lies in 0 .. 2^32 - 6.
+static intnat _calx_z_hash(value v) {
+  return static_cast<intnat>(mpz_fdiv_ui(mpz_val(v), 4294967291UL));
+}
+
+// A length-prefixed base-16 digit text; the reported sizes are those of
+// mpz_t on 32-bit and 64-bit targets.
+static void _calx_z_serialize(value v, uintnat *wsize_32, uintnat *wsize_64) {
+  *wsize_32 = 12;
+  *wsize_64 = 16;
+  serialize_mpz_text(mpz_val(v));
+}
+
+static uintnat _calx_z_deserialize(void *dst) {
+  if (!deserialize_mpz_text(static_cast<mpz_ptr>(dst)))
+    caml_deserialize_error(const_cast<char *>("Numbra.Z.t: unreadable integer"));
+  return sizeof(__mpz_struct);
+}
+
+struct custom_operations _calx_custom_z = {
+    "Numbra.Z.t",      _calx_z_finalize,    _calx_z_custom_compare,     _calx_z_hash,
+    _calx_z_serialize, _calx_z_deserialize, custom_compare_ext_default, custom_fixed_length_default};
+
+}  // extern "C"
+
+CALX_PRIM _calx_z_initialize(value unit) {
+  (void)unit;
+  caml_register_custom_operations(&_calx_custom_z);
+  return Val_unit;
+}
+
+namespace {
+
+using z_binary = void (*)(mpz_ptr, mpz_srcptr, mpz_srcptr);
+using z_unary = void (*)(mpz_ptr, mpz_srcptr);
+
+// Sizes used to refuse results too large to store.
+double log2_abs(mpz_srcptr z) {
+  long exp;
+  double mantissa = mpz_get_d_2exp(&exp, z);
+  return static_cast<double>(exp) + log2(fabs(mantissa));
+}
+
+double log2_factorial(double n) { return lgamma(n + 1) / M_LN2; }
+
+// Bits of the binomial coefficient n over k, for n >= k >= 0 (an upper bound).
+double binomial_bits(double n, double k) {
+  if (k > n - k) k = n - k;
+  if (n < 9007199254740992.0) return (log2_factorial(n) - log2_factorial(k) - log2_factorial(n - k)) + 2;
+  return k * log2(n) + 2;
+}
+
+inline bool is_zero(value z) { return mpz_sgn(mpz_val(z)) == 0; }
+
+inline void check_divisor(value d) {
+  if (is_zero(d)) division_by_zero();
+}
+
+inline void check_ui_divisor(value d) {
+  if (Long_val(d) == 0) division_by_zero();
+}
+
+// ---------------------------------------------------------------------------
+// Frames shared by the families below.  `Check` validates the arguments
+// before anything is allocated; `Estimate` gives the bytes of digit storage
+// the result will likely own, for the collector's accounting.
+
+inline void no_check1(value) {}
+inline void no_check2(value, value) {}
+inline size_t operand_bytes1(value a) { return mpz_bytes(mpz_val(a)); }
+inline size_t operand_bytes2(value a, value b) { return mpz_bytes(mpz_val(a)) + mpz_bytes(mpz_val(b)); }
+inline size_t first_operand_bytes(value a, value) { return mpz_bytes(mpz_val(a)); }
+
+// integer, integer -> integer
+template <z_binary op, void (*check)(value, value) = no_check2,
+          size_t (*estimate)(value, value) = operand_bytes2>
+value fresh_zz(value a, value b) {
+  CAMLparam2(a, b);
+  CAMLlocal1(r);
+  check(a, b);
+  r = alloc_init_mpz(estimate(a, b));
+  op(mpz_val(r), mpz_val(a), mpz_val(b));
+  CAMLreturn(r);
+}
+
+template <z_binary op, void (*check)(value, value) = no_check2>
+value inplace_zz(value dest, value a, value b) {
+  check(a, b);
+  op(mpz_val(dest), mpz_val(a), mpz_val(b));
+  return Val_unit;
+}
+
+// integer, unsigned word -> integer
+template <auto op, void (*check)(value, value) = no_check2,
+          size_t (*estimate)(value, value) = first_operand_bytes>
+value fresh_zu(value a, value b) {
+  CAMLparam2(a, b);
+  CAMLlocal1(r);
+  check(a, b);
+  r = alloc_init_mpz(estimate(a, b));
+  op(mpz_val(r), mpz_val(a), Ulong_val(b));
+  CAMLreturn(r);
+}
+
+template <auto op, void (*check)(value, value) = no_check2>
+value inplace_zu(value dest, value a, value b) {
+  check(a, b);
+  op(mpz_val(dest), mpz_val(a), Ulong_val(b));
+  return Val_unit;
+}
+
+// integer -> integer
+template <z_unary op, void (*check)(value) = no_check1>
+value fresh_z(value a) {
+  CAMLparam1(a);
+  CAMLlocal1(r);
+  check(a);
+  r = alloc_init_mpz(operand_bytes1(a));
+  op(mpz_val(r), mpz_val(a));
+  CAMLreturn(r);
+}
+
+template <z_unary op, void (*check)(value) = no_check1>
+value inplace_z(value dest, value a) {
+  check(a);
+  op(mpz_val(dest), mpz_val(a));
+  return Val_unit;
+}
+
+// unsigned word, unsigned word -> integer
+template <auto op, void (*check)(value, value)>
+value fresh_uu(value a, value b) {
+  CAMLparam0();
+  CAMLlocal1(r);
+  check(a, b);
+  r = alloc_init_mpz();
+  op(mpz_val(r), Ulong_val(a), Ulong_val(b));
+  CAMLreturn(r);
+}
+
+// Quotient and remainder of n by d, with an integer or an unsigned-word d.
+template <auto op, typename Divisor, Divisor (*convert)(value), void (*check)(value)>
+value fresh_qr(value n, value d) {
+  CAMLparam2(n, d);
+  CAMLlocal3(q, r, tuple);
+  check(d);
+  q = alloc_init_mpz(operand_bytes1(n));
+  r = alloc_init_mpz();
+  op(mpz_val(q), mpz_val(r), mpz_val(n), convert(d));
+  tuple = caml_alloc_tuple(2);
+  Store_field(tuple, 0, q);
+  Store_field(tuple, 1, r);
+  CAMLreturn(tuple);
+}
+
+// A pair of a fresh integer and a host integer.
+value pair_z_long(value z, long n) {
+  CAMLparam1(z);
+  CAMLlocal1(tuple);
+  tuple = caml_alloc_tuple(2);
+  Store_field(tuple, 0, z);
+  Store_field(tuple, 1, Val_long(n));
+  CAMLreturn(tuple);
+}
+
+inline mpz_srcptr mpz_src_val(value v) { return mpz_val(v); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and conversion.
+
+namespace {
+
+void check_finite(double x, const char *op) {
+  if (!isfinite(x)) caml_invalid_argument(op);
+}
+
+// The text must be a whole integer in a base GMP reads, with no NUL inside.
+bool readable_text(value base, value text) {
+  return valid_input_base(Long_val(base)) && caml_string_is_c_safe(text);
+}
+
+}  // namespace
+
+CALX_PRIM _calx_z_create(value unit) {
+  (void)unit;
+  CAMLparam0();
+  CAMLreturn(alloc_init_mpz());
+}
+
+CALX_PRIM _calx_z_copy(value from) {
+  CAMLparam1(from);
+  CAMLlocal1(r);
+  r = alloc_mpz(operand_bytes1(from));
+  mpz_init_set(mpz_val(r), mpz_val(from));
+  CAMLreturn(r);
+}
+
+CALX_PRIM _calx_z_from_int(value n) {
+  CAMLparam0();
+  CAMLlocal1(r);
+  r = alloc_mpz();
+  mpz_init_set_si(mpz_val(r), Long_val(n));
+  CAMLreturn(r);
+}
+
+CALX_PRIM _calx_z_from_string_base(value base, value text) {
+  CAMLparam2(base, text);
+  CAMLlocal1(r);
+  if (!readable_text(base, text)) caml_invalid_argument("Numbra.Z.from_string_base");
+  r = alloc_mpz(caml_string_length(text) / 2);
+  // The block holds an initialised integer whether or not the text reads, so
+  // raising afterwards leaves nothing behind that the collector cannot clear.
+  if (mpz_init_set_str(mpz_val(r), String_val(text), Int_val(base)) != 0)
+    caml_invalid_argument("Numbra.Z.from_string_base");
+  CAMLreturn(r);
+}
+
+CALX_PRIM _calx_z_from_float(value x) {
+  CAMLparam1(x);
+  CAMLlocal1(r);
+  check_finite(Double_val(x), "Numbra.Z.from_float");
+  r = alloc_mpz();
+  mpz_init_set_d(mpz_val(r), Double_val(x));
+  CAMLreturn(r);
+}
+
+CALX_PRIM _calx_z2_from_int(value dest, value n) {
+  mpz_set_si(mpz_val(dest), Long_val(n));
+  return Val_unit;
+}
+
+// The text is read into a scratch integer first, so that a text that does not
+// read leaves the destination as it was.
+CALX_PRIM _calx_z2_from_string_base(value dest, value base, value text) {
+  CAMLparam3(dest, base, text);
+  if (!readable_text(base, text)) caml_invalid_argument("Numbra.Z2.from_string_base");
+  mpz_t scratch;
+  mpz_init(scratch);
+  bool ok = mpz_set_str(scratch, String_val(text), Int_val(base)) == 0;
+  if (ok) mpz_swap(mpz_val(dest), scratch);
+  mpz_clear(scratch);
+  if (!ok) caml_invalid_argument("Numbra.Z2.from_string_base");
+  CAMLreturn(Val_unit);
+}
+
+CALX_PRIM _calx_z2_from_float(value dest, value x) {
+  CAMLparam2(dest, x);
+  check_finite(Double_val(x), "Numbra.Z2.from_float");
+  mpz_set_d(mpz_val(dest), Double_val(x));
+  CAMLreturn(Val_unit);
+}
+
+CALX_PRIM _calx_z_to_string_base(value base, value x) {
+  CAMLparam2(base, x);
+  CAMLlocal1(s);
+  if (!valid_output_base(Long_val(base))) caml_invalid_argument("Numbra.Z.to_string_base");
+  char *digits = mpz_get_str(nullptr, Int_val(base), mpz_val(x));
+  s = copy_text(digits);
+  free_gmp_text(digits);
+  CAMLreturn(s);
+}
+
+// Wraps modulo the host integer's range for integers outside it.
+CALX_PRIM _calx_z_to_int(value x) { return Val_long(mpz_get_si(mpz_val(x))); }
+
+CALX_PRIM _calx_z_to_float(value x) {
+  CAMLparam1(x);
+  CAMLreturn(caml_copy_double(mpz_get_d(mpz_val(x))));
+}
+
+// ---------------------------------------------------------------------------
+// Arithmetic.
+
+#define Z_PAIR_ZZ(name, op, ...)                                                               \
+  CALX_PRIM _calx_z_##name(value a, value b) { return fresh_zz<op, ##__VA_ARGS__>(a, b); } \
+  CALX_PRIM _calx_z2_##name(value d, value a, value b) { return inplace_zz<op>(d, a, b); }
+
+#define Z_PAIR_ZU(name, op, ...)                                                               \
+  CALX_PRIM _calx_z_##name(value a, value b) { return fresh_zu<op, ##__VA_ARGS__>(a, b); } \
+  CALX_PRIM _calx_z2_##name(value d, value a, value b) { return inplace_zu<op>(d, a, b); }
+
+#define Z_PAIR_Z(name, op)                                                   \
+  CALX_PRIM _calx_z_##name(value a) { return fresh_z<op>(a); }               \
+  CALX_PRIM _calx_z2_##name(value d, value a) { return inplace_z<op>(d, a); }
+
+Z_PAIR_ZZ(add, mpz_add)
+Z_PAIR_ZU(add_ui, mpz_add_ui)
+Z_PAIR_ZZ(sub, mpz_sub)
+Z_PAIR_ZU(sub_ui, mpz_sub_ui)
+Z_PAIR_ZZ(mul, mpz_mul)
+Z_PAIR_ZU(mul_ui, mpz_mul_ui)
+Z_PAIR_Z(neg, mpz_neg)
+Z_PAIR_Z(abs, mpz_abs)
+
+
+namespace {
+
+// Powers: refuse results too large to store.
+void check_pow(value a, value e) {
+  if (mpz_cmpabs_ui(mpz_val(a), 1) > 0) check_result_bits(log2_abs(mpz_val(a)) * Ulong_val(e));
+}
+size_t pow_bytes(value a, value e) {
+  unsigned long k = Ulong_val(e);
+  return mpz_bytes(mpz_val(a)) * (k < 64 ? k : 64);
+}
+void check_ui_pow(value a, value e) {
+  if (Ulong_val(a) > 1) check_result_bits(log2(static_cast<double>(Ulong_val(a))) * Ulong_val(e));
+}
+
+// Roots of negative integers are refused where they are not real.
+void check_sqrt(value a) {
+  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.sqrt");
+}
+void check_sqrt2(value a) {
+  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z2.sqrt");
+}
+bool bad_root(value a, value degree) {
+  unsigned long k = Ulong_val(degree);
+  return k == 0 || (k % 2 == 0 && mpz_sgn(mpz_val(a)) < 0);
+}
+void check_root(value a, value degree) {
+  if (bad_root(a, degree)) caml_invalid_argument("Numbra.Z.root");
+}
+void check_root2(value a, value degree) {
+  if (bad_root(a, degree)) caml_invalid_argument("Numbra.Z2.root");
+}
+void root(mpz_ptr r, mpz_srcptr a, unsigned long k) { mpz_root(r, a, k); }
+
+// A zero modulus, or a negative exponent of a base without an inverse, is a
+// division by zero for GMP; both are refused before GMP is called.
+void check_powm(value a, value e, value m) {
+  check_divisor(m);
+  if (mpz_sgn(mpz_val(e)) < 0) {
+    mpz_t inverse;
+    mpz_init(inverse);
+    int invertible = mpz_invert(inverse, mpz_val(a), mpz_val(m));
+    mpz_clear(inverse);
+    if (!invertible) division_by_zero();
+  }
+}
+
+void powm(mpz_ptr r, value a, value e, value m) {
+  mpz_powm(r, mpz_val(a), mpz_val(e), mpz_val(m));
+}
+void powm_ui(mpz_ptr r, value a, value e, value m) {
+  mpz_powm_ui(r, mpz_val(a), Ulong_val(e), mpz_val(m));
+}
+void check_powm_ui(value, value, value m) { check_divisor(m); }
+
+// base, exponent, modulus -> integer
+template <void (*op)(mpz_ptr, value, value, value), void (*check)(value, value, value)>
+value fresh_powm(value a, value e, value m) {
+  CAMLparam3(a, e, m);
+  CAMLlocal1(r);
+  check(a, e, m);
+  r = alloc_init_mpz(operand_bytes1(m));
+  op(mpz_val(r), a, e, m);
+  CAMLreturn(r);
+}
+
+template <void (*op)(mpz_ptr, value, value, value), void (*check)(value, value, value)>
+value inplace_powm(value dest, value a, value e, value m) {
+  check(a, e, m);
+  op(mpz_val(dest), a, e, m);
+  return Val_unit;
+}
+
+}  // namespace
+
+CALX_PRIM _calx_z_pow_ui(value a, value e) { return fresh_zu<mpz_pow_ui, check_pow, pow_bytes>(a, e); }
+CALX_PRIM _calx_z2_pow_ui(value d, value a, value e) { return inplace_zu<mpz_pow_ui, check_pow>(d, a, e); }
+
+CALX_PRIM _calx_z_ui_pow_ui(value a, value e) { return fresh_uu<mpz_ui_pow_ui, check_ui_pow>(a, e); }
+CALX_PRIM _calx_z2_ui_pow_ui(value d, value a, value e) {
+  check_ui_pow(a, e);
+  mpz_ui_pow_ui(mpz_val(d), Ulong_val(a), Ulong_val(e));
+  return Val_unit;
+}
+
+CALX_PRIM _calx_z_powm(value a, value e, value m) { return fresh_powm<powm, check_powm>(a, e, m); }
+CALX_PRIM _calx_z2_powm(value d, value a, value e, value m) {
+  return inplace_powm<powm, check_powm>(d, a, e, m);
+}
+CALX_PRIM _calx_z_powm_ui(value a, value e, value m) { return fresh_powm<powm_ui, check_powm_ui>(a, e, m); }
+CALX_PRIM _calx_z2_powm_ui(value d, value a, value e, value m) {
+  return inplace_powm<powm_ui, check_powm_ui>(d, a, e, m);
+}
+
+CALX_PRIM _calx_z_sqrt(value a) { return fresh_z<mpz_sqrt, check_sqrt>(a); }
+CALX_PRIM _calx_z2_sqrt(value d, value a) { return inplace_z<mpz_sqrt, check_sqrt2>(d, a); }
+
+CALX_PRIM _calx_z_sqrtrem(value a) {
+  CAMLparam1(a);
+  CAMLlocal3(s, r, tuple);
+  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.sqrtrem");
+  s = alloc_init_mpz(operand_bytes1(a) / 2);
+  r = alloc_init_mpz(operand_bytes1(a) / 2);
+  mpz_sqrtrem(mpz_val(s), mpz_val(r), mpz_val(a));
+  tuple = caml_alloc_tuple(2);
+  Store_field(tuple, 0, s);
+  Store_field(tuple, 1, r);
+  CAMLreturn(tuple);
+}
+
+CALX_PRIM _calx_z_root(value a, value k) { return fresh_zu<root, check_root>(a, k); }
+CALX_PRIM _calx_z2_root(value d, value a, value k) { return inplace_zu<root, check_root2>(d, a, k); }
+
+CALX_PRIM _calx_z_perfect_power_p(value a) { return Val_bool(mpz_perfect_power_p(mpz_val(a))); }
+CALX_PRIM _calx_z_perfect_square_p(value a) { return Val_bool(mpz_perfect_square_p(mpz_val(a))); }
+
+// ---------------------------------------------------------------------------
+// Division.  Every primitive with a divisor tests it for zero before it
+// allocates or writes anything.
+
+#define Z_DIV_FAMILY(round)                                                                   \
+  CALX_PRIM _calx_z_##round##_qr(value n, value d) {                                          \
+    return fresh_qr<mpz_##round##_qr, mpz_srcptr, mpz_src_val, check_divisor>(n, d);          \
+  }                                                                                           \
+  CALX_PRIM _calx_z_##round##_q(value n, value d) {                                           \
+    return fresh_zz<mpz_##round##_q, divisor_check, first_operand_bytes>(n, d);               \
+  }                                                                                           \
+  CALX_PRIM _calx_z2_##round##_q(value q, value n, value d) {                                 \
+    return inplace_zz<mpz_##round##_q, divisor_check>(q, n, d);                               \
+  }                                                                                           \
+  CALX_PRIM _calx_z_##round##_r(value n, value d) {                                           \
+    return fresh_zz<mpz_##round##_r, divisor_check, divisor_bytes>(n, d);                     \
+  }                                                                                           \
+  CALX_PRIM _calx_z2_##round##_r(value r, value n, value d) {                                 \
+    return inplace_zz<mpz_##round##_r, divisor_check>(r, n, d);                               \
+  }                                                                                           \
+  CALX_PRIM _calx_z_##round##_qr_ui(value n, value d) {                                       \
+    return fresh_qr<mpz_##round##_qr_ui, unsigned long, Ulong_val, check_ui_divisor>(n, d);   \
+  }                                                                                           \
+  CALX_PRIM _calx_z_##round##_q_ui(value n, value d) {                                        \
+    return fresh_zu<mpz_##round##_q_ui, ui_divisor_check>(n, d);                              \
+  }                                                                                           \
+  CALX_PRIM _calx_z2_##round##_q_ui(value q, value n, value d) {                              \
+    return inplace_zu<mpz_##round##_q_ui, ui_divisor_check>(q, n, d);                         \
+  }                                                                                           \
+  CALX_PRIM _calx_z_##round##_r_ui(value n, value d) {                                        \
+    return fresh_zu<mpz_##round##_r_ui, ui_divisor_check, no_bytes>(n, d);                    \
+  }                                                                                           \
+  CALX_PRIM _calx_z2_##round##_r_ui(value r, value n, value d) {                              \
+    return inplace_zu<mpz_##round##_r_ui, ui_divisor_check>(r, n, d);                         \
+  }                                                                                           \
+  CALX_PRIM _calx_z_##round##_ui(value n, value d) {                                          \
+    check_ui_divisor(d);                                                                      \
+    return Val_long(mpz_##round##_ui(mpz_val(n), Ulong_val(d)));                              \
+  }
+
+namespace {
+void divisor_check(value, value d) { check_divisor(d); }
+void ui_divisor_check(value, value d) { check_ui_divisor(d); }
+size_t divisor_bytes(value, value d) { return mpz_bytes(mpz_val(d)); }
+size_t no_bytes(value, value) { return 0; }
+
+void mod_ui(mpz_ptr r, mpz_srcptr n, unsigned long d) { mpz_fdiv_r_ui(r, n, d); }
+}  // namespace
+
+Z_DIV_FAMILY(tdiv)
+Z_DIV_FAMILY(fdiv)
+Z_DIV_FAMILY(cdiv)
+
+CALX_PRIM _calx_z_divexact(value n, value d) {
+  return fresh_zz<mpz_divexact, divisor_check, first_operand_bytes>(n, d);
+}
+CALX_PRIM _calx_z2_divexact(value q, value n, value d) { return inplace_zz<mpz_divexact, divisor_check>(q, n, d); }
+CALX_PRIM _calx_z_mod(value n, value d) { return fresh_zz<mpz_mod, divisor_check, divisor_bytes>(n, d); }
+CALX_PRIM _calx_z2_mod(value r, value n, value d) { return inplace_zz<mpz_mod, divisor_check>(r, n, d); }
+CALX_PRIM _calx_z_mod_ui(value n, value d) { return fresh_zu<mod_ui, ui_divisor_check, no_bytes>(n, d); }
+CALX_PRIM _calx_z2_mod_ui(value r, value n, value d) { return inplace_zu<mod_ui, ui_divisor_check>(r, n, d); }
+
+// Powers of two.  A shift that would make the result too large to store is
+// refused; the quotients and the remainders toward the sign of a stay small.
+namespace {
+void check_grow_by_shift(value a, value shift) {
+  if (mpz_sgn(mpz_val(a)) != 0)
+    check_result_bits(static_cast<double>(mpz_sizeinbase(mpz_val(a), 2)) + Ulong_val(shift));
+}
+// fdiv_r of a negative, and cdiv_r of a positive integer, are about 2^shift.
+void check_fdiv_r_2exp(value a, value shift) {
+  if (mpz_sgn(mpz_val(a)) < 0) check_result_bits(static_cast<double>(Ulong_val(shift)));
+}
+void check_cdiv_r_2exp(value a, value shift) {
+  if (mpz_sgn(mpz_val(a)) > 0) check_result_bits(static_cast<double>(Ulong_val(shift)));
+}
+size_t shifted_bytes(value a, value shift) {
+  return mpz_sgn(mpz_val(a)) == 0 ? 0 : mpz_bytes(mpz_val(a)) + Ulong_val(shift) / 8;
+}
+}  // namespace
+
+#define Z_SHIFT(name, ...)                                                                          \
+  CALX_PRIM _calx_z_##name(value a, value s) { return fresh_zu<mpz_##name, ##__VA_ARGS__>(a, s); } \
+  CALX_PRIM _calx_z2_##name(value d, value a, value s) {                                           \
+    return inplace_zu<mpz_##name, ##__VA_ARGS__>(d, a, s);                                         \
+  }
+
+CALX_PRIM _calx_z_mul_2exp(value a, value s) {
+  return fresh_zu<mpz_mul_2exp, check_grow_by_shift, shifted_bytes>(a, s);
+}
+CALX_PRIM _calx_z2_mul_2exp(value d, value a, value s) {
+  return inplace_zu<mpz_mul_2exp, check_grow_by_shift>(d, a, s);
+}
+Z_SHIFT(tdiv_q_2exp)
+Z_SHIFT(tdiv_r_2exp)
+Z_SHIFT(fdiv_q_2exp)
+Z_SHIFT(fdiv_r_2exp, check_fdiv_r_2exp)
+Z_SHIFT(cdiv_q_2exp)
+Z_SHIFT(cdiv_r_2exp, check_cdiv_r_2exp)
+
+// ---------------------------------------------------------------------------
+// Comparison, sign and primality.
+
+CALX_PRIM _calx_z_compare(value a, value b) { return Val_long(mpz_cmp(mpz_val(a), mpz_val(b))); }
+CALX_PRIM _calx_z_compare_si(value a, value b) { return Val_long(mpz_cmp_si(mpz_val(a), Long_val(b))); }
+CALX_PRIM _calx_z_sgn(value a) { return Val_long(mpz_sgn(mpz_val(a))); }
+
+CALX_PRIM _calx_z_probab_prime_p(value n, value reps) {
+  long r = Long_val(reps);
+  int bounded = r > INT_MAX ? INT_MAX : r < INT_MIN ? INT_MIN : static_cast<int>(r);
+  return Val_bool(mpz_probab_prime_p(mpz_val(n), bounded) != 0);
+}
+
+// ---------------------------------------------------------------------------
+// Number theory.
+
+namespace {
+void gcd_ui(mpz_ptr r, mpz_srcptr a, unsigned long b) { mpz_gcd_ui(r, a, b); }
+
+void check_fac(value n) { check_result_bits(log2_factorial(static_cast<double>(Ulong_val(n)))); }
+// F(n) has about n log2(golden ratio) bits.
+void check_fib(value n) { check_result_bits(0.6943 * static_cast<double>(Ulong_val(n)) + 1); }
+
+void check_bin_uiui(value n, value k) {
+  double dn = static_cast<double>(Ulong_val(n)), dk = static_cast<double>(Ulong_val(k));
+  if (dk <= dn) check_result_bits(binomial_bits(dn, dk));
+}
+// n over k for an integer n: a negative n has (-1)^k ((k - n - 1) over k).
+void check_bin_ui(value n, value k) {
+  double dk = static_cast<double>(Ulong_val(k));
+  double dn = mpz_sgn(mpz_val(n)) == 0 ? 0 : exp2(log2_abs(mpz_val(n)));
+  if (mpz_sgn(mpz_val(n)) < 0) dn = dn + dk - 1;
+  if (dk <= dn) check_result_bits(binomial_bits(dn, dk));
+}
+
+template <auto op, void (*check)(value)>
+value fresh_u(value n) {
+  CAMLparam0();
+  CAMLlocal1(r);
+  check(n);
+  r = alloc_init_mpz();
+  op(mpz_val(r), Ulong_val(n));
+  CAMLreturn(r);
+}
+}  // namespace
+
+Z_PAIR_Z(nextprime, mpz_nextprime)
+Z_PAIR_ZZ(gcd, mpz_gcd)
+Z_PAIR_ZU(gcd_ui, gcd_ui)
+Z_PAIR_ZZ(lcm, mpz_lcm)
+
+CALX_PRIM _calx_z_fac_ui(value n) { return fresh_u<mpz_fac_ui, check_fac>(n); }
+CALX_PRIM _calx_z_fib_ui(value n) { return fresh_u<mpz_fib_ui, check_fib>(n); }
+CALX_PRIM _calx_z_bin_uiui(value n, value k) { return fresh_uu<mpz_bin_uiui, check_bin_uiui>(n, k); }
+CALX_PRIM _calx_z_bin_ui(value n, value k) { return fresh_zu<mpz_bin_ui, check_bin_ui>(n, k); }
+CALX_PRIM _calx_z2_bin_ui(value d, value n, value k) { return inplace_zu<mpz_bin_ui, check_bin_ui>(d, n, k); }
+
+CALX_PRIM _calx_z_gcdext(value a, value b) {
+  CAMLparam2(a, b);
+  CAMLlocal4(g, s, t, tuple);
+  g = alloc_init_mpz();
+  s = alloc_init_mpz();
+  t = alloc_init_mpz();
+  mpz_gcdext(mpz_val(g), mpz_val(s), mpz_val(t), mpz_val(a), mpz_val(b));
+  tuple = caml_alloc_tuple(3);
+  Store_field(tuple, 0, g);
+  Store_field(tuple, 1, s);
+  Store_field(tuple, 2, t);
+  CAMLreturn(tuple);
+}
+
+CALX_PRIM _calx_z_invert(value a, value m) {
+  CAMLparam2(a, m);
+  CAMLlocal2(i, result);
+  check_divisor(m);
+  i = alloc_init_mpz(operand_bytes1(m));
+  if (mpz_invert(mpz_val(i), mpz_val(a), mpz_val(m))) {
+    result = caml_alloc_tuple(1);
+    Store_field(result, 0, i);
+  } else {
+    result = Val_none;
+  }
+  CAMLreturn(result);
+}
+
+// GMP defines no result for a factor of 0, 1 or -1.
+CALX_PRIM _calx_z_remove(value a, value f) {
+  CAMLparam2(a, f);
+  CAMLlocal1(r);
+  if (mpz_cmpabs_ui(mpz_val(f), 1) <= 0) caml_invalid_argument("Numbra.Z.remove");
+  r = alloc_init_mpz(operand_bytes1(a));
+  long count = static_cast<long>(mpz_remove(mpz_val(r), mpz_val(a), mpz_val(f)));
+  CAMLreturn(pair_z_long(r, count));
+}
+
+CALX_PRIM _calx_z_legendre(value a, value p) { return Val_long(mpz_jacobi(mpz_val(a), mpz_val(p))); }
+CALX_PRIM _calx_z_jacobi(value a, value b) { return Val_long(mpz_jacobi(mpz_val(a), mpz_val(b))); }
+CALX_PRIM _calx_z_kronecker_si(value a, value b) { return Val_long(mpz_kronecker_si(mpz_val(a), Long_val(b))); }
+CALX_PRIM _calx_z_si_kronecker(value a, value b) { return Val_long(mpz_si_kronecker(Long_val(a), mpz_val(b))); }
+
+// ---------------------------------------------------------------------------
+// Bits.  Counts and indexes are unsigned words: GMP's all-ones answer (an
+// infinite count, no such bit) reaches the host as -1.
+
+Z_PAIR_ZZ(and, mpz_and)
+Z_PAIR_ZZ(ior, mpz_ior)
+Z_PAIR_ZZ(xor, mpz_xor)
+Z_PAIR_Z(com, mpz_com)
+
+CALX_PRIM _calx_z_popcount(value a) { return Val_long(mpz_popcount(mpz_val(a))); }
+CALX_PRIM _calx_z_hamdist(value a, value b) { return Val_long(mpz_hamdist(mpz_val(a), mpz_val(b))); }
+CALX_PRIM _calx_z_scan0(value a, value start) { return Val_long(mpz_scan0(mpz_val(a), Ulong_val(start))); }
+CALX_PRIM _calx_z_scan1(value a, value start) { return Val_long(mpz_scan1(mpz_val(a), Ulong_val(start))); }
+
+// ---------------------------------------------------------------------------
+// Random integers; each draw advances the state in place.
+
+namespace {
+void check_random_bits(value n) { check_result_bits(static_cast<double>(Ulong_val(n))); }
+
+template <auto op>
+value fresh_random_bits(value state, value n) {
+  CAMLparam2(state, n);
+  CAMLlocal1(r);
+  check_random_bits(n);
+  r = alloc_init_mpz(Ulong_val(n) / 8);
+  op(mpz_val(r), randstate_val(state), Ulong_val(n));
+  CAMLreturn(r);
+}
+}  // namespace
+
+CALX_PRIM _calx_z_urandomb(value state, value n) { return fresh_random_bits<mpz_urandomb>(state, n); }
+CALX_PRIM _calx_z_rrandomb(value state, value n) { return fresh_random_bits<mpz_rrandomb>(state, n); }
+
+CALX_PRIM _calx_z_urandomm(value state, value n) {
+  CAMLparam2(state, n);
+  CAMLlocal1(r);
+  if (mpz_sgn(mpz_val(n)) <= 0) caml_invalid_argument("Numbra.Z.urandomm");
+  r = alloc_init_mpz(operand_bytes1(n));
+  mpz_urandomm(mpz_val(r), randstate_val(state), mpz_val(n));
+  CAMLreturn(r);
+}

@@ -1,0 +1,188 @@
+// Shared helpers of the primitive layer: the custom-operation records of every
+// number kind, the typed views of a number block, the allocation helpers, the
+// unsigned reading of host integers and the exceptions a primitive may raise.
+//
+// Every number block is a custom block whose data is the GMP or MPFR structure
+// itself, held in place.  A primitive opens its frame (CAMLparamN), validates
+// its arguments, allocates its result, then makes one dependency call.
+//
+// Raising leaves the primitive by a long jump: no C++ destructor would run, so
+// nothing in this layer uses objects with destructors, and the C++ code is
+// compiled without exceptions.
+#pragma once
+
+#include <gmp.h>
+#include <mpfr.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <caml/alloc.h>
+#include <caml/custom.h>
+#include <caml/fail.h>
+#include <caml/intext.h>
+#include <caml/memory.h>
+#include <caml/mlvalues.h>
+
+// Primitives called by the OCaml runtime.
+#define CALX_PRIM extern "C" value
+
+extern "C" {
+extern struct custom_operations _calx_custom_z;
+extern struct custom_operations _calx_custom_q;
+extern struct custom_operations _calx_custom_f;
+extern struct custom_operations _calx_custom_fr;
+extern struct custom_operations _calx_custom_random;
+
+// Raise the host's Division_by_zero / the module's Unimplemented (calx_misc).
+[[noreturn]] void division_by_zero(void);
+[[noreturn]] void raise_unimplemented(const char *message);
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Typed views of number blocks.
+
+inline mpz_ptr mpz_val(value v) { return static_cast<mpz_ptr>(Data_custom_val(v)); }
+inline mpq_ptr mpq_val(value v) { return static_cast<mpq_ptr>(Data_custom_val(v)); }
+inline mpf_ptr mpf_val(value v) { return static_cast<mpf_ptr>(Data_custom_val(v)); }
+inline mpfr_ptr mpfr_val(value v) { return static_cast<mpfr_ptr>(Data_custom_val(v)); }
+inline __gmp_randstate_struct *randstate_val(value v) {
+  return static_cast<__gmp_randstate_struct *>(Data_custom_val(v));
+}
+
+// A host integer given where GMP expects an unsigned word: the unsigned
+// reading of the same machine word, so -1 arrives as the all-ones word.
+inline unsigned long Ulong_val(value v) { return static_cast<unsigned long>(Long_val(v)); }
+
+// MPFR rounding mode: the constructor index of the host variant is MPFR's own.
+inline mpfr_rnd_t Mode_val(value v) { return static_cast<mpfr_rnd_t>(Int_val(v)); }
+
+// ---------------------------------------------------------------------------
+// Allocation.  The digit storage of a number lives outside the OCaml heap; the
+// collector is told about it when it is large enough to matter, so that a loop
+// of big short-lived numbers is collected as fast as it allocates.  Small
+// numbers pass (0, 1) and keep the cheapest allocation path.
+
+constexpr size_t accounted_bytes_threshold = 256;
+
+inline value alloc_number(struct custom_operations *ops, size_t struct_size, size_t digit_bytes) {
+  if (digit_bytes < accounted_bytes_threshold) return caml_alloc_custom(ops, struct_size, 0, 1);
+  return caml_alloc_custom_mem(ops, struct_size, digit_bytes);
+}
+
+// Bytes of digit storage of an integer, for the estimates above.
+inline size_t mpz_bytes(mpz_srcptr z) {
+  return static_cast<size_t>(z->_mp_size < 0 ? -z->_mp_size : z->_mp_size) * sizeof(mp_limb_t);
+}
+
+// A fresh integer block, structure not initialised yet (for init-and-set
+// calls).  `digit_bytes` estimates the storage the result will own.
+inline value alloc_mpz(size_t digit_bytes = 0) {
+  return alloc_number(&_calx_custom_z, sizeof(__mpz_struct), digit_bytes);
+}
+
+// A fresh integer block holding 0.
+inline value alloc_init_mpz(size_t digit_bytes = 0) {
+  value r = alloc_mpz(digit_bytes);
+  mpz_init(mpz_val(r));
+  return r;
+}
+
+inline value alloc_mpq(size_t digit_bytes = 0) {
+  return alloc_number(&_calx_custom_q, sizeof(__mpq_struct), digit_bytes);
+}
+
+// A fresh rational block holding 0/1.
+inline value alloc_init_mpq(size_t digit_bytes = 0) {
+  value r = alloc_mpq(digit_bytes);
+  mpq_init(mpq_val(r));
+  return r;
+}
+
+// ---------------------------------------------------------------------------
+// Results whose size the caller can bound before computing them.  GMP aborts
+// the process when an integer would exceed its size field or when memory
+// cannot be had; both are refused here with Out_of_memory first.
+
+// The largest integer, in bits, that GMP can store (its size field counts
+// limbs in an int) and that this machine's memory can hold.  Computed once.
+inline double max_integer_bits() {
+  static double limit = 0;  // constant-initialised: no guard needed
+  if (limit == 0) {
+    double by_size_field = static_cast<double>(INT_MAX) * GMP_NUMB_BITS;
+    long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
+    double by_memory = pages > 0 && page_size > 0 ? 8.0 * pages * page_size : by_size_field;
+    limit = by_memory < by_size_field ? by_memory : by_size_field;
+  }
+  return limit;
+}
+
+inline void check_result_bits(double bits) {
+  if (bits > max_integer_bits()) caml_raise_out_of_memory();
+}
+
+// ---------------------------------------------------------------------------
+// Strings returned by GMP and MPFR.
+
+// A host string holding a copy of `text` (a NUL-terminated buffer).
+inline value copy_text(const char *text) {
+  size_t len = strlen(text);
+  value s = caml_alloc_string(len);
+  memcpy(Bytes_val(s), text, len + 1);
+  return s;
+}
+
+// Release a buffer that GMP allocated with its default functions.
+inline void free_gmp_text(char *text) {
+  void (*gmp_free)(void *, size_t);
+  mp_get_memory_functions(nullptr, nullptr, &gmp_free);
+  gmp_free(text, strlen(text) + 1);
+}
+
+// Bases that GMP writes digits in: 2..62, or -2..-36 for upper-case letters.
+inline bool valid_output_base(long base) {
+  return (base >= 2 && base <= 62) || (base <= -2 && base >= -36);
+}
+
+// Bases that GMP reads digits in: 0 (from the prefix) or 2..62.
+inline bool valid_input_base(long base) { return base == 0 || (base >= 2 && base <= 62); }
+
+// ---------------------------------------------------------------------------
+// Serialization of one integer as a length-prefixed base-16 digit text.
+
+inline void serialize_mpz_text(mpz_srcptr z) {
+  char *text = mpz_get_str(nullptr, 16, z);
+  size_t len = strlen(text);
+  caml_serialize_int_4(static_cast<int32_t>(len));
+  caml_serialize_block_1(text, len);
+  free_gmp_text(text);
+}
+
+// Read one length-prefixed base-16 integer into `z` (initialised here).
+// Returns false, with `z` initialised to 0, when the text is unreadable or
+// its buffer cannot be had; the caller then reports the error.
+//
+// Any 32-bit length is one that a stored integer can have, and the runtime
+// does not tell a deserializer how much data remains: a length that runs past
+// the end of the marshalled data cannot be caught here.
+inline bool deserialize_mpz_text(mpz_ptr z) {
+  uintnat len = caml_deserialize_uint_4();
+  mpz_init(z);
+  if (len == 0) return false;
+  char *buf = static_cast<char *>(malloc(len + 1));
+  if (buf == nullptr) return false;
+  caml_deserialize_block_1(buf, len);
+  buf[len] = '\0';
+  bool ok = memchr(buf, '\0', len) == nullptr && mpz_set_str(z, buf, 16) == 0;
+  free(buf);
+  if (!ok) {
+    mpz_clear(z);
+    mpz_init(z);
+  }
+  return ok;
+}
+
+}  // namespace
