@@ -51,9 +51,571 @@ end
 
 (** {1 Integers} *)
 
-module Z2 : sig type t end
-module Z : sig type t = Z2.t end
-(* @@INTEGERS@@ *)
+(** In-place integer operations.
+
+    Each operation writes its result into its first argument, the
+    destination, an existing integer whose digit storage is reused or grown;
+    the destination may also be an operand.  Operations return [()].  An
+    operation that raises leaves its destination unchanged.  Changing an
+    integer in place changes it for every holder of it, {!Z.one} included. *)
+module Z2 : sig
+  type t
+  (** The integer type, the same as {!Z.t}. *)
+
+  external from_int : t -> int -> unit = "_calx_z2_from_int" [@@noalloc]
+  (** [from_int dest n] sets [dest] to [n]. *)
+
+  external from_string_base : t -> int -> string -> unit = "_calx_z2_from_string_base"
+  (** [from_string_base dest base s] sets [dest] to the integer written in [s]
+      in [base]: 2 to 62, or 0 to read the base from a prefix ([0x] or [0X]
+      hexadecimal, [0b] or [0B] binary, [0] octal, else decimal).  A leading
+      [-] makes it negative; blanks are ignored, as GMP reads.
+      @raise Invalid_argument ["Numbra.Z2.from_string_base"] when [s] is not
+      an integer in [base] (an empty text, a stray character, an embedded
+      NUL) or [base] is unusable; [dest] is then unchanged. *)
+
+  external from_float : t -> float -> unit = "_calx_z2_from_float"
+  (** [from_float dest x] sets [dest] to [x] truncated toward zero.
+      @raise Invalid_argument ["Numbra.Z2.from_float"] for NaN or an
+      infinity. *)
+
+  external create : unit -> t = "_calx_z_create"
+  (** A fresh integer holding 0. *)
+
+  external copy : t -> t = "_calx_z_copy"
+  (** A fresh integer equal to its argument, with storage of its own. *)
+
+  external add : t -> t -> t -> unit = "_calx_z2_add" [@@noalloc]
+  (** [add dest a b] sets [dest] to [a + b]. *)
+
+  external sub : t -> t -> t -> unit = "_calx_z2_sub" [@@noalloc]
+  (** [sub dest a b] sets [dest] to [a - b]. *)
+
+  external mul : t -> t -> t -> unit = "_calx_z2_mul" [@@noalloc]
+  (** [mul dest a b] sets [dest] to [a * b]. *)
+
+  external tdiv_q : t -> t -> t -> unit = "_calx_z2_tdiv_q"
+  (** [tdiv_q dest n d]: the quotient of [n / d] rounded toward zero.
+      @raise Division_by_zero if [d] is zero. *)
+
+  external tdiv_r : t -> t -> t -> unit = "_calx_z2_tdiv_r"
+  (** [tdiv_r dest n d]: the remainder of {!tdiv_q}, with the sign of [n].
+      @raise Division_by_zero if [d] is zero. *)
+
+  external cdiv_q : t -> t -> t -> unit = "_calx_z2_cdiv_q"
+  (** The quotient rounded toward plus infinity.
+      @raise Division_by_zero if the divisor is zero. *)
+
+  external cdiv_r : t -> t -> t -> unit = "_calx_z2_cdiv_r"
+  (** The remainder of {!cdiv_q}, of the opposite sign to the divisor.
+      @raise Division_by_zero if the divisor is zero. *)
+
+  external fdiv_q : t -> t -> t -> unit = "_calx_z2_fdiv_q"
+  (** The quotient rounded toward minus infinity.
+      @raise Division_by_zero if the divisor is zero. *)
+
+  external fdiv_r : t -> t -> t -> unit = "_calx_z2_fdiv_r"
+  (** The remainder of {!fdiv_q}, with the sign of the divisor.
+      @raise Division_by_zero if the divisor is zero. *)
+
+  external divexact : t -> t -> t -> unit = "_calx_z2_divexact"
+  (** [divexact dest n d] sets [dest] to [n / d], faster than the other
+      divisions; the result is meaningful only when [d] divides [n].
+      @raise Division_by_zero if [d] is zero. *)
+
+  external neg : t -> t -> unit = "_calx_z2_neg" [@@noalloc]
+  (** [neg dest a] sets [dest] to [-a]; with [dest == a] only the sign
+      changes. *)
+
+  external abs : t -> t -> unit = "_calx_z2_abs" [@@noalloc]
+  (** [abs dest a] sets [dest] to [|a|]. *)
+
+  (** {2 Further in-place forms}
+
+      The in-place twins of operations of {!Z}; each behaves, and raises, as
+      its namesake there, writing into its first argument. *)
+
+  external add_ui : t -> t -> int -> unit = "_calx_z2_add_ui" [@@noalloc]
+  external sub_ui : t -> t -> int -> unit = "_calx_z2_sub_ui" [@@noalloc]
+  external mul_ui : t -> t -> int -> unit = "_calx_z2_mul_ui" [@@noalloc]
+
+  external pow_ui : t -> t -> int -> unit = "_calx_z2_pow_ui"
+  (** @raise Out_of_memory if the power is too large to store. *)
+
+  external ui_pow_ui : t -> int -> int -> unit = "_calx_z2_ui_pow_ui"
+  (** @raise Out_of_memory if the power is too large to store. *)
+
+  external powm : t -> t -> t -> t -> unit = "_calx_z2_powm"
+  (** [powm dest base exp modulus].
+      @raise Division_by_zero for a zero modulus, or a negative exponent of a
+      base without an inverse. *)
+
+  external powm_ui : t -> t -> int -> t -> unit = "_calx_z2_powm_ui"
+  (** @raise Division_by_zero for a zero modulus. *)
+
+  external sqrt : t -> t -> unit = "_calx_z2_sqrt"
+  (** @raise Invalid_argument ["Numbra.Z2.sqrt"] for a negative operand. *)
+
+  external root : t -> t -> int -> unit = "_calx_z2_root"
+  (** @raise Invalid_argument ["Numbra.Z2.root"] for degree 0, or an even
+      degree and a negative operand. *)
+
+  external tdiv_q_ui : t -> t -> int -> unit = "_calx_z2_tdiv_q_ui"
+  (** @raise Division_by_zero if the divisor is 0 (likewise the five
+      following). *)
+
+  external tdiv_r_ui : t -> t -> int -> unit = "_calx_z2_tdiv_r_ui"
+  external cdiv_q_ui : t -> t -> int -> unit = "_calx_z2_cdiv_q_ui"
+  external cdiv_r_ui : t -> t -> int -> unit = "_calx_z2_cdiv_r_ui"
+  external fdiv_q_ui : t -> t -> int -> unit = "_calx_z2_fdiv_q_ui"
+  external fdiv_r_ui : t -> t -> int -> unit = "_calx_z2_fdiv_r_ui"
+
+  external ( mod ) : t -> t -> t -> unit = "_calx_z2_mod"
+  (** [Z2.( mod ) dest n d] sets [dest] to [n mod |d|], in [0 .. |d| - 1].
+      @raise Division_by_zero if [d] is zero. *)
+
+  external mod_ui : t -> t -> int -> unit = "_calx_z2_mod_ui"
+  (** @raise Division_by_zero if the divisor is 0. *)
+
+  external mul_2exp : t -> t -> int -> unit = "_calx_z2_mul_2exp"
+  (** @raise Out_of_memory if the result is too large to store. *)
+
+  external tdiv_q_2exp : t -> t -> int -> unit = "_calx_z2_tdiv_q_2exp" [@@noalloc]
+  external tdiv_r_2exp : t -> t -> int -> unit = "_calx_z2_tdiv_r_2exp" [@@noalloc]
+  external fdiv_q_2exp : t -> t -> int -> unit = "_calx_z2_fdiv_q_2exp" [@@noalloc]
+
+  external fdiv_r_2exp : t -> t -> int -> unit = "_calx_z2_fdiv_r_2exp"
+  (** @raise Out_of_memory if the result is too large to store. *)
+
+  external cdiv_q_2exp : t -> t -> int -> unit = "_calx_z2_cdiv_q_2exp" [@@noalloc]
+
+  external cdiv_r_2exp : t -> t -> int -> unit = "_calx_z2_cdiv_r_2exp"
+  (** @raise Out_of_memory if the result is too large to store. *)
+
+  external nextprime : t -> t -> unit = "_calx_z2_nextprime" [@@noalloc]
+  external gcd : t -> t -> t -> unit = "_calx_z2_gcd" [@@noalloc]
+  external gcd_ui : t -> t -> int -> unit = "_calx_z2_gcd_ui" [@@noalloc]
+  external lcm : t -> t -> t -> unit = "_calx_z2_lcm" [@@noalloc]
+
+  external bin_ui : t -> t -> int -> unit = "_calx_z2_bin_ui"
+  (** @raise Out_of_memory if the coefficient is too large to store. *)
+
+  external logand : t -> t -> t -> unit = "_calx_z2_and" [@@noalloc]
+  external logior : t -> t -> t -> unit = "_calx_z2_ior" [@@noalloc]
+  external logxor : t -> t -> t -> unit = "_calx_z2_xor" [@@noalloc]
+  external lognot : t -> t -> unit = "_calx_z2_com" [@@noalloc]
+end
+
+(** Arbitrary-precision integers.
+
+    Operations never modify their arguments; each result is a fresh integer,
+    except where an argument itself is returned ({!min}, {!max}).  Integers
+    compare, hash and marshal by value with the runtime's polymorphic
+    functions; their marshalled form is the identifier ["Numbra.Z.t"] and
+    the base-16 digit text, independent of the word size.
+
+    An [int] operand of a [_ui] function, a shift, a bit index or a bit count
+    is read as an unsigned word: [-1] stands for [2{^64} - 1]. *)
+module Z : sig
+  type t = Z2.t
+
+  (** {2 Conversions} *)
+
+  external from_int : int -> t = "_calx_z_from_int"
+
+  external from_string_base : int -> string -> t = "_calx_z_from_string_base"
+  (** [from_string_base base s]: the integer written in [s] in [base], 2 to
+      62, or 0 to read the base from a prefix ([0x], [0X], [0b], [0B], [0]);
+      a leading [-] makes it negative and blanks are ignored.
+      @raise Invalid_argument ["Numbra.Z.from_string_base"] when [s] is not
+      an integer in [base] or the base is unusable. *)
+
+  external from_float : float -> t = "_calx_z_from_float"
+  (** The float truncated toward zero.
+      @raise Invalid_argument ["Numbra.Z.from_float"] for NaN or an
+      infinity. *)
+
+  external to_string_base : int -> t -> string = "_calx_z_to_string_base"
+  (** [to_string_base base x]: the digits of [x] in [base], 2 to 62 (lower
+      case up to 36), or -2 to -36 for upper-case letters; a leading [-] for
+      a negative [x].
+      @raise Invalid_argument ["Numbra.Z.to_string_base"] for any other
+      base. *)
+
+  external to_int : t -> int = "_calx_z_to_int" [@@noalloc]
+  (** Exact for integers that fit in an [int]; others wrap modulo
+      [2{^63}], without an error. *)
+
+  external to_float : t -> float = "_calx_z_to_float"
+  (** The integer as a float, truncated toward zero. *)
+
+  (** {2 Arithmetic} *)
+
+  external add : t -> t -> t = "_calx_z_add"
+  external sub : t -> t -> t = "_calx_z_sub"
+  external mul : t -> t -> t = "_calx_z_mul"
+
+  external add_ui : t -> int -> t = "_calx_z_add_ui"
+  (** [add_ui a n] is [a + n], [n] read as an unsigned word: [add_ui a (-1)]
+      is [a + 2{^64} - 1].  Likewise {!sub_ui} and {!mul_ui}. *)
+
+  external sub_ui : t -> int -> t = "_calx_z_sub_ui"
+  external mul_ui : t -> int -> t = "_calx_z_mul_ui"
+  external neg : t -> t = "_calx_z_neg"
+  external abs : t -> t = "_calx_z_abs"
+
+  (** {2 Division}
+
+      [tdiv] rounds the quotient toward zero (the remainder has the sign of
+      the dividend), [fdiv] toward minus infinity (the remainder has the sign
+      of the divisor), [cdiv] toward plus infinity (the remainder has the
+      opposite sign).  Every function with a divisor raises
+      [Division_by_zero] when it is zero, whether an integer 0 or the [int]
+      0; an [int] divisor is read as an unsigned word. *)
+
+  external tdiv_qr : t -> t -> t * t = "_calx_z_tdiv_qr"
+  external cdiv_qr : t -> t -> t * t = "_calx_z_cdiv_qr"
+  external fdiv_qr : t -> t -> t * t = "_calx_z_fdiv_qr"
+  external tdiv_q : t -> t -> t = "_calx_z_tdiv_q"
+  external tdiv_r : t -> t -> t = "_calx_z_tdiv_r"
+  external cdiv_q : t -> t -> t = "_calx_z_cdiv_q"
+  external cdiv_r : t -> t -> t = "_calx_z_cdiv_r"
+  external fdiv_q : t -> t -> t = "_calx_z_fdiv_q"
+  external fdiv_r : t -> t -> t = "_calx_z_fdiv_r"
+
+  external ( mod ) : t -> t -> t = "_calx_z_mod"
+  (** [Z.(n mod d)], also [Z.( mod ) n d]: [n] modulo [|d|], in
+      [0 .. |d| - 1] whatever the signs.
+      @raise Division_by_zero if [d] is zero. *)
+
+  external mod_ui : t -> int -> t = "_calx_z_mod_ui"
+  (** [n] modulo the unsigned word [d], in [0 .. d - 1].
+      @raise Division_by_zero if [d] is 0. *)
+
+  external tdiv_qr_ui : t -> int -> t * t = "_calx_z_tdiv_qr_ui"
+  external cdiv_qr_ui : t -> int -> t * t = "_calx_z_cdiv_qr_ui"
+  external fdiv_qr_ui : t -> int -> t * t = "_calx_z_fdiv_qr_ui"
+  external tdiv_q_ui : t -> int -> t = "_calx_z_tdiv_q_ui"
+  external tdiv_r_ui : t -> int -> t = "_calx_z_tdiv_r_ui"
+  external cdiv_q_ui : t -> int -> t = "_calx_z_cdiv_q_ui"
+  external cdiv_r_ui : t -> int -> t = "_calx_z_cdiv_r_ui"
+  external fdiv_q_ui : t -> int -> t = "_calx_z_fdiv_q_ui"
+  external fdiv_r_ui : t -> int -> t = "_calx_z_fdiv_r_ui"
+
+  external tdiv_ui : t -> int -> int = "_calx_z_tdiv_ui"
+  (** The absolute value of the remainder, as an [int]; likewise
+      {!cdiv_ui} and {!fdiv_ui}. *)
+
+  external cdiv_ui : t -> int -> int = "_calx_z_cdiv_ui"
+  external fdiv_ui : t -> int -> int = "_calx_z_fdiv_ui"
+
+  external divexact : t -> t -> t = "_calx_z_divexact"
+  (** [divexact n d] is [n / d], faster than the other divisions; the result
+      is meaningful only when [d] divides [n].
+      @raise Division_by_zero if [d] is zero. *)
+
+  external mul_2exp : t -> int -> t = "_calx_z_mul_2exp"
+  (** [mul_2exp a k] is [a * 2{^k}].
+      @raise Out_of_memory if the result is too large to store. *)
+
+  external tdiv_q_2exp : t -> int -> t = "_calx_z_tdiv_q_2exp"
+  (** [a / 2{^k}] rounded toward zero. *)
+
+  external tdiv_r_2exp : t -> int -> t = "_calx_z_tdiv_r_2exp"
+  (** Its remainder, with the sign of [a]. *)
+
+  external fdiv_q_2exp : t -> int -> t = "_calx_z_fdiv_q_2exp"
+  (** [a / 2{^k}] rounded toward minus infinity: the arithmetic right
+      shift. *)
+
+  external fdiv_r_2exp : t -> int -> t = "_calx_z_fdiv_r_2exp"
+  (** Its remainder, in [0 .. 2{^k} - 1].
+      @raise Out_of_memory if the result is too large to store. *)
+
+  external cdiv_q_2exp : t -> int -> t = "_calx_z_cdiv_q_2exp"
+  (** [a / 2{^k}] rounded toward plus infinity. *)
+
+  external cdiv_r_2exp : t -> int -> t = "_calx_z_cdiv_r_2exp"
+  (** Its remainder, in [-(2{^k} - 1) .. 0].
+      @raise Out_of_memory if the result is too large to store. *)
+
+  (** {2 Powers and roots} *)
+
+  external powm : t -> t -> t -> t = "_calx_z_powm"
+  (** [powm base exp modulus]: [base{^exp}] modulo [modulus]; a negative
+      [exp] raises the inverse of [base] modulo [modulus].
+      @raise Division_by_zero for a zero modulus, or a negative exponent
+      when [base] has no inverse. *)
+
+  external powm_ui : t -> int -> t -> t = "_calx_z_powm_ui"
+  (** [powm_ui base exp modulus] with an unsigned-word exponent.
+      @raise Division_by_zero for a zero modulus. *)
+
+  external pow_ui : t -> int -> t = "_calx_z_pow_ui"
+  (** [pow_ui a k] is [a{^k}], with [0{^0} = 1].
+      @raise Out_of_memory if the power is too large to store. *)
+
+  external ui_pow_ui : int -> int -> t = "_calx_z_ui_pow_ui"
+  (** [ui_pow_ui a k] is [a{^k}] for unsigned words [a] and [k].
+      @raise Out_of_memory if the power is too large to store. *)
+
+  external sqrt : t -> t = "_calx_z_sqrt"
+  (** The integer part of the square root.
+      @raise Invalid_argument ["Numbra.Z.sqrt"] for a negative integer. *)
+
+  external sqrtrem : t -> t * t = "_calx_z_sqrtrem"
+  (** [(s, a - s{^2})] with [s] the integer part of the square root of [a].
+      @raise Invalid_argument ["Numbra.Z.sqrtrem"] for a negative integer. *)
+
+  external root : t -> int -> t = "_calx_z_root"
+  (** [root a k]: the [k]-th root of [a], truncated toward zero.
+      @raise Invalid_argument ["Numbra.Z.root"] for [k = 0], or an even [k]
+      and a negative [a]. *)
+
+  external perfect_power_p : t -> bool = "_calx_z_perfect_power_p" [@@noalloc]
+  (** Whether [a = b{^k}] for some [b] and some [k > 1]: true for 0 and 1,
+      and for negative odd powers. *)
+
+  external perfect_square_p : t -> bool = "_calx_z_perfect_square_p" [@@noalloc]
+  (** Whether [a] is the square of an integer: true for 0 and 1, false for
+      negative integers. *)
+
+  (** {2 Number theory} *)
+
+  external probab_prime_p : t -> int -> bool = "_calx_z_probab_prime_p" [@@noalloc]
+  (** [probab_prime_p n reps]: [false] when [n] is certainly composite,
+      [true] when it is prime or probably prime after [reps] rounds of
+      testing (GMP's error chance is below [4{^-reps}]; 15 to 50 is usual). *)
+
+  external nextprime : t -> t = "_calx_z_nextprime"
+  (** The next prime above the argument, as GMP's probabilistic search finds
+      it. *)
+
+  external gcd : t -> t -> t = "_calx_z_gcd"
+  (** The greatest common divisor, never negative. *)
+
+  external lcm : t -> t -> t = "_calx_z_lcm"
+  (** The least common multiple, never negative. *)
+
+  external gcd_ui : t -> int -> t = "_calx_z_gcd_ui"
+
+  external gcdext : t -> t -> t * t * t = "_calx_z_gcdext"
+  (** [gcdext a b] is [(g, s, t)] with [g] the greatest common divisor and
+      [a*s + b*t = g]. *)
+
+  external invert : t -> t -> t option = "_calx_z_invert"
+  (** [invert a m]: [Some i] with [a*i = 1] modulo [m], or [None] when [a]
+      has no inverse.
+      @raise Division_by_zero if [m] is zero. *)
+
+  external legendre : t -> t -> int = "_calx_z_legendre" [@@noalloc]
+  (** The Legendre symbol [(a/p)], -1, 0 or 1; meaningful for an odd prime
+      [p]. *)
+
+  external jacobi : t -> t -> int = "_calx_z_jacobi" [@@noalloc]
+  (** The Jacobi symbol [(a/b)], meaningful for an odd [b]. *)
+
+  external kronecker_si : t -> int -> int = "_calx_z_kronecker_si" [@@noalloc]
+  external si_kronecker : int -> t -> int = "_calx_z_si_kronecker" [@@noalloc]
+
+  external remove : t -> t -> t * int = "_calx_z_remove"
+  (** [remove a f] is [(r, n)]: [r] is [a] with every factor [f] divided
+      out, [n] how many were removed.
+      @raise Invalid_argument ["Numbra.Z.remove"] for [f] equal to 0, 1 or
+      -1. *)
+
+  external fac_ui : int -> t = "_calx_z_fac_ui"
+  (** [n!].
+      @raise Out_of_memory if it is too large to store (as for [fac_ui (-1)],
+      whose argument reads as [2{^64} - 1]). *)
+
+  external fib_ui : int -> t = "_calx_z_fib_ui"
+  (** The [n]-th Fibonacci number, [F(0) = 0], [F(1) = 1].
+      @raise Out_of_memory if it is too large to store. *)
+
+  external bin_ui : t -> int -> t = "_calx_z_bin_ui"
+  (** [bin_ui n k]: the binomial coefficient [n] over [k]; [n] may be
+      negative.
+      @raise Out_of_memory if it is too large to store. *)
+
+  external bin_uiui : int -> int -> t = "_calx_z_bin_uiui"
+  (** [bin_uiui n k] for unsigned words.
+      @raise Out_of_memory if it is too large to store. *)
+
+  (** {2 Comparison} *)
+
+  external compare : t -> t -> int = "_calx_z_compare" [@@noalloc]
+  (** Negative, zero or positive as [a < b], [a = b], [a > b]; only the
+      sign means anything. *)
+
+  external compare_si : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
+  (** [compare_si a n] compares with a (signed) host integer. *)
+
+  external sgn : t -> int = "_calx_z_sgn" [@@noalloc]
+  (** -1, 0 or 1. *)
+
+  (** {2 Bits}
+
+      Integers are read as infinite two's-complement bit strings. *)
+
+  external logand : t -> t -> t = "_calx_z_and"
+  external logior : t -> t -> t = "_calx_z_ior"
+  external logxor : t -> t -> t = "_calx_z_xor"
+
+  external lognot : t -> t = "_calx_z_com"
+  (** [-a - 1]. *)
+
+  external popcount : t -> int = "_calx_z_popcount" [@@noalloc]
+  (** The number of 1 bits; -1 (infinitely many) for a negative integer. *)
+
+  external hamdist : t -> t -> int = "_calx_z_hamdist" [@@noalloc]
+  (** The number of bit positions where two integers differ; -1 when their
+      signs differ. *)
+
+  external scan0 : t -> int -> int = "_calx_z_scan0" [@@noalloc]
+  (** [scan0 a start]: the index of the first 0 bit at or after [start];
+      -1 if there is none. *)
+
+  external scan1 : t -> int -> int = "_calx_z_scan1" [@@noalloc]
+  (** [scan1 a start]: the index of the first 1 bit at or after [start];
+      -1 if there is none. *)
+
+  (** {2 Random integers}
+
+      Each draw advances the state it is given. *)
+
+  external urandomb : Random.randstate_t -> int -> t = "_calx_z_urandomb"
+  (** [urandomb state n]: uniform in [0 .. 2{^n} - 1].
+      @raise Out_of_memory if [n] bits cannot be stored. *)
+
+  external rrandomb : Random.randstate_t -> int -> t = "_calx_z_rrandomb"
+  (** [rrandomb state n]: an integer with long runs of 0 and 1 bits, in
+      [2{^(n-1)} .. 2{^n} - 1], for testing.
+      @raise Out_of_memory if [n] bits cannot be stored. *)
+
+  external urandomm : Random.randstate_t -> t -> t = "_calx_z_urandomm"
+  (** [urandomm state n]: uniform in [0 .. n - 1].
+      @raise Invalid_argument ["Numbra.Z.urandomm"] if [n] is not
+      positive. *)
+
+  (** {2 Second names} *)
+
+  external of_int : int -> t = "_calx_z_from_int"
+  (** {!from_int}. *)
+
+  external of_float : float -> t = "_calx_z_from_float"
+  (** {!from_float}. *)
+
+  external to_int_wrap : t -> int = "_calx_z_to_int" [@@noalloc]
+  (** {!to_int}: wraps modulo [2{^63}]. *)
+
+  external to_float_trunc : t -> float = "_calx_z_to_float"
+  (** {!to_float}: truncates toward zero. *)
+
+  external divmod : t -> t -> t * t = "_calx_z_fdiv_qr"
+  (** {!fdiv_qr}: the floor quotient and the remainder. *)
+
+  external erem : t -> t -> t = "_calx_z_mod"
+  (** [( mod )]: the non-negative remainder. *)
+
+  external shift_left : t -> int -> t = "_calx_z_mul_2exp"
+  (** {!mul_2exp}. *)
+
+  external int_pow : int -> int -> t = "_calx_z_ui_pow_ui"
+  (** {!ui_pow_ui}. *)
+
+  external is_perfect_power : t -> bool = "_calx_z_perfect_power_p" [@@noalloc]
+  (** {!perfect_power_p}. *)
+
+  external is_perfect_square : t -> bool = "_calx_z_perfect_square_p" [@@noalloc]
+  (** {!perfect_square_p}. *)
+
+  external is_probab_prime : t -> int -> bool = "_calx_z_probab_prime_p" [@@noalloc]
+  (** {!probab_prime_p}. *)
+
+  external cmp : t -> t -> int = "_calx_z_compare" [@@noalloc]
+  (** {!compare}. *)
+
+  external cmp_si : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
+  (** {!compare_si}. *)
+
+  external compare_int : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
+  (** {!compare_si}. *)
+
+  (** {2 Constants and derived operations} *)
+
+  val zero : t
+  val one : t
+  (** Shared constants.  An in-place operation whose destination is one of
+      them changes it for every user (and {!succ}, {!pred} with it). *)
+
+  val succ : t -> t
+  (** [one + x]. *)
+
+  val pred : t -> t
+  (** [x - one]. *)
+
+  val min : t -> t -> t
+  (** The smaller argument itself (the first one on equal values). *)
+
+  val max : t -> t -> t
+  (** The larger argument itself (the first one on equal values). *)
+
+  val is_prime : ?reps:int -> t -> bool
+  (** [probab_prime_p x reps], with 10 repetitions by default. *)
+
+  val equal : t -> t -> bool
+  val equal_int : t -> int -> bool
+  val is_zero : t -> bool
+
+  val to_string : t -> string
+  (** Base 10. *)
+
+  val from_string : string -> t
+  (** Base 10.
+      @raise Invalid_argument ["Numbra.Z.from_string_base"] when the text is
+      not a decimal integer. *)
+
+  val output : out_channel -> t -> unit
+  (** Writes the decimal digits; fits [Printf.fprintf]'s [%a]. *)
+
+  val sprintf : unit -> t -> string
+  (** [sprintf () x] is [to_string x]; fits [Printf.sprintf]'s [%a]. *)
+
+  val print : Format.formatter -> t -> unit
+  (** Writes the decimal digits; fits [Format.printf]'s [%a]. *)
+
+  val show : t -> string
+  (** {!to_string}. *)
+
+  (** Comparison operators, and second names of the arithmetic, for
+      [let open Z.Operators in] or [Z.Operators.(a <! b)]. *)
+  module Operators : sig
+    val ( <! ) : t -> t -> bool
+    val ( <=! ) : t -> t -> bool
+    val ( =! ) : t -> t -> bool
+    val ( >=! ) : t -> t -> bool
+    val ( >! ) : t -> t -> bool
+    val ( <>! ) : t -> t -> bool
+
+    external ( +! ) : t -> t -> t = "_calx_z_add"
+    (** {!add}. *)
+
+    external ( -! ) : t -> t -> t = "_calx_z_sub"
+    (** {!sub}. *)
+
+    external ( *! ) : t -> t -> t = "_calx_z_mul"
+    (** {!mul}. *)
+
+    external ( /! ) : t -> t -> t = "_calx_z_fdiv_q"
+    (** {!fdiv_q}: rounded toward minus infinity.
+        @raise Division_by_zero if the divisor is zero. *)
+
+    external ( %! ) : t -> t -> t = "_calx_z_fdiv_r"
+    (** {!fdiv_r}: the remainder with the divisor's sign.
+        @raise Division_by_zero if the divisor is zero. *)
+  end
+end
 
 (* @@RATIONALS@@ *)
 
