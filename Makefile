@@ -1,0 +1,47 @@
+# Numbra: `make run` and `make test` each do all the set-up on a fresh Debian
+# machine (installing missing packages when run as root), then build.
+
+DEBIAN_PACKAGES = ocaml ocaml-dune ocaml-findlib g++ make libgmp-dev libmpfr-dev \
+                  libounit-ocaml-dev libqcheck-ocaml-dev libzarith-ocaml-dev
+
+.PHONY: all deps build run test bench doc clean
+
+all: build
+
+# Installs exactly the packages that are missing, or says how to.
+deps:
+	@missing=""; \
+	for p in $(DEBIAN_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing:$$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	  else \
+	    echo "Missing Debian packages; run: sudo apt-get install$$missing"; exit 1; \
+	  fi; \
+	fi
+
+build: deps
+	dune build @install
+
+run: build
+	dune exec --no-build -- numprobe
+	dune exec --no-build -- realprobe -check
+	dune exec --no-build -- realprobe
+
+test: deps
+	dune build @install
+	dune test
+
+bench: deps
+	dune build @install
+	bash bench/run.sh
+
+doc:
+	@if command -v odoc >/dev/null; then dune build @doc && echo "HTML in _build/default/_doc/_html"; \
+	else echo "odoc is not installed (it is not packaged for this Debian release): opam install odoc"; fi
+
+clean:
+	dune clean
