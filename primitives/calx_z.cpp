@@ -32,7 +32,7 @@ static intnat _calx_z_hash(value v) {
 static void _calx_z_serialize(value v, uintnat *wsize_32, uintnat *wsize_64) {
   *wsize_32 = 12;
   *wsize_64 = 16;
-  serialize_mpz_text(mpz_val(v));
+  serialize_mpz_text(mpz_val(v), "Numbra.Z.t: integer too large to marshal");
 }
 
 static uintnat _calx_z_deserialize(void *dst) {
@@ -67,11 +67,12 @@ double log2_abs(mpz_srcptr z) {
 
 double log2_factorial(double n) { return lgamma(n + 1) / M_LN2; }
 
-// Bits of the binomial coefficient n over k, for n >= k >= 0 (an upper bound).
-double binomial_bits(double n, double k) {
+// An upper bound on the bits of the binomial coefficient n over k, for
+// 0 <= k <= n, with n also given by its base-2 logarithm (n may be infinite).
+double binomial_bits(double n, double log2n, double k) {
   if (k > n - k) k = n - k;
-  if (n < 9007199254740992.0) return (log2_factorial(n) - log2_factorial(k) - log2_factorial(n - k)) + 2;
-  return k * log2(n) + 2;
+  if (n < 9007199254740992.0) return log2_factorial(n) - log2_factorial(k) - log2_factorial(n - k) + 2;
+  return k * log2n + 2;
 }
 
 inline bool is_zero(value z) { return mpz_sgn(mpz_val(z)) == 0; }
@@ -559,14 +560,22 @@ void check_fib(value n) { check_result_bits(0.6943 * static_cast<double>(Ulong_v
 
 void check_bin_uiui(value n, value k) {
   double dn = static_cast<double>(Ulong_val(n)), dk = static_cast<double>(Ulong_val(k));
-  if (dk <= dn) check_result_bits(binomial_bits(dn, dk));
+  if (dk <= dn) check_result_bits(binomial_bits(dn, log2(dn), dk));
 }
-// n over k for an integer n: a negative n has (-1)^k ((k - n - 1) over k).
+
+// n over k for an integer n; a negative n gives (-1)^k ((k - n - 1) over k).
 void check_bin_ui(value n, value k) {
-  double dk = static_cast<double>(Ulong_val(k));
-  double dn = mpz_sgn(mpz_val(n)) == 0 ? 0 : exp2(log2_abs(mpz_val(n)));
-  if (mpz_sgn(mpz_val(n)) < 0) dn = dn + dk - 1;
-  if (dk <= dn) check_result_bits(binomial_bits(dn, dk));
+  mpz_srcptr z = mpz_val(n);
+  unsigned long uk = Ulong_val(k);
+  int sign = mpz_sgn(z);
+  if (sign == 0 || uk == 0 || (sign > 0 && mpz_cmp_ui(z, uk) < 0)) return;  // 0 or 1
+  double dk = static_cast<double>(uk), log2n = log2_abs(z);
+  double dn = log2n < 53 ? fabs(mpz_get_d(z)) : exp2(log2n);  // exact when small
+  if (sign < 0) {
+    dn = dn + dk - 1;
+    log2n = log2n < 64 ? log2(dn) : log2n + 1;  // |n| + k - 1 <= 2|n| when |n| >= 2^64
+  }
+  check_result_bits(binomial_bits(dn, log2n, dk));
 }
 
 template <auto op, void (*check)(value)>

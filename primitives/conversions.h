@@ -153,9 +153,17 @@ inline bool valid_input_base(long base) { return base == 0 || (base >= 2 && base
 // ---------------------------------------------------------------------------
 // Serialization of one integer as a length-prefixed base-16 digit text.
 
-inline void serialize_mpz_text(mpz_srcptr z) {
+// The length field holds 32 bits: an integer whose text is longer (over 2^34
+// bits) cannot be written in this form.  Writing a wrong length would corrupt
+// the data, so marshalling fails instead, as the runtime's own marshaller
+// fails on values it cannot write (the marshaller's buffers are then lost).
+inline void serialize_mpz_text(mpz_srcptr z, const char *too_large = "Numbra: number too large to marshal") {
   char *text = mpz_get_str(nullptr, 16, z);
   size_t len = strlen(text);
+  if (len > 0xFFFFFFFFu) {
+    free_gmp_text(text);
+    caml_invalid_argument(too_large);
+  }
   caml_serialize_int_4(static_cast<int32_t>(len));
   caml_serialize_block_1(text, len);
   free_gmp_text(text);
