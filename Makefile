@@ -27,9 +27,9 @@ build: deps
 	dune build @install
 
 run: build
-	dune exec --no-build -- numprobe
-	dune exec --no-build -- realprobe -check
-	dune exec --no-build -- realprobe
+	dune exec -- numprobe
+	dune exec -- realprobe -check
+	dune exec -- realprobe
 
 test: deps
 	dune build @install
