@@ -4,7 +4,8 @@
 module Random = Random_state
 module Z2 = Integers.Z2
 module Z = Integers.Z
-(* @@RATIONALS@@ *)
+module Q = Rationals.Q
+module Q2 = Rationals.Q2
 (* @@FLOATS@@ *)
 (* @@ROUNDED@@ *)
 

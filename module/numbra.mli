@@ -617,7 +617,188 @@ module Z : sig
   end
 end
 
-(* @@RATIONALS@@ *)
+(** {1 Rationals} *)
+
+(** Exact rationals.
+
+    A rational is always in lowest terms: its denominator is positive and
+    shares no factor with its numerator, which carries the sign; zero is
+    [0/1].  So equal rationals are equal structurally, and the polymorphic
+    comparison, equality and hash ([compare], [=], [Hashtbl.hash]) work on
+    their values.  The operations never modify their arguments (only {!Q2}
+    does) and return fresh rationals.
+
+    A rational marshals as its numerator and denominator in base 16 under the
+    identifier ["Numbra.Q.t"].  Reading marshalled data fails with [Failure]
+    when a rational in it is not a pair of readable base-16 integers in
+    lowest terms with a positive denominator. *)
+module Q : sig
+  type t
+  (** A rational number. *)
+
+  (** {2 Construction and conversion} *)
+
+  external create : unit -> t = "_calx_q_create"
+  (** A fresh rational 0. *)
+
+  external from_z : Z.t -> t = "_calx_q_from_z"
+  (** [from_z a] is [a/1]. *)
+
+  external from_si : int -> int -> t = "_calx_q_from_si"
+  (** [from_si n d] is [n/d] in lowest terms, [d] read as an unsigned word:
+      [from_si 6 4] is [3/2], [from_si 1 (-2)] is [1/(2{^64} - 2)].  [0/0]
+      gives 0.
+      @raise Division_by_zero if [d] is 0 and [n] is not. *)
+
+  external from_float : float -> t = "_calx_q_from_float"
+  (** The float's exact value: [from_float 0.75] is [3/4], [from_float 0.1]
+      has the denominator [2{^55}].
+      @raise Invalid_argument ["Numbra.Q.from_float"] for NaN or an
+      infinity. *)
+
+  external to_float : t -> float = "_calx_q_to_float"
+  (** The nearest float toward zero ([1/3] gives the float just below one
+      third); an infinity beyond the float range. *)
+
+  (** {2 Arithmetic} *)
+
+  external add : t -> t -> t = "_calx_q_add"
+  external sub : t -> t -> t = "_calx_q_sub"
+  external mul : t -> t -> t = "_calx_q_mul"
+
+  external div : t -> t -> t = "_calx_q_div"
+  (** [div a b] is [a / b].
+      @raise Division_by_zero if [b] is zero. *)
+
+  external neg : t -> t = "_calx_q_neg"
+
+  external inv : t -> t = "_calx_q_inv"
+  (** [1 / a]: [inv (-2/3)] is [-3/2].
+      @raise Division_by_zero if [a] is zero. *)
+
+  external abs : t -> t = "_calx_q_abs"
+
+  external get_num : t -> Z.t = "_calx_q_get_num"
+  (** The numerator, which carries the sign, as a fresh integer: changing it
+      in place leaves the rational alone. *)
+
+  external get_den : t -> Z.t = "_calx_q_get_den"
+  (** The denominator, always positive, as a fresh integer. *)
+
+  (** {2 Comparison} *)
+
+  external cmp : t -> t -> int = "_calx_q_cmp" [@@noalloc]
+  (** Negative, zero or positive as [a < b], [a = b], [a > b]; only the sign
+      means anything. *)
+
+  external cmp_ui : t -> int -> int -> int = "_calx_q_cmp_ui"
+  (** [cmp_ui a n d]: the sign of [a - n/d], [n] and [d] read as unsigned
+      words; they may share factors.
+      @raise Division_by_zero if [d] is 0. *)
+
+  external sgn : t -> int = "_calx_q_sgn" [@@noalloc]
+  (** -1, 0 or 1. *)
+
+  (** {2 Second names} *)
+
+  external of_ints : int -> int -> t = "_calx_q_from_si"
+  (** {!from_si}.
+      @raise Division_by_zero if the denominator is 0 and the numerator is
+      not. *)
+
+  external to_float_trunc : t -> float = "_calx_q_to_float"
+  (** {!to_float}: truncates toward zero. *)
+
+  external compare : t -> t -> int = "_calx_q_cmp" [@@noalloc]
+  (** {!cmp}, under the name that [Map.Make] and [Set.Make] expect. *)
+
+  external ( +/ ) : t -> t -> t = "_calx_q_add"
+  (** {!add}, for [Q.(a +/ b)]. *)
+
+  external ( -/ ) : t -> t -> t = "_calx_q_sub"
+  (** {!sub}. *)
+
+  external ( */ ) : t -> t -> t = "_calx_q_mul"
+  (** {!mul}. *)
+
+  external ( // ) : t -> t -> t = "_calx_q_div"
+  (** {!div}.
+      @raise Division_by_zero if the divisor is zero. *)
+
+  (** {2 Constants and derived operations} *)
+
+  val from_int : int -> t
+  (** [from_int n] is [n/1]. *)
+
+  val zero : t
+  (** 0, shared.  An in-place operation whose destination is one of the
+      shared constants changes it for every user. *)
+
+  val is_zero : t -> bool
+
+  val one : t
+  (** 1, shared. *)
+
+  val minus_one : t
+  (** -1, shared. *)
+
+  val from_zs : Z.t -> Z.t -> t
+  (** [from_zs n d] is [n/d] in lowest terms.
+      @raise Division_by_zero if [d] is zero. *)
+
+  val equal : t -> t -> bool
+
+  val output : out_channel -> t -> unit
+  (** Writes numerator, [/] and denominator in base 10, even when the
+      denominator is 1 (the rational 3 as [3/1]); fits [Printf.fprintf]'s
+      [%a]. *)
+
+  val to_string : t -> string
+  (** Base 10: ["-1/6"], and only the numerator when the denominator is 1
+      (["3"], ["0"]). *)
+
+  val sprintf : unit -> t -> string
+  (** [sprintf () q] is [to_string q]; fits [Printf.sprintf]'s [%a]. *)
+
+  val print : Format.formatter -> t -> unit
+  (** Writes [to_string q]; fits [Format.printf]'s [%a]. *)
+
+  (** Comparison operators, for [let open Q.Operators in] or
+      [Q.Operators.(a </ b)]. *)
+  module Operators : sig
+    val ( </ ) : t -> t -> bool
+    val ( <=/ ) : t -> t -> bool
+    val ( =/ ) : t -> t -> bool
+    val ( >=/ ) : t -> t -> bool
+    val ( >/ ) : t -> t -> bool
+    val ( <>/ ) : t -> t -> bool
+  end
+end
+
+(** In-place rational operations.
+
+    Each operation writes its result into its first argument, the
+    destination, an existing rational whose digit storage is reused or grown;
+    the destination may also be an operand.  Operations return [()].  An
+    operation that raises leaves its destination unchanged.  Changing a
+    rational in place changes it for every holder of it, {!Q.zero},
+    {!Q.one} and {!Q.minus_one} included. *)
+module Q2 : sig
+  type t = Q.t
+
+  external add : t -> t -> t -> unit = "_calx_q2_add" [@@noalloc]
+  (** [add dest a b] sets [dest] to [a + b]. *)
+
+  external sub : t -> t -> t -> unit = "_calx_q2_sub" [@@noalloc]
+  (** [sub dest a b] sets [dest] to [a - b]. *)
+
+  external mul : t -> t -> t -> unit = "_calx_q2_mul" [@@noalloc]
+  (** [mul dest a b] sets [dest] to [a * b]. *)
+
+  external div : t -> t -> t -> unit = "_calx_q2_div"
+  (** [div dest a b] sets [dest] to [a / b].
+      @raise Division_by_zero if [b] is zero. *)
+end
 
 (* @@FLOATS@@ *)
 
