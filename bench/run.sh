@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Runs every benchmark of bench/ in turn; results are recorded in bench/README.md.
+set -euo pipefail
+cd "$(dirname "$0")"
+for suite in integers pidigits realprobe; do
+  if [ -x "$suite/run.sh" ]; then
+    echo "== $suite"
+    "./$suite/run.sh"
+  fi
+done
