@@ -657,8 +657,9 @@ module Q : sig
       infinity. *)
 
   external to_float : t -> float = "_calx_q_to_float"
-  (** The nearest float toward zero ([1/3] gives the float just below one
-      third); an infinity beyond the float range. *)
+  (** The nearest float toward zero ([1/10] gives the float just below
+      [0.1]); an infinity beyond the float range, and [0.0] (positive, for
+      either sign) below the smallest float. *)
 
   (** {2 Arithmetic} *)
 
