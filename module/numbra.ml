@@ -6,7 +6,7 @@ module Z2 = Integers.Z2
 module Z = Integers.Z
 module Q = Rationals.Q
 module Q2 = Rationals.Q2
-(* @@FLOATS@@ *)
+module F = Floats.F
 (* @@ROUNDED@@ *)
 
 exception Unimplemented = Exceptions.Unimplemented

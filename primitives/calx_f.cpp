@@ -1,0 +1,522 @@
+// GMP floats: the float kind's custom operations and every float primitive.
+//
+// Every primitive that makes a float takes the result's precision in bits
+// first and returns a fresh float: floats never change after they are made.
+// Each family is written once, as a template over the GMP call; the macros
+// give every member its name, and the name of the host operation that the
+// error messages report.
+//
+// Two ranges keep GMP away from inputs it mishandles:
+// - precision: 1 bit up to what GMP's precision field (limbs in an int) can
+//   count, and storage that fits in a quarter of this machine's memory (the
+//   operations need temporaries a few times that size);
+// - exponent: at most 2^40 limbs either way (magnitudes up to about
+//   2^(2^46)).  GMP keeps float exponents in a long without overflow checks
+//   and aborts or answers garbage near its limits; inside this range every
+//   operation on two floats stays far from them, and a result that leaves it
+//   is refused.
+//
+// The marshalled form writes the precision in 32 bits and the base-16
+// exponent as a 32-bit word.  Whether a float can be written that way is
+// known when it is made, since it never changes: a float that cannot gets
+// the record `_calx_custom_f_unwritable`, identical but without a
+// serializer, so the runtime refuses to marshal it with its own
+// Invalid_argument before writing anything.
+#include "conversions.h"
+
+#include <ctype.h>
+#include <math.h>
+#include <stdint.h>
+#include <stdio.h>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Ranges.
+
+constexpr long max_exponent_limbs = 1L << 40;
+
+// Largest exponent magnitude accepted in a text, in units of its base: in
+// base 62 this is about 2^40.6 limbs, safe for GMP's reader; a larger one is
+// out of range whatever the base.
+constexpr unsigned long max_text_exponent = 1UL << 44;
+
+// The precision field counts limbs in an int; keep a few limbs of margin for
+// GMP's own "precision + 1" arithmetic.
+constexpr unsigned long max_precision_bits = (static_cast<unsigned long>(INT_MAX) - 4) * GMP_NUMB_BITS;
+
+// Bytes of digit storage mpf_init2 allocates for a precision.
+inline size_t storage_bytes(unsigned long bits) {
+  return (bits / GMP_NUMB_BITS + 3) * sizeof(mp_limb_t);
+}
+
+inline double physical_memory_bytes() {
+  static double bytes = 0;  // constant-initialised: no guard needed
+  if (bytes == 0) {
+    long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
+    bytes = pages > 0 && page_size > 0 ? static_cast<double>(pages) * page_size : 1e18;
+  }
+  return bytes;
+}
+
+inline bool precision_in_range(long bits) {
+  return bits >= 1 && static_cast<unsigned long>(bits) <= max_precision_bits;
+}
+
+inline bool precision_fits_memory(unsigned long bits) {
+  return 4.0 * static_cast<double>(storage_bytes(bits)) <= physical_memory_bytes();
+}
+
+// A precision outside GMP's range (0, negative, beyond its field) raises
+// Invalid_argument `op`; one whose storage this machine cannot give,
+// Out_of_memory.
+void check_precision(value prec, const char *op) {
+  long bits = Long_val(prec);
+  if (!precision_in_range(bits)) caml_invalid_argument(op);
+  if (!precision_fits_memory(static_cast<unsigned long>(bits))) caml_raise_out_of_memory();
+}
+
+inline bool exponent_in_range(mpf_srcptr f) {
+  return f->_mp_size == 0 || (f->_mp_exp <= max_exponent_limbs && f->_mp_exp >= -max_exponent_limbs);
+}
+
+// The exponent e of f = 0.h1 h2 ... x 16^e, h1 non-zero, as mpf_get_str gives
+// it in base 16 (0 for zero).  The top limb of a non-zero float is non-zero.
+inline long hex_exponent(mpf_srcptr f) {
+  if (f->_mp_size == 0) return 0;
+  mp_limb_t top = f->_mp_d[(f->_mp_size < 0 ? -f->_mp_size : f->_mp_size) - 1];
+  int leading_zero_bits = __builtin_clzl(top) - static_cast<int>(8 * sizeof(unsigned long) - GMP_LIMB_BITS);
+  return f->_mp_exp * (GMP_NUMB_BITS / 4) - leading_zero_bits / 4;
+}
+
+inline bool fits_int32(long n) { return n >= INT32_MIN && n <= INT32_MAX; }
+
+// Whether the marshalled form can hold f: its precision in 32 unsigned bits,
+// its base-16 exponent in a signed 32-bit word.
+inline bool writable(mpf_srcptr f) {
+  return mpf_get_prec(f) <= UINT32_MAX && fits_int32(hex_exponent(f));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The float kind.
+
+extern "C" {
+
+static void _calx_f_finalize(value v) { mpf_clear(mpf_val(v)); }
+
+static int _calx_f_custom_compare(value a, value b) { return mpf_cmp(mpf_val(a), mpf_val(b)); }
+
+// The precision, then the text [-]0.<hex digits>@<exponent as 8 hex digits>.
+static void _calx_f_serialize(value v, uintnat *wsize_32, uintnat *wsize_64) {
+  *wsize_32 = 16;
+  *wsize_64 = 24;
+  mpf_srcptr f = mpf_val(v);
+  mp_exp_t e;
+  char *digits = mpf_get_str(nullptr, &e, 16, 0, f);
+  // Unreachable: floats the form cannot hold have no serializer.  Should one
+  // come here all the same, an empty form makes the reader refuse it rather
+  // than read a wrong value.
+  if (!fits_int32(e) || mpf_get_prec(f) > UINT32_MAX) {
+    caml_serialize_int_4(0);
+    caml_serialize_int_4(0);
+    free_gmp_text(digits);
+    return;
+  }
+  caml_serialize_int_4(static_cast<int32_t>(mpf_get_prec(f)));
+  size_t len = strlen(digits);
+  caml_serialize_int_4(static_cast<int32_t>(len + 11));
+  char *magnitude = digits;
+  if (digits[0] == '-') {
+    caml_serialize_block_1(digits, 1);
+    magnitude = digits + 1;
+  }
+  char point[] = "0.";
+  caml_serialize_block_1(point, 2);
+  caml_serialize_block_1(magnitude, strlen(magnitude));
+  free_gmp_text(digits);
+  char exponent[10];
+  snprintf(exponent, sizeof exponent, "@%08x", static_cast<unsigned>(static_cast<uint32_t>(e)));
+  caml_serialize_block_1(exponent, 9);
+}
+
+}  // extern "C"
+
+namespace {
+
+inline bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+// Checks that `text` (len bytes) is [-]0.<hex digits>@<8 hex digits> and
+// rewrites it in place as a text mpf_set_str reads in base 16 with the
+// exponent's two's-complement value: "@ffffffff" becomes "@-1".  The buffer
+// has room for len + 2 bytes (a sign and the NUL).
+bool rewrite_serialized_text(char *text, size_t len) {
+  size_t start = text[0] == '-' ? 1 : 0;
+  if (len < start + 11 || text[start] != '0' || text[start + 1] != '.') return false;
+  size_t at = len - 9;
+  if (text[at] != '@') return false;
+  for (size_t i = start + 2; i < len; i++)
+    if (i != at && !is_lower_hex(text[i])) return false;
+  int32_t exponent = static_cast<int32_t>(strtoul(text + at + 1, nullptr, 16));
+  long magnitude = exponent < 0 ? -static_cast<long>(exponent) : exponent;
+  snprintf(text + at, 11, "@%s%lx", exponent < 0 ? "-" : "", magnitude);
+  return true;
+}
+
+// Reads one float into `dst`.  False, with `dst` left holding zero, for any
+// input the serializer cannot have written: a precision out of range, a
+// length that no float of that precision has, a text not in the form.
+//
+// The runtime does not tell a deserializer how much data remains, so a
+// plausible length that runs past the end of the data cannot be caught here.
+bool deserialize_mpf(mpf_ptr dst) {
+  uintnat prec = caml_deserialize_uint_4();
+  uintnat len = caml_deserialize_uint_4();
+  mpf_init2(dst, 1);
+  if (!precision_in_range(static_cast<long>(prec)) || !precision_fits_memory(prec)) return false;
+  // mpf_get_str writes at most 2 + prec / 4 hex digits; sign, "0." and the
+  // exponent add at most 12 bytes.
+  if (len < 11 || len > prec / 4 + 14) return false;
+  char *text = static_cast<char *>(malloc(len + 2));
+  if (text == nullptr) return false;
+  caml_deserialize_block_1(text, len);
+  text[len] = '\0';
+  bool ok = rewrite_serialized_text(text, len);
+  if (ok) {
+    mpf_set_prec(dst, prec);
+    ok = mpf_set_str(dst, text, 16) == 0;
+    if (!ok) mpf_set_ui(dst, 0);
+  }
+  free(text);
+  return ok;
+}
+
+}  // namespace
+
+extern "C" {
+
+static uintnat _calx_f_deserialize(void *dst) {
+  if (!deserialize_mpf(static_cast<mpf_ptr>(dst)))
+    caml_deserialize_error(const_cast<char *>("Numbra.F.t: unreadable float"));
+  return sizeof(__mpf_struct);
+}
+
+struct custom_operations _calx_custom_f = {
+    "Numbra.F.t",      _calx_f_finalize,    _calx_f_custom_compare,     nullptr,
+    _calx_f_serialize, _calx_f_deserialize, custom_compare_ext_default, custom_fixed_length_default};
+
+// For floats the marshalled form cannot hold (see the head of this file).
+// Never registered: values read back always come from `_calx_custom_f`.
+struct custom_operations _calx_custom_f_unwritable = {
+    "Numbra.F.t", _calx_f_finalize, _calx_f_custom_compare,     nullptr,
+    nullptr,      nullptr,          custom_compare_ext_default, custom_fixed_length_default};
+
+}  // extern "C"
+
+CALX_PRIM _calx_f_initialize(value unit) {
+  (void)unit;
+  caml_register_custom_operations(&_calx_custom_f);
+  return Val_unit;
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Allocation and completion of results.
+
+// A fresh float of value 0 and at least `prec` bits (the tagged host
+// integer), after the precision is checked; `op` names the host operation.
+value alloc_init_mpf(value prec, const char *op) {
+  check_precision(prec, op);
+  unsigned long bits = static_cast<unsigned long>(Long_val(prec));
+  value r = alloc_number(&_calx_custom_f, sizeof(__mpf_struct), storage_bytes(bits));
+  mpf_init2(mpf_val(r), bits);
+  return r;
+}
+
+// The last step of every primitive that makes a float: refuse a result whose
+// exponent left the range (the block already holds an initialised float, so
+// the collector clears it), and take the serializer away from a float the
+// marshalled form cannot hold.  The ops pointer is not a host value: writing
+// it needs no barrier, and both records finalize and compare alike.
+value finish(value r, const char *op) {
+  mpf_srcptr f = mpf_val(r);
+  if (!exponent_in_range(f)) caml_invalid_argument(op);
+  if (!writable(f)) Custom_ops_val(r) = &_calx_custom_f_unwritable;
+  return r;
+}
+
+inline bool is_zero(value f) { return mpf_sgn(mpf_val(f)) == 0; }
+
+inline void no_check(value) {}
+inline void check_divisor(value d) {
+  if (is_zero(d)) division_by_zero();
+}
+inline void check_ui_divisor(value d) {
+  if (Long_val(d) == 0) division_by_zero();
+}
+
+// ---------------------------------------------------------------------------
+// Families.  `check` tests the operand that can be a zero divisor before
+// anything is allocated.
+
+using f_binary = void (*)(mpf_ptr, mpf_srcptr, mpf_srcptr);
+using f_unary = void (*)(mpf_ptr, mpf_srcptr);
+using f_binary_ui = void (*)(mpf_ptr, mpf_srcptr, unsigned long);
+using f_ui_binary = void (*)(mpf_ptr, unsigned long, mpf_srcptr);
+
+// float, float -> float
+template <f_binary op, void (*check)(value) = no_check>
+value fresh_ff(value prec, value a, value b, const char *name) {
+  CAMLparam3(prec, a, b);
+  CAMLlocal1(r);
+  check(b);
+  r = alloc_init_mpf(prec, name);
+  op(mpf_val(r), mpf_val(a), mpf_val(b));
+  CAMLreturn(finish(r, name));
+}
+
+// float, unsigned word -> float
+template <f_binary_ui op, void (*check)(value) = no_check>
+value fresh_fu(value prec, value a, value b, const char *name) {
+  CAMLparam3(prec, a, b);
+  CAMLlocal1(r);
+  check(b);
+  r = alloc_init_mpf(prec, name);
+  op(mpf_val(r), mpf_val(a), Ulong_val(b));
+  CAMLreturn(finish(r, name));
+}
+
+// unsigned word, float -> float
+template <f_ui_binary op, void (*check)(value) = no_check>
+value fresh_uf(value prec, value a, value b, const char *name) {
+  CAMLparam3(prec, a, b);
+  CAMLlocal1(r);
+  check(b);
+  r = alloc_init_mpf(prec, name);
+  op(mpf_val(r), Ulong_val(a), mpf_val(b));
+  CAMLreturn(finish(r, name));
+}
+
+// float -> float
+template <f_unary op>
+value fresh_f(value prec, value a, const char *name) {
+  CAMLparam2(prec, a);
+  CAMLlocal1(r);
+  r = alloc_init_mpf(prec, name);
+  op(mpf_val(r), mpf_val(a));
+  CAMLreturn(finish(r, name));
+}
+
+#define F_OP_NAME(name) "Numbra.F." #name
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and conversion.
+
+CALX_PRIM _calx_f_create(value prec) {
+  CAMLparam1(prec);
+  CAMLreturn(finish(alloc_init_mpf(prec, "Numbra.F.create"), "Numbra.F.create"));
+}
+
+CALX_PRIM _calx_f_from_z(value prec, value a) {
+  CAMLparam2(prec, a);
+  CAMLlocal1(r);
+  r = alloc_init_mpf(prec, "Numbra.F.from_z");
+  mpf_set_z(mpf_val(r), mpz_val(a));
+  CAMLreturn(finish(r, "Numbra.F.from_z"));
+}
+
+// A rational's denominator is never zero; should one be, GMP would divide
+// by it, so it is refused like the float divisions' zero divisors.
+CALX_PRIM _calx_f_from_q(value prec, value a) {
+  CAMLparam2(prec, a);
+  CAMLlocal1(r);
+  if (mpz_sgn(mpq_denref(mpq_val(a))) == 0) division_by_zero();
+  r = alloc_init_mpf(prec, "Numbra.F.from_q");
+  mpf_set_q(mpf_val(r), mpq_val(a));
+  CAMLreturn(finish(r, "Numbra.F.from_q"));
+}
+
+CALX_PRIM _calx_f_from_si(value prec, value a) {
+  CAMLparam2(prec, a);
+  CAMLlocal1(r);
+  r = alloc_init_mpf(prec, "Numbra.F.from_si");
+  mpf_set_si(mpf_val(r), Long_val(a));
+  CAMLreturn(finish(r, "Numbra.F.from_si"));
+}
+
+// GMP stops the process on a NaN or an infinity.
+CALX_PRIM _calx_f_from_float(value prec, value v) {
+  CAMLparam2(prec, v);
+  CAMLlocal1(r);
+  if (!isfinite(Double_val(v))) caml_invalid_argument("Numbra.F.from_float");
+  r = alloc_init_mpf(prec, "Numbra.F.from_float");
+  mpf_set_d(mpf_val(r), Double_val(v));
+  CAMLreturn(finish(r, "Numbra.F.from_float"));
+}
+
+// Truncated toward zero when the float has more bits than a double; beyond
+// the double range GMP answers an infinity or zero.
+CALX_PRIM _calx_f_to_float(value v) {
+  CAMLparam1(v);
+  CAMLreturn(caml_copy_double(mpf_get_d(mpf_val(v))));
+}
+
+// The digits of v in the base (2..62, or -2..-36 for upper case) with the
+// implied point before the first one, and the exponent: v = 0.digits x base^e.
+// A digit count of 0, or one above what the precision holds, gives all the
+// significant digits.
+CALX_PRIM _calx_f_to_string_exp_base_digits(value base, value digits, value v) {
+  CAMLparam3(base, digits, v);
+  CAMLlocal2(text, pair);
+  if (!valid_output_base(Long_val(base))) caml_invalid_argument("Numbra.F.to_string_base_digits");
+  mp_exp_t e;
+  char *raw = mpf_get_str(nullptr, &e, Int_val(base), Ulong_val(digits), mpf_val(v));
+  text = copy_text(raw);
+  free_gmp_text(raw);
+  pair = caml_alloc_tuple(2);
+  Store_field(pair, 0, text);
+  Store_field(pair, 1, Val_long(e));
+  CAMLreturn(pair);
+}
+
+namespace {
+
+// Bases mpf_set_str reads: 2..62, or -62..-2 for an exponent in decimal.
+inline bool valid_float_input_base(long base) {
+  return (base >= 2 && base <= 62) || (base <= -2 && base >= -62);
+}
+
+// The digit value of c as mpf_set_str sees it: case-insensitive letters for
+// a mantissa base up to 36, case-sensitive (upper case first) above.
+inline int digit_value(unsigned char c, int mantissa_base) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'z') return c - 'a' + (mantissa_base > 36 ? 36 : 10);
+  return 255;
+}
+
+// mpf_set_str reads an exponent of any length into a long without checking
+// for overflow (the process can crash on it), and ignores whatever follows
+// the exponent's digits.  This finds the exponent as mpf_set_str does (the
+// last '@', or 'e' or 'E' in bases up to 10, after the leading blanks and
+// sign) and refuses a text whose exponent is out of range or is followed by
+// anything but blanks.  Texts without a readable exponent are left to GMP.
+bool exponent_acceptable(const char *text, long base) {
+  const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
+  while (isspace(*s)) s++;
+  if (*s == '-') s++;
+  int mantissa_base = static_cast<int>(base < 0 ? -base : base);
+  int exponent_base = base < 0 ? 10 : mantissa_base;
+  size_t len = strlen(reinterpret_cast<const char *>(s));
+  const unsigned char *p = nullptr;
+  for (size_t i = len == 0 ? 0 : len - 1; i > 0; i--) {
+    unsigned char c = s[i];
+    if (c == '@' || (mantissa_base <= 10 && (c == 'e' || c == 'E'))) {
+      p = s + i + 1;
+      break;
+    }
+  }
+  if (p == nullptr) return true;
+  if (*p == '-' || *p == '+') p++;
+  if (digit_value(*p, mantissa_base) >= exponent_base) return true;  // GMP refuses it
+  unsigned long magnitude = 0;
+  for (int d; (d = digit_value(*p, mantissa_base)) < exponent_base; p++)
+    if (magnitude <= max_text_exponent) magnitude = magnitude * exponent_base + d;
+  while (isspace(*p)) p++;
+  return *p == '\0' && magnitude <= max_text_exponent;
+}
+
+}  // namespace
+
+// The text must be read by GMP to its end, in a base it reads.
+CALX_PRIM _calx_f_from_string(value prec, value base, value text) {
+  CAMLparam3(prec, base, text);
+  CAMLlocal1(r);
+  const char *op = "Numbra.F.from_string_base";
+  if (!valid_float_input_base(Long_val(base)) || !caml_string_is_c_safe(text) ||
+      !exponent_acceptable(String_val(text), Long_val(base)))
+    caml_invalid_argument(op);
+  r = alloc_init_mpf(prec, op);
+  if (mpf_set_str(mpf_val(r), String_val(text), Int_val(base)) != 0) caml_invalid_argument(op);
+  CAMLreturn(finish(r, op));
+}
+
+// ---------------------------------------------------------------------------
+// Arithmetic.
+
+#define F_PAIR(name)                                                                        \
+  CALX_PRIM _calx_f_##name(value prec, value a, value b) {                                  \
+    return fresh_ff<mpf_##name>(prec, a, b, F_OP_NAME(name));                               \
+  }                                                                                         \
+  CALX_PRIM _calx_f_##name##_ui(value prec, value a, value b) {                             \
+    return fresh_fu<mpf_##name##_ui>(prec, a, b, F_OP_NAME(name##_ui));                     \
+  }
+
+#define F_UNARY(name) \
+  CALX_PRIM _calx_f_##name(value prec, value a) { return fresh_f<mpf_##name>(prec, a, F_OP_NAME(name)); }
+
+F_PAIR(add)
+F_PAIR(sub)
+F_PAIR(mul)
+
+CALX_PRIM _calx_f_div(value prec, value n, value d) {
+  return fresh_ff<mpf_div, check_divisor>(prec, n, d, "Numbra.F.div");
+}
+CALX_PRIM _calx_f_div_ui(value prec, value n, value d) {
+  return fresh_fu<mpf_div_ui, check_ui_divisor>(prec, n, d, "Numbra.F.div_ui");
+}
+CALX_PRIM _calx_f_ui_div(value prec, value n, value d) {
+  return fresh_uf<mpf_ui_div, check_divisor>(prec, n, d, "Numbra.F.ui_div");
+}
+CALX_PRIM _calx_f_ui_sub(value prec, value a, value b) {
+  return fresh_uf<mpf_ui_sub>(prec, a, b, "Numbra.F.ui_sub");
+}
+
+F_UNARY(neg)
+F_UNARY(abs)
+F_UNARY(ceil)
+F_UNARY(floor)
+F_UNARY(trunc)
+
+// ---------------------------------------------------------------------------
+// Comparison.  None allocates or raises.
+
+CALX_PRIM _calx_f_cmp(value a, value b) { return Val_long(mpf_cmp(mpf_val(a), mpf_val(b))); }
+CALX_PRIM _calx_f_cmp_si(value a, value b) { return Val_long(mpf_cmp_si(mpf_val(a), Long_val(b))); }
+CALX_PRIM _calx_f_sgn(value a) { return Val_long(mpf_sgn(mpf_val(a))); }
+CALX_PRIM _calx_f_eq(value a, value b, value nbits) {
+  return Val_bool(mpf_eq(mpf_val(a), mpf_val(b), Ulong_val(nbits)));
+}
+
+// |a - b| / a; GMP answers 0 when both are zero and 1 when only a is.
+CALX_PRIM _calx_f_reldiff(value prec, value a, value b) {
+  return fresh_ff<mpf_reldiff>(prec, a, b, "Numbra.F.reldiff");
+}
+
+// ---------------------------------------------------------------------------
+// Random floats.
+
+// Uniform in [0, 1), with nbits random bits (at most the precision's).
+CALX_PRIM _calx_f_urandomb(value prec, value state, value nbits) {
+  CAMLparam3(prec, state, nbits);
+  CAMLlocal1(r);
+  r = alloc_init_mpf(prec, "Numbra.F.urandomb");
+  mpf_urandomb(mpf_val(r), randstate_val(state), Ulong_val(nbits));
+  CAMLreturn(finish(r, "Numbra.F.urandomb"));
+}
+
+// From GMP's own generator: at most |nlimbs| limbs (capped by the
+// precision), negative when nlimbs is, exponent within +-max_exp limbs.
+CALX_PRIM _calx_f_random2(value prec, value nlimbs, value max_exp) {
+  CAMLparam3(prec, nlimbs, max_exp);
+  CAMLlocal1(r);
+  long e = Long_val(max_exp);
+  if (e > max_exponent_limbs || e < -max_exponent_limbs) caml_invalid_argument("Numbra.F.random2");
+  r = alloc_init_mpf(prec, "Numbra.F.random2");
+  mpf_random2(mpf_val(r), Long_val(nlimbs), e);
+  CAMLreturn(finish(r, "Numbra.F.random2"));
+}
