@@ -385,7 +385,8 @@ module Z : sig
   external probab_prime_p : t -> int -> bool = "_calx_z_probab_prime_p" [@@noalloc]
   (** [probab_prime_p n reps]: [false] when [n] is certainly composite,
       [true] when it is prime or probably prime after [reps] rounds of
-      testing (GMP's error chance is below [4{^-reps}]; 15 to 50 is usual). *)
+      testing (GMP's error chance is below [4{^-reps}]; 15 to 50 is usual).
+      A [reps] above 1000 counts as 1000, a negative one as 0. *)
 
   external nextprime : t -> t = "_calx_z_nextprime"
   (** The next prime above the argument, as GMP's probabilistic search finds

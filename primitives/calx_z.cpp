@@ -542,9 +542,14 @@ CALX_PRIM _calx_z_compare(value a, value b) { return Val_long(mpz_cmp(mpz_val(a)
 CALX_PRIM _calx_z_compare_si(value a, value b) { return Val_long(mpz_cmp_si(mpz_val(a), Long_val(b))); }
 CALX_PRIM _calx_z_sgn(value a) { return Val_long(mpz_sgn(mpz_val(a))); }
 
+// More rounds than the cap change nothing measurable (the error chance is
+// already below 4^-1000) but could run for hours: they count as the cap.  A
+// negative count counts as 0 (GMP subtracts from it and would overflow).
+constexpr long max_prime_reps = 1000;
+
 CALX_PRIM _calx_z_probab_prime_p(value n, value reps) {
   long r = Long_val(reps);
-  int bounded = r > INT_MAX ? INT_MAX : r < INT_MIN ? INT_MIN : static_cast<int>(r);
+  int bounded = r > max_prime_reps ? max_prime_reps : r < 0 ? 0 : static_cast<int>(r);
   return Val_bool(mpz_probab_prime_p(mpz_val(n), bounded) != 0);
 }
 

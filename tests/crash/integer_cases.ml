@@ -1,0 +1,146 @@
+(* Every integer and random-state primitive, over the hostile values of its
+   arguments.  An in-place primitive is run twice for each combination: into
+   a fresh destination, and into its own first operand. *)
+
+open Numbra
+open Hostile
+
+let zs = integers
+
+(* In-place forms: [op dest x ...] with a fresh [dest] and with [dest] the
+   first operand itself. *)
+let inplace1 name op xs =
+  cases1 name (fun x -> op (Z2.create ()) x) xs @ cases1 (name ^ "[aliased]") (fun x -> op x x) xs
+
+let inplace2 name op xs ys =
+  cases2 name (fun x y -> op (Z2.create ()) x y) xs ys
+  @ cases2 (name ^ "[aliased]") (fun x y -> op x x y) xs ys
+
+let inplace3 name op xs ys ws =
+  cases3 name (fun x y w -> op (Z2.create ()) x y w) xs ys ws
+  @ cases3 (name ^ "[aliased]") (fun x y w -> op x x y w) xs ys ws
+
+(* A few operands suffice for the costly ternary and number-theory cases. *)
+let few = List.filter (fun (l, _) -> List.mem l [ "0"; "1"; "-1"; "-12"; "2^200+1" ]) zs
+
+let construction =
+  List.concat
+    [ cases1 "Z.from_int" (ignore1 Z.from_int) ints;
+      cases2 "Z.from_string_base" (ignore2 Z.from_string_base) bases base_texts;
+      cases2 "Z.from_string_base" (ignore2 Z.from_string_base) text_bases texts;
+      cases1 "Z.from_string" (ignore1 Z.from_string) texts;
+      cases1 "Z.from_float" (ignore1 Z.from_float) floats;
+      cases2 "Z2.from_int" (fun d n -> Z2.from_int d n) [ ("fresh", Z2.create ()) ] ints;
+      cases2 "Z2.from_string_base" (fun b s -> Z2.from_string_base (Z2.create ()) b s) bases base_texts;
+      cases2 "Z2.from_string_base" (fun b s -> Z2.from_string_base (Z2.create ()) b s) text_bases texts;
+      cases1 "Z2.from_float" (fun x -> Z2.from_float (Z2.create ()) x) floats;
+      cases1 "Z.copy" (ignore1 Z2.copy) zs;
+      cases2 "Z.to_string_base" (ignore2 Z.to_string_base) bases zs;
+      cases1 "Z.to_int" (ignore1 Z.to_int) zs;
+      cases1 "Z.to_float" (ignore1 Z.to_float) zs;
+      cases1 "Z.to_string" (ignore1 Z.to_string) zs ]
+
+let arithmetic =
+  let binary = [ ("Z.add", Z.add); ("Z.sub", Z.sub); ("Z.mul", Z.mul); ("Z.gcd", Z.gcd); ("Z.lcm", Z.lcm);
+                 ("Z.logand", Z.logand); ("Z.logior", Z.logior); ("Z.logxor", Z.logxor) ] in
+  let binary2 = [ ("Z2.add", Z2.add); ("Z2.sub", Z2.sub); ("Z2.mul", Z2.mul); ("Z2.gcd", Z2.gcd);
+                  ("Z2.lcm", Z2.lcm); ("Z2.logand", Z2.logand); ("Z2.logior", Z2.logior);
+                  ("Z2.logxor", Z2.logxor) ] in
+  let with_word = [ ("Z.add_ui", Z.add_ui); ("Z.sub_ui", Z.sub_ui); ("Z.mul_ui", Z.mul_ui);
+                    ("Z.gcd_ui", Z.gcd_ui); ("Z.pow_ui", Z.pow_ui); ("Z.root", Z.root);
+                    ("Z.bin_ui", Z.bin_ui); ("Z.mul_2exp", Z.mul_2exp) ] in
+  let with_word2 = [ ("Z2.add_ui", Z2.add_ui); ("Z2.sub_ui", Z2.sub_ui); ("Z2.mul_ui", Z2.mul_ui);
+                     ("Z2.gcd_ui", Z2.gcd_ui); ("Z2.pow_ui", Z2.pow_ui); ("Z2.root", Z2.root);
+                     ("Z2.bin_ui", Z2.bin_ui); ("Z2.mul_2exp", Z2.mul_2exp) ] in
+  let unary = [ ("Z.neg", Z.neg); ("Z.abs", Z.abs); ("Z.sqrt", Z.sqrt); ("Z.nextprime", Z.nextprime);
+                ("Z.lognot", Z.lognot) ] in
+  let unary2 = [ ("Z2.neg", Z2.neg); ("Z2.abs", Z2.abs); ("Z2.sqrt", Z2.sqrt);
+                 ("Z2.nextprime", Z2.nextprime); ("Z2.lognot", Z2.lognot) ] in
+  List.concat
+    [ List.concat_map (fun (n, f) -> cases2 n (ignore2 f) zs zs) binary;
+      List.concat_map (fun (n, f) -> inplace2 n f zs zs) binary2;
+      List.concat_map (fun (n, f) -> cases2 n (ignore2 f) zs ints) with_word;
+      List.concat_map (fun (n, f) -> inplace2 n f zs ints) with_word2;
+      List.concat_map (fun (n, f) -> cases1 n (ignore1 f) zs) unary;
+      List.concat_map (fun (n, f) -> inplace1 n f zs) unary2;
+      cases1 "Z.sqrtrem" (ignore1 Z.sqrtrem) zs;
+      cases2 "Z.ui_pow_ui" (ignore2 Z.ui_pow_ui) ints ints;
+      cases2 "Z2.ui_pow_ui" (fun a e -> Z2.ui_pow_ui (Z2.create ()) a e) ints ints;
+      cases3 "Z.powm" (ignore3 Z.powm) few few few;
+      inplace3 "Z2.powm" Z2.powm few few few;
+      cases3 "Z.powm_ui" (ignore3 Z.powm_ui) few ints few;
+      inplace3 "Z2.powm_ui" Z2.powm_ui few ints few;
+      cases1 "Z.perfect_power_p" (ignore1 Z.perfect_power_p) zs;
+      cases1 "Z.perfect_square_p" (ignore1 Z.perfect_square_p) zs ]
+
+let division =
+  let rounded = [ ("Z.tdiv_q", Z.tdiv_q); ("Z.tdiv_r", Z.tdiv_r); ("Z.cdiv_q", Z.cdiv_q);
+                  ("Z.cdiv_r", Z.cdiv_r); ("Z.fdiv_q", Z.fdiv_q); ("Z.fdiv_r", Z.fdiv_r);
+                  ("Z.divexact", Z.divexact); ("Z.mod", Z.( mod )) ] in
+  let rounded2 = [ ("Z2.tdiv_q", Z2.tdiv_q); ("Z2.tdiv_r", Z2.tdiv_r); ("Z2.cdiv_q", Z2.cdiv_q);
+                   ("Z2.cdiv_r", Z2.cdiv_r); ("Z2.fdiv_q", Z2.fdiv_q); ("Z2.fdiv_r", Z2.fdiv_r);
+                   ("Z2.divexact", Z2.divexact); ("Z2.mod", Z2.( mod )) ] in
+  let pairs = [ ("Z.tdiv_qr", Z.tdiv_qr); ("Z.cdiv_qr", Z.cdiv_qr); ("Z.fdiv_qr", Z.fdiv_qr) ] in
+  let pairs_ui = [ ("Z.tdiv_qr_ui", Z.tdiv_qr_ui); ("Z.cdiv_qr_ui", Z.cdiv_qr_ui);
+                   ("Z.fdiv_qr_ui", Z.fdiv_qr_ui) ] in
+  let by_word = [ ("Z.tdiv_q_ui", Z.tdiv_q_ui); ("Z.tdiv_r_ui", Z.tdiv_r_ui); ("Z.cdiv_q_ui", Z.cdiv_q_ui);
+                  ("Z.cdiv_r_ui", Z.cdiv_r_ui); ("Z.fdiv_q_ui", Z.fdiv_q_ui); ("Z.fdiv_r_ui", Z.fdiv_r_ui);
+                  ("Z.mod_ui", Z.mod_ui); ("Z.tdiv_q_2exp", Z.tdiv_q_2exp);
+                  ("Z.tdiv_r_2exp", Z.tdiv_r_2exp); ("Z.fdiv_q_2exp", Z.fdiv_q_2exp);
+                  ("Z.fdiv_r_2exp", Z.fdiv_r_2exp); ("Z.cdiv_q_2exp", Z.cdiv_q_2exp);
+                  ("Z.cdiv_r_2exp", Z.cdiv_r_2exp) ] in
+  let by_word2 = [ ("Z2.tdiv_q_ui", Z2.tdiv_q_ui); ("Z2.tdiv_r_ui", Z2.tdiv_r_ui);
+                   ("Z2.cdiv_q_ui", Z2.cdiv_q_ui); ("Z2.cdiv_r_ui", Z2.cdiv_r_ui);
+                   ("Z2.fdiv_q_ui", Z2.fdiv_q_ui); ("Z2.fdiv_r_ui", Z2.fdiv_r_ui);
+                   ("Z2.mod_ui", Z2.mod_ui); ("Z2.tdiv_q_2exp", Z2.tdiv_q_2exp);
+                   ("Z2.tdiv_r_2exp", Z2.tdiv_r_2exp); ("Z2.fdiv_q_2exp", Z2.fdiv_q_2exp);
+                   ("Z2.fdiv_r_2exp", Z2.fdiv_r_2exp); ("Z2.cdiv_q_2exp", Z2.cdiv_q_2exp);
+                   ("Z2.cdiv_r_2exp", Z2.cdiv_r_2exp) ] in
+  let remainders = [ ("Z.tdiv_ui", Z.tdiv_ui); ("Z.cdiv_ui", Z.cdiv_ui); ("Z.fdiv_ui", Z.fdiv_ui) ] in
+  List.concat
+    [ List.concat_map (fun (n, f) -> cases2 n (ignore2 f) zs zs) rounded;
+      List.concat_map (fun (n, f) -> inplace2 n f zs zs) rounded2;
+      List.concat_map (fun (n, f) -> cases2 n (ignore2 f) zs zs) pairs;
+      List.concat_map (fun (n, f) -> cases2 n (ignore2 f) zs ints) pairs_ui;
+      List.concat_map (fun (n, f) -> cases2 n (ignore2 f) zs ints) by_word;
+      List.concat_map (fun (n, f) -> cases2 n (ignore2 f) zs ints) remainders;
+      List.concat_map (fun (n, f) -> inplace2 n f zs ints) by_word2 ]
+
+let number_theory =
+  List.concat
+    [ cases2 "Z.probab_prime_p" (ignore2 Z.probab_prime_p) few ints;
+      cases2 "Z.probab_prime_p(2^127-1)" (fun _ r -> ignore (Z.probab_prime_p (Z.pred (Z.mul_2exp Z.one 127)) r))
+        [ ("", ()) ] ints;
+      cases2 "Z.gcdext" (ignore2 Z.gcdext) zs zs;
+      cases2 "Z.invert" (ignore2 Z.invert) zs zs;
+      cases2 "Z.legendre" (ignore2 Z.legendre) zs zs;
+      cases2 "Z.jacobi" (ignore2 Z.jacobi) zs zs;
+      cases2 "Z.kronecker_si" (ignore2 Z.kronecker_si) zs ints;
+      cases2 "Z.si_kronecker" (ignore2 Z.si_kronecker) ints zs;
+      cases2 "Z.remove" (ignore2 Z.remove) zs zs;
+      cases1 "Z.fac_ui" (ignore1 Z.fac_ui) ints;
+      cases1 "Z.fib_ui" (ignore1 Z.fib_ui) ints;
+      cases2 "Z.bin_uiui" (ignore2 Z.bin_uiui) ints ints;
+      cases2 "Z.compare" (ignore2 Z.compare) zs zs;
+      cases2 "Z.compare_si" (ignore2 Z.compare_si) zs ints;
+      cases1 "Z.sgn" (ignore1 Z.sgn) zs;
+      cases1 "Z.popcount" (ignore1 Z.popcount) zs;
+      cases2 "Z.hamdist" (ignore2 Z.hamdist) zs zs;
+      cases2 "Z.scan0" (ignore2 Z.scan0) zs ints;
+      cases2 "Z.scan1" (ignore2 Z.scan1) zs ints;
+      cases2 "polymorphic compare" (fun a b -> ignore (compare a b)) zs zs;
+      cases1 "Hashtbl.hash" (ignore1 Hashtbl.hash) zs ]
+
+let random =
+  let sizes = ints @ [ ("128", 128); ("129", 129) ] in
+  List.concat
+    [ cases1 "Random.randinit" (fun n -> ignore (Random.randinit (Random.Linear_congruential n))) sizes;
+      cases1 "Z.urandomb" (ignore1 (Z.urandomb Random.default_state)) ints;
+      cases1 "Z.rrandomb" (ignore1 (Z.rrandomb Random.default_state)) ints;
+      cases1 "Z.urandomm" (ignore1 (Z.urandomm Random.default_state)) zs;
+      [ Harness.case "compare of random states" (fun () ->
+            ignore (compare (Random.randinit (Random.Linear_congruential 32)) Random.default_state));
+        Harness.case "marshal of a random state" (fun () ->
+            ignore (Marshal.to_string Random.default_state [])) ] ]
+
+let all = List.concat [ construction; arithmetic; division; number_theory; random ]
