@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs the already-built project with `dune install` into a temporary
+# prefix, then, from a directory outside the repository, compiles user.ml
+# against the installed copy with ocamlfind, natively and as bytecode, runs
+# both, runs the installed programs and loads numbra.top into the toplevel.
+#
+# Run by `dune test` (the rule in ./dune), or by hand after
+# `dune build @install`:  bash tests/install/run.sh
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+# Inside a dune action DUNE_SOURCEROOT is the repository; by hand, two levels up.
+root=${DUNE_SOURCEROOT:-$(cd "$here/../.." && pwd)}
+
+prefix=$(mktemp -d /tmp/numbra-prefix.XXXXXX)
+work=$(mktemp -d /tmp/numbra-user.XXXXXX)
+trap 'rm -rf "$prefix" "$work"' EXIT
+
+fail() { echo "install test: $*" >&2; exit 1; }
+
+# The nested dune only copies the files that the outer build staged; it must
+# not take itself for a part of that build.
+if ! log=$(env -u INSIDE_DUNE dune install --root "$root" --prefix "$prefix" numbra 2>&1); then
+  printf '%s\n' "$log" >&2
+  fail "dune install failed"
+fi
+
+for f in lib/numbra/META lib/numbra/numbra.cmxa lib/numbra/numbra.cma \
+         lib/numbra/creal/creal.cmxa lib/numbra/top/numbra_top.cma \
+         lib/stublibs/dllcalx_stubs.so; do
+  [ -e "$prefix/$f" ] || fail "$f was not installed"
+done
+
+# Only the installed copy is visible from here: no in-build staging area, no
+# shared stub directory but the installed one.  Bytecode programs find the
+# stub library through CAML_LD_LIBRARY_PATH, as they do for any prefix that
+# is not listed in the compiler's ld.conf.
+export OCAMLPATH="$prefix/lib"
+export CAML_LD_LIBRARY_PATH="$prefix/lib/stublibs"
+unset OCAMLFIND_IGNORE_DUPS_IN
+[ "$(ocamlfind query numbra)" = "$prefix/lib/numbra" ] \
+  || fail "ocamlfind finds numbra at $(ocamlfind query numbra), not in the prefix"
+
+cp "$here/user.ml" "$work/"
+cd "$work"
+ocamlfind ocamlopt -package numbra.creal -linkpkg user.ml -o user.exe
+ocamlfind ocamlc -package numbra.creal -linkpkg user.ml -o user.bc
+for program in ./user.exe ./user.bc; do
+  if ! diff "$here/user.expected" <("$program"); then
+    fail "$program printed something else than user.expected"
+  fi
+done
+
+# The toplevel with the installed printers.
+answer=$(printf '#use "topfind";;\n#require "numbra.top";;\nNumbra.Z.from_int 42;;\n' \
+         | ocaml -noinit -noprompt 2>&1 | grep '^- : Numbra' || true)
+[ "$answer" = "- : Numbra.Z.t = 42" ] || fail "toplevel answered '$answer'"

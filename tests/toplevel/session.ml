@@ -1,0 +1,12 @@
+#use "topfind";;
+#require "numbra.top";;
+Numbra.Z.pow_ui (Numbra.Z.from_int 2) 100;;
+[ Numbra.Z.from_int (-7); Numbra.Z.zero ];;
+let third = Numbra.Q.from_si (-2) 6;;
+Numbra.Q.from_si 8 4;;
+Some (Numbra.F.from_int 578);;
+Numbra.F.from_string "-2.5";;
+Creal.sqrt Creal.two;;
+Creal.sqrt (Creal.of_int (-1));;
+Numbra_top.real_digits := 5;;
+(Creal.pi, Creal.neg Creal.e);;
