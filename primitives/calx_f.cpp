@@ -16,7 +16,8 @@
 //   operation on two floats stays far from them, and a result that leaves it
 //   is refused.
 //
-// The marshalled form writes the precision in 32 bits and the base-16
+// The marshalled form writes the precision in 32 bits, every base-16 digit
+// of the mantissa (so that a float reads back equal), and the base-16
 // exponent as a 32-bit word.  Whether a float can be written that way is
 // known when it is made, since it never changes: a float that cannot gets
 // the record `_calx_custom_f_unwritable`, identical but without a
@@ -80,13 +81,42 @@ inline bool exponent_in_range(mpf_srcptr f) {
   return f->_mp_size == 0 || (f->_mp_exp <= max_exponent_limbs && f->_mp_exp >= -max_exponent_limbs);
 }
 
+constexpr int hex_per_limb = GMP_NUMB_BITS / 4;
+
+inline int leading_zero_bits(mp_limb_t limb) {
+  return __builtin_clzl(limb) - static_cast<int>(8 * sizeof(unsigned long) - GMP_LIMB_BITS);
+}
+
 // The exponent e of f = 0.h1 h2 ... x 16^e, h1 non-zero, as mpf_get_str gives
 // it in base 16 (0 for zero).  The top limb of a non-zero float is non-zero.
 inline long hex_exponent(mpf_srcptr f) {
   if (f->_mp_size == 0) return 0;
   mp_limb_t top = f->_mp_d[(f->_mp_size < 0 ? -f->_mp_size : f->_mp_size) - 1];
-  int leading_zero_bits = __builtin_clzl(top) - static_cast<int>(8 * sizeof(unsigned long) - GMP_LIMB_BITS);
-  return f->_mp_exp * (GMP_NUMB_BITS / 4) - leading_zero_bits / 4;
+  return f->_mp_exp * hex_per_limb - leading_zero_bits(top) / 4;
+}
+
+// Hands the exact base-16 digits of f's mantissa to `emit`, most significant
+// first, one limb's worth at a time: the top limb without its leading zeros,
+// the lowest non-zero limb without its trailing zeros.  Returns their count.
+// (mpf_get_str would round them to the digits the precision promises, but a
+// float holds up to one limb more.)
+template <typename Emit>
+size_t for_each_mantissa_chunk(mpf_srcptr f, Emit emit) {
+  mp_size_t n = f->_mp_size < 0 ? -f->_mp_size : f->_mp_size;
+  if (n == 0) return 0;
+  const mp_limb_t *d = f->_mp_d;
+  mp_size_t low = 0;
+  while (d[low] == 0) low++;  // stops at the top limb at the latest
+  size_t count = 0;
+  for (mp_size_t i = n - 1; i >= low; i--) {
+    char chunk[hex_per_limb + 1];
+    snprintf(chunk, sizeof chunk, "%0*lx", hex_per_limb, static_cast<unsigned long>(d[i]));
+    int first = i == n - 1 ? leading_zero_bits(d[i]) / 4 : 0;
+    int last = i == low ? hex_per_limb - __builtin_ctzl(d[i]) / 4 : hex_per_limb;
+    emit(chunk + first, last - first);
+    count += last - first;
+  }
+  return count;
 }
 
 inline bool fits_int32(long n) { return n >= INT32_MIN && n <= INT32_MAX; }
@@ -113,31 +143,23 @@ static void _calx_f_serialize(value v, uintnat *wsize_32, uintnat *wsize_64) {
   *wsize_32 = 16;
   *wsize_64 = 24;
   mpf_srcptr f = mpf_val(v);
-  mp_exp_t e;
-  char *digits = mpf_get_str(nullptr, &e, 16, 0, f);
   // Unreachable: floats the form cannot hold have no serializer.  Should one
   // come here all the same, an empty form makes the reader refuse it rather
   // than read a wrong value.
-  if (!fits_int32(e) || mpf_get_prec(f) > UINT32_MAX) {
+  if (!writable(f)) {
     caml_serialize_int_4(0);
     caml_serialize_int_4(0);
-    free_gmp_text(digits);
     return;
   }
   caml_serialize_int_4(static_cast<int32_t>(mpf_get_prec(f)));
-  size_t len = strlen(digits);
-  caml_serialize_int_4(static_cast<int32_t>(len + 11));
-  char *magnitude = digits;
-  if (digits[0] == '-') {
-    caml_serialize_block_1(digits, 1);
-    magnitude = digits + 1;
-  }
-  char point[] = "0.";
-  caml_serialize_block_1(point, 2);
-  caml_serialize_block_1(magnitude, strlen(magnitude));
-  free_gmp_text(digits);
+  bool negative = f->_mp_size < 0;
+  size_t digits = for_each_mantissa_chunk(f, [](const char *, int) {});
+  caml_serialize_int_4(static_cast<int32_t>(digits + (negative ? 12 : 11)));
+  char prefix[] = "-0.";
+  caml_serialize_block_1(negative ? prefix : prefix + 1, negative ? 3 : 2);
+  for_each_mantissa_chunk(f, [](const char *chunk, int len) { caml_serialize_block_1(const_cast<char *>(chunk), len); });
   char exponent[10];
-  snprintf(exponent, sizeof exponent, "@%08x", static_cast<unsigned>(static_cast<uint32_t>(e)));
+  snprintf(exponent, sizeof exponent, "@%08x", static_cast<unsigned>(static_cast<uint32_t>(hex_exponent(f))));
   caml_serialize_block_1(exponent, 9);
 }
 
@@ -164,24 +186,27 @@ bool rewrite_serialized_text(char *text, size_t len) {
   return true;
 }
 
+// The bytes of "[-]0.<hex digits>@<8 hex digits>", checked as they arrive.
+bool is_float_text_byte(char c, size_t index) {
+  return is_lower_hex(c) || c == '.' || c == '@' || (c == '-' && index == 0);
+}
+
 // Reads one float into `dst`.  False, with `dst` left holding zero, for any
 // input the serializer cannot have written: a precision out of range, a
 // length that no float of that precision has, a text not in the form.
 //
-// The runtime does not tell a deserializer how much data remains, so a
-// plausible length that runs past the end of the data cannot be caught here.
+// The runtime does not tell a deserializer how much data remains; the text
+// is read as deserialize_text (conversions.h) says, a byte at a time.
 bool deserialize_mpf(mpf_ptr dst) {
   uintnat prec = caml_deserialize_uint_4();
   uintnat len = caml_deserialize_uint_4();
   mpf_init2(dst, 1);
   if (!precision_in_range(static_cast<long>(prec)) || !precision_fits_memory(prec)) return false;
-  // mpf_get_str writes at most 2 + prec / 4 hex digits; sign, "0." and the
-  // exponent add at most 12 bytes.
-  if (len < 11 || len > prec / 4 + 14) return false;
-  char *text = static_cast<char *>(malloc(len + 2));
+  // A float of precision prec holds at most prec / GMP_NUMB_BITS + 2 limbs,
+  // hex_per_limb digits each; the sign, "0." and the exponent add 12 bytes.
+  if (len < 11 || len > prec / 4 + 2 * hex_per_limb + 12) return false;
+  char *text = deserialize_text(len, is_float_text_byte, 1);
   if (text == nullptr) return false;
-  caml_deserialize_block_1(text, len);
-  text[len] = '\0';
   bool ok = rewrite_serialized_text(text, len);
   if (ok) {
     mpf_set_prec(dst, prec);
@@ -197,8 +222,10 @@ bool deserialize_mpf(mpf_ptr dst) {
 extern "C" {
 
 static uintnat _calx_f_deserialize(void *dst) {
-  if (!deserialize_mpf(static_cast<mpf_ptr>(dst)))
+  if (!deserialize_mpf(static_cast<mpf_ptr>(dst))) {
+    mpf_clear(static_cast<mpf_ptr>(dst));  // the runtime drops the block unfinalized
     caml_deserialize_error(const_cast<char *>("Numbra.F.t: unreadable float"));
+  }
   return sizeof(__mpf_struct);
 }
 
