@@ -169,22 +169,68 @@ inline void serialize_mpz_text(mpz_srcptr z, const char *too_large = "Numbra: nu
   free_gmp_text(text);
 }
 
+// ---------------------------------------------------------------------------
+// Reading texts from marshalled data.  OCaml 4.13 does not tell a
+// deserializer where the data ends, so a length field cannot be checked
+// against it.  A text is therefore taken one byte at a time and refused at
+// the first byte that cannot belong to it: a length that runs past the end
+// of the data reads on only while the bytes beyond it look like the text
+// (from a string the byte after the data is a NUL, which stops it at once).
+// The buffer grows with the bytes read, so a huge length reserves nothing
+// that the data does not back.
+
+// Whether byte `c` may stand at `index` in a text of one kind.
+using text_byte_test = bool (*)(char c, size_t index);
+
+// The next `len` bytes as a NUL-terminated buffer from malloc with `spare`
+// bytes of room after the NUL, or null when a byte fails `allowed` or memory
+// runs out.
+inline char *deserialize_text(uintnat len, text_byte_test allowed, size_t spare = 0) {
+  size_t capacity = len < 4096 ? len + 1 : 4096;
+  char *buf = static_cast<char *>(malloc(capacity));
+  if (buf == nullptr) return nullptr;
+  for (size_t i = 0; i < len; i++) {
+    char c = static_cast<char>(caml_deserialize_uint_1());
+    if (!allowed(c, i)) {
+      free(buf);
+      return nullptr;
+    }
+    if (i + 1 == capacity) {  // keep room for the NUL after byte len - 1
+      size_t grown = capacity > (len + 1) / 2 ? len + 1 : 2 * capacity;
+      char *bigger = static_cast<char *>(realloc(buf, grown));
+      if (bigger == nullptr) {
+        free(buf);
+        return nullptr;
+      }
+      buf = bigger;
+      capacity = grown;
+    }
+    buf[i] = c;
+  }
+  buf[len] = '\0';
+  if (spare == 0) return buf;
+  char *roomier = static_cast<char *>(realloc(buf, len + 1 + spare));
+  if (roomier == nullptr) free(buf);
+  return roomier;
+}
+
+// An integer's text: hexadecimal digits after an optional minus sign.
+inline bool is_integer_text_byte(char c, size_t index) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') ||
+         (c == '-' && index == 0);
+}
+
 // Read one length-prefixed base-16 integer into `z` (initialised here).
-// Returns false, with `z` initialised to 0, when the text is unreadable or
-// its buffer cannot be had; the caller then reports the error.
-//
-// Any 32-bit length is one that a stored integer can have, and the runtime
-// does not tell a deserializer how much data remains: a length that runs past
-// the end of the marshalled data cannot be caught here.
+// Returns false, with `z` initialised to 0 (which owns no storage), when the
+// text is unreadable or its buffer cannot be had; the caller then reports
+// the error.
 inline bool deserialize_mpz_text(mpz_ptr z) {
   uintnat len = caml_deserialize_uint_4();
   mpz_init(z);
   if (len == 0) return false;
-  char *buf = static_cast<char *>(malloc(len + 1));
+  char *buf = deserialize_text(len, is_integer_text_byte);
   if (buf == nullptr) return false;
-  caml_deserialize_block_1(buf, len);
-  buf[len] = '\0';
-  bool ok = memchr(buf, '\0', len) == nullptr && mpz_set_str(z, buf, 16) == 0;
+  bool ok = mpz_set_str(z, buf, 16) == 0;
   free(buf);
   if (!ok) {
     mpz_clear(z);

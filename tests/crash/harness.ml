@@ -46,6 +46,13 @@ let run_child c =
   Gc.full_major ();
   Unix._exit code
 
+(* Runs one case in a child and waits for it. *)
+let run_one c =
+  flush_all ();
+  match Unix.fork () with
+  | 0 -> run_child c
+  | pid -> outcome_of_status (snd (Unix.waitpid [] pid))
+
 (* Runs the cases, [jobs] children at a time, and answers the number of
    cases that returned, the number that raised, and the cases that died with
    the reason, in table order. *)
