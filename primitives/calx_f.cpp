@@ -209,9 +209,14 @@ bool deserialize_mpf(mpf_ptr dst) {
   if (text == nullptr) return false;
   bool ok = rewrite_serialized_text(text, len);
   if (ok) {
-    mpf_set_prec(dst, prec);
+    // Read at the precision the digits need (4 bits each, and a limb for
+    // the alignment of the exponent), then widen: the value is the same, and
+    // a large precision takes no memory that the data does not fill.
+    unsigned long digit_bits = 4 * len + GMP_NUMB_BITS;
+    mpf_set_prec(dst, digit_bits < prec ? digit_bits : prec);
     ok = mpf_set_str(dst, text, 16) == 0;
     if (!ok) mpf_set_ui(dst, 0);
+    mpf_set_prec(dst, prec);
   }
   free(text);
   return ok;
