@@ -3,6 +3,7 @@
 let z = Numbra.Z.print
 let q = Numbra.Q.print
 let f fmt x = Format.pp_print_string fmt (Numbra.F.to_string x)
+let fr fmt x = Format.pp_print_string fmt (Numbra.FR.to_string x)
 
 let real_digits = ref 20
 
@@ -15,4 +16,4 @@ let real fmt x =
   | exception e -> Format.fprintf fmt "<real: %s>" (Printexc.to_string e)
 
 let printer_names =
-  [ "Numbra_top.z"; "Numbra_top.q"; "Numbra_top.f"; "Numbra_top.real" ]
+  [ "Numbra_top.z"; "Numbra_top.q"; "Numbra_top.f"; "Numbra_top.fr"; "Numbra_top.real" ]

@@ -14,6 +14,9 @@ val q : Format.formatter -> Numbra.Q.t -> unit
 val f : Format.formatter -> Numbra.F.t -> unit
 (** A GMP float in {!Numbra.F.to_string}'s form, as [5.78E2]. *)
 
+val fr : Format.formatter -> Numbra.FR.t -> unit
+(** A rounded float in {!Numbra.FR.to_string}'s form, as [5.780000000E2]. *)
+
 val real : Format.formatter -> Creal.t -> unit
 (** An exact real by its first {!real_digits} decimals, truncated and
     followed by [...], as [3.14159265358979323846...].  When the real cannot

@@ -27,7 +27,7 @@ fi
 
 for f in lib/numbra/META lib/numbra/numbra.cmxa lib/numbra/numbra.cma \
          lib/numbra/creal/creal.cmxa lib/numbra/top/numbra_top.cma \
-         lib/stublibs/dllcalx_stubs.so; do
+         lib/stublibs/dllcalx_stubs.so bin/numprobe bin/realprobe; do
   [ -e "$prefix/$f" ] || fail "$f was not installed"
 done
 
@@ -50,6 +50,11 @@ for program in ./user.exe ./user.bc; do
     fail "$program printed something else than user.expected"
   fi
 done
+
+# The installed programs: numprobe is silent when its checks hold.
+numprobe_out=$("$prefix/bin/numprobe" 2>&1) || fail "numprobe failed: $numprobe_out"
+[ -z "$numprobe_out" ] || fail "numprobe printed: $numprobe_out"
+"$prefix/bin/realprobe" -check > realprobe.out || fail "realprobe -check failed"
 
 # The toplevel with the installed printers.
 answer=$(printf '#use "topfind";;\n#require "numbra.top";;\nNumbra.Z.from_int 42;;\n' \

@@ -6,6 +6,8 @@ let third = Numbra.Q.from_si (-2) 6;;
 Numbra.Q.from_si 8 4;;
 Some (Numbra.F.from_int 578);;
 Numbra.F.from_string "-2.5";;
+Numbra.FR.sqrt (Numbra.FR.from_int 2);;
+Numbra.FR.from_string "-0.125";;
 Creal.sqrt Creal.two;;
 Creal.sqrt (Creal.of_int (-1));;
 Numbra_top.real_digits := 5;;
