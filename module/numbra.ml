@@ -7,7 +7,7 @@ module Z = Integers.Z
 module Q = Rationals.Q
 module Q2 = Rationals.Q2
 module F = Floats.F
-(* @@ROUNDED@@ *)
+module FR = Rounded.FR
 
 exception Unimplemented = Exceptions.Unimplemented
 
