@@ -99,9 +99,9 @@ value fresh_rounding(const char *name, value prec, value a) {
 // ---------------------------------------------------------------------------
 // Text forms.
 
-// MPFR's own text for NaN and the infinities ("@NaN@", "@Inf@", "-@Inf@"),
-// which it reads back in every base.
-inline bool is_special(mpfr_srcptr x) { return !mpfr_number_p(x) && !mpfr_zero_p(x); }
+// NaN and the infinities: for them MPFR writes a text of its own ("@NaN@",
+// "@Inf@", "-@Inf@", which it reads back in every base) and no exponent.
+inline bool is_special(mpfr_srcptr x) { return !mpfr_number_p(x); }
 
 // The longest value text the serializer writes at precision `prec`: a sign,
 // "0.", MPFR's digit count, "@" and a signed decimal exponent.
