@@ -951,9 +951,11 @@ module F : sig
       a power of the base, is written in decimal after ["E"] in bases up to
       10 and after ["@"] in larger ones, so that
       [from_string_base (- (abs base))] reads the text back.  At most
-      [digits] significant digits are written, without trailing zeros; 0 (or
-      more than the precision holds) writes all of them.  [x] is first
-      copied at the current precision (by {!abs}), which may truncate it.
+      [digits] significant digits are written, rounded, without trailing
+      zeros; 0, or more than the precision promises, writes as many as it
+      promises (GMP's count: the precision's bits in the base, plus 2).  [x]
+      is first copied at the current precision (by {!abs}), which may
+      truncate it.
       @raise Invalid_argument ["Numbra.F.to_string_base_digits"] for another
       base (or ["Numbra.F.abs"] if {!default_prec} is not a precision). *)
 
