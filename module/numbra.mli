@@ -816,12 +816,12 @@ end
     GMP's float operations do: results are not correctly rounded (see {!FR}
     for that).  Floats never change after they are made.
 
-    Every operation that makes a float checks the precision it is given:
-    @raise Invalid_argument with the operation's name (as ["Numbra.F.add"];
+    Every operation that makes a float checks the precision it is given.  It
+    raises [Invalid_argument] with the operation's name (as ["Numbra.F.add"];
     the division's for {!inv}) for a precision below 1 or beyond what GMP
-    can count, about [2{^37}] bits (a negative precision is such a one).
-    @raise Out_of_memory for a precision whose storage would take more than
-    a quarter of this machine's memory.
+    can count, about [2{^37}] bits (a negative precision is such a one), and
+    [Out_of_memory] for a precision whose storage would take more than a
+    quarter of this machine's memory.
 
     {2 Exponent range}
 
