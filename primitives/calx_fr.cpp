@@ -107,6 +107,13 @@ inline bool is_special(mpfr_srcptr x) { return !mpfr_number_p(x); }
 // "0.", MPFR's digit count, "@" and a signed decimal exponent.
 size_t max_value_text(mpfr_prec_t prec) { return 1 + 2 + mpfr_get_str_ndigits(16, prec) + 1 + 21; }
 
+// A byte that a value text may hold: a digit in either case, the sign, the
+// point, the exponent marker, or a letter of "@NaN@" and "@Inf@".
+bool is_value_text_byte(char c, size_t) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '-' || c == '.' ||
+         c == '@' || c == 'N' || c == 'I' || c == 'n';
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -156,8 +163,10 @@ static void _calx_fr_serialize(value v, uintnat *wsize_32, uintnat *wsize_64) {
 
 // Refuses a precision outside the accepted range, a text length that no
 // number of that precision has, and a text that MPFR does not read to its
-// end.  The number is initialised only once the text is in hand, and cleared
-// again if the text does not read, so an error leaves nothing behind.
+// end.  The text is read a byte at a time and refused at the first byte that
+// no value text has, so a length running past the data stops there.  The
+// number is initialised only once the text is in hand, and cleared again if
+// the text does not read, so an error leaves nothing behind.
 static uintnat _calx_fr_deserialize(void *dst) {
   uint32_t prec = caml_deserialize_uint_4();
   uint32_t len = caml_deserialize_uint_4();
@@ -165,17 +174,12 @@ static uintnat _calx_fr_deserialize(void *dst) {
     caml_deserialize_error(const_cast<char *>("Numbra.FR.t: precision out of range"));
   if (len == 0 || len > max_value_text(prec))
     caml_deserialize_error(const_cast<char *>("Numbra.FR.t: impossible text length"));
-  char *buf = static_cast<char *>(malloc(len + 1));
-  if (buf == nullptr) caml_deserialize_error(const_cast<char *>("Numbra.FR.t: out of memory"));
-  caml_deserialize_block_1(buf, len);
-  buf[len] = '\0';
+  char *buf = deserialize_text(len, is_value_text_byte);
+  if (buf == nullptr) caml_deserialize_error(const_cast<char *>("Numbra.FR.t: unreadable number"));
   mpfr_ptr x = static_cast<mpfr_ptr>(dst);
-  bool ok = memchr(buf, '\0', len) == nullptr;
-  if (ok) {
-    mpfr_init2(x, prec);
-    ok = mpfr_set_str(x, buf, 16, MPFR_RNDN) == 0;
-    if (!ok) mpfr_clear(x);
-  }
+  mpfr_init2(x, prec);
+  bool ok = mpfr_set_str(x, buf, 16, MPFR_RNDN) == 0;
+  if (!ok) mpfr_clear(x);
   free(buf);
   if (!ok) caml_deserialize_error(const_cast<char *>("Numbra.FR.t: unreadable number"));
   return sizeof(__mpfr_struct);

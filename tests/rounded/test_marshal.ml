@@ -12,10 +12,11 @@ let int32_be n =
 
 (* The custom block of one rounded float: code 0x18, the identifier and its
    NUL, the structure's sizes on 32-bit (16) and 64-bit (32) targets, then
-   the precision, the text's length and the text. *)
-let block ~prec text =
-  "\x18Numbra.FR.t\000" ^ int32_be 16 ^ int32_be 0 ^ int32_be 32 ^ int32_be prec
-  ^ int32_be (String.length text) ^ text
+   the precision, the text's length (unless another is given) and the
+   text. *)
+let block ?length ~prec text =
+  let length = Option.value length ~default:(String.length text) in
+  "\x18Numbra.FR.t\000" ^ int32_be 16 ^ int32_be 0 ^ int32_be 32 ^ int32_be prec ^ int32_be length ^ text
 
 (* Marshalled data holding [body] alone, with the runtime's header: one
    object of 6 words (header, operations pointer, the structure). *)
@@ -76,11 +77,13 @@ let test_refused _ =
     [ ("precision out of range", block ~prec:0 "0.1@1");
       ("impossible text length", block ~prec:53 "");
       ("impossible text length", block ~prec:53 ("0." ^ String.make 40 '1' ^ "@1"));
-      ("impossible text length", String.sub (block ~prec:53 "") 0 33 ^ int32_be 0xFFFFFFFF ^ "0.1@1");
+      ("impossible text length", block ~length:0xFFFFFFFF ~prec:53 "0.1@1");
       ("unreadable number", block ~prec:53 "0.1@1x");
       ("unreadable number", block ~prec:53 "0.1\000@1");
       ("unreadable number", block ~prec:53 "hello");
-      ("unreadable number", block ~prec:53 "0.1@") ]
+      ("unreadable number", block ~prec:53 "0.1@");
+      (* A length running past the end of the data. *)
+      ("unreadable number", block ~length:30 ~prec:53 "0.1@1") ]
 
 let suite =
   "marshalling"
