@@ -64,6 +64,20 @@ let test_comparison _ =
   assert_bool "equal: 90 bits" (F.equal one_256 near_one);
   assert_bool "not equal" (not (F.equal (i 1) (f 1.5)))
 
+(* Results are truncated toward zero, not rounded. *)
+let test_truncation _ =
+  List.iter
+    (fun (name, x, exact) ->
+      let error = Q.sub (to_q x) exact in
+      assert_bool name (Q.sgn error = -Q.sgn exact))
+    [ ("1/3", F.div (i 1) (i 3), Q.from_si 1 3);
+      ("-2/3", F.div (i (-2)) (i 3), Q.neg (Q.from_si 2 3));
+      ("from_q 2/3", F.from_q (Q.from_si 2 3), Q.from_si 2 3);
+      ("from_q -1/3", F.from_q (Q.from_si (-1) 3), Q.from_si (-1) 3);
+      ("ui_div 2/3", F.ui_div 2 (i 3), Q.from_si 2 3);
+      ("from_string 0.1", F.from_string "0.1", Q.from_si 1 10);
+      ("from_string -0.1", F.from_string "-0.1", Q.from_si (-1) 10) ]
+
 let test_to_float _ =
   assert_equal 578.0 (F.to_float (i 578));
   assert_equal 1665.0 (F.to_float_trunc (F.mul_ui (i 45) 37));
@@ -159,6 +173,7 @@ let suite =
   >::: [ "arithmetic" >:: test_arithmetic;
          "integer parts" >:: test_integer_parts;
          "comparison" >:: test_comparison;
+         "truncation" >:: test_truncation;
          "to_float" >:: test_to_float;
          "text" >:: test_text;
          "large exponents" >:: test_large_exponents;
