@@ -1025,12 +1025,12 @@ end
     Precisions range from 1 to [2{^32} - 1] bits: MPFR's own bound on this
     platform is higher, but the marshalled form carries the precision in 32
     bits, so a number that could not be marshalled is never made.  Every
-    operation that makes a number checks the precision it is given:
-    @raise Invalid_argument with the operation's name (as ["Numbra.FR.add"];
-    the division's for {!inv}) for a precision outside that range (so
-    [default_prec := 0] makes every defaulted operation raise).
-    @raise Out_of_memory for a precision whose storage this machine cannot
-    hold.
+    operation that makes a number checks the precision it is given.  It
+    raises [Invalid_argument] with the operation's name (as
+    ["Numbra.FR.add"]; the division's for {!inv}) for a precision outside
+    that range (so [default_prec := 0] makes every defaulted operation
+    raise), and [Out_of_memory] for a precision whose storage this machine
+    cannot hold.
 
     {2 Special values}
 
