@@ -169,7 +169,9 @@ namespace {
 
 inline bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
-// Checks that `text` (len bytes) is [-]0.<hex digits>@<8 hex digits> and
+// Checks that `text` (len bytes) is [-]0.<hex digits>@<8 hex digits>, the
+// digits without a leading zero as the serializer writes them (so the value
+// read back has the exponent written, and can be written again), and
 // rewrites it in place as a text mpf_set_str reads in base 16 with the
 // exponent's two's-complement value: "@ffffffff" becomes "@-1".  The buffer
 // has room for len + 2 bytes (a sign and the NUL).
@@ -177,7 +179,7 @@ bool rewrite_serialized_text(char *text, size_t len) {
   size_t start = text[0] == '-' ? 1 : 0;
   if (len < start + 11 || text[start] != '0' || text[start + 1] != '.') return false;
   size_t at = len - 9;
-  if (text[at] != '@') return false;
+  if (text[at] != '@' || (at > start + 2 && text[start + 2] == '0')) return false;
   for (size_t i = start + 2; i < len; i++)
     if (i != at && !is_lower_hex(text[i])) return false;
   int32_t exponent = static_cast<int32_t>(strtoul(text + at + 1, nullptr, 16));
