@@ -3,6 +3,10 @@
 
 let () = Exceptions.register ()
 
+(* The rounded-float kind starts up last of the number kinds, after the GMP
+   floats': naming their module puts it first in the link order. *)
+module Started_after = Floats
+
 external initialize : unit -> unit = "_calx_fr_initialize"
 
 let () = initialize ()
