@@ -124,15 +124,19 @@ value fresh_qq(value a, value b) {
   CAMLparam2(a, b);
   CAMLlocal1(r);
   check(b);
-  r = alloc_init_mpq(mpq_bytes(mpq_val(a)) + mpq_bytes(mpq_val(b)));
+  size_t told = accounted_bytes(mpq_bytes(mpq_val(a)) + mpq_bytes(mpq_val(b)));
+  r = alloc_init_mpq(told);
   op(mpq_val(r), mpq_val(a), mpq_val(b));
+  account_growth(told, mpq_alloc_bytes(mpq_val(r)));
   CAMLreturn(r);
 }
 
 // The same, written into dest; bound [@@noalloc] when nothing is checked.
 template <q_binary op>
 value inplace_qq(value dest, value a, value b) {
+  size_t before = mpq_alloc_bytes(mpq_val(dest));
   op(mpq_val(dest), mpq_val(a), mpq_val(b));
+  account_growth(before, mpq_alloc_bytes(mpq_val(dest)));
   return Val_unit;
 }
 
@@ -140,7 +144,9 @@ template <q_binary op>
 value checked_inplace_qq(value dest, value a, value b) {
   CAMLparam3(dest, a, b);
   check_divisor(b);
+  size_t before = mpq_alloc_bytes(mpq_val(dest));
   op(mpq_val(dest), mpq_val(a), mpq_val(b));
+  account_growth(before, mpq_alloc_bytes(mpq_val(dest)));
   CAMLreturn(Val_unit);
 }
 

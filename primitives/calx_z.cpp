@@ -103,15 +103,19 @@ value fresh_zz(value a, value b) {
   CAMLparam2(a, b);
   CAMLlocal1(r);
   check(a, b);
-  r = alloc_init_mpz(estimate(a, b));
+  size_t told = accounted_bytes(estimate(a, b));
+  r = alloc_init_mpz(told);
   op(mpz_val(r), mpz_val(a), mpz_val(b));
+  account_growth(told, mpz_alloc_bytes(mpz_val(r)));
   CAMLreturn(r);
 }
 
 template <z_binary op, void (*check)(value, value) = no_check2>
 value inplace_zz(value dest, value a, value b) {
   check(a, b);
+  size_t before = mpz_alloc_bytes(mpz_val(dest));
   op(mpz_val(dest), mpz_val(a), mpz_val(b));
+  account_growth(before, mpz_alloc_bytes(mpz_val(dest)));
   return Val_unit;
 }
 
@@ -122,15 +126,19 @@ value fresh_zu(value a, value b) {
   CAMLparam2(a, b);
   CAMLlocal1(r);
   check(a, b);
-  r = alloc_init_mpz(estimate(a, b));
+  size_t told = accounted_bytes(estimate(a, b));
+  r = alloc_init_mpz(told);
   op(mpz_val(r), mpz_val(a), Ulong_val(b));
+  account_growth(told, mpz_alloc_bytes(mpz_val(r)));
   CAMLreturn(r);
 }
 
 template <auto op, void (*check)(value, value) = no_check2>
 value inplace_zu(value dest, value a, value b) {
   check(a, b);
+  size_t before = mpz_alloc_bytes(mpz_val(dest));
   op(mpz_val(dest), mpz_val(a), Ulong_val(b));
+  account_growth(before, mpz_alloc_bytes(mpz_val(dest)));
   return Val_unit;
 }
 
@@ -140,15 +148,19 @@ value fresh_z(value a) {
   CAMLparam1(a);
   CAMLlocal1(r);
   check(a);
-  r = alloc_init_mpz(operand_bytes1(a));
+  size_t told = accounted_bytes(operand_bytes1(a));
+  r = alloc_init_mpz(told);
   op(mpz_val(r), mpz_val(a));
+  account_growth(told, mpz_alloc_bytes(mpz_val(r)));
   CAMLreturn(r);
 }
 
 template <z_unary op, void (*check)(value) = no_check1>
 value inplace_z(value dest, value a) {
   check(a);
+  size_t before = mpz_alloc_bytes(mpz_val(dest));
   op(mpz_val(dest), mpz_val(a));
+  account_growth(before, mpz_alloc_bytes(mpz_val(dest)));
   return Val_unit;
 }
 
@@ -160,6 +172,7 @@ value fresh_uu(value a, value b) {
   check(a, b);
   r = alloc_init_mpz();
   op(mpz_val(r), Ulong_val(a), Ulong_val(b));
+  account_growth(0, mpz_alloc_bytes(mpz_val(r)));
   CAMLreturn(r);
 }
 
@@ -169,9 +182,12 @@ value fresh_qr(value n, value d) {
   CAMLparam2(n, d);
   CAMLlocal3(q, r, tuple);
   check(d);
-  q = alloc_init_mpz(operand_bytes1(n));
+  size_t told = accounted_bytes(operand_bytes1(n));
+  q = alloc_init_mpz(told);
   r = alloc_init_mpz();
   op(mpz_val(q), mpz_val(r), mpz_val(n), convert(d));
+  account_growth(told, mpz_alloc_bytes(mpz_val(q)));
+  account_growth(0, mpz_alloc_bytes(mpz_val(r)));
   tuple = caml_alloc_tuple(2);
   Store_field(tuple, 0, q);
   Store_field(tuple, 1, r);
@@ -264,7 +280,11 @@ CALX_PRIM _calx_z2_from_string_base(value dest, value base, value text) {
   mpz_t scratch;
   mpz_init(scratch);
   bool ok = mpz_set_str(scratch, String_val(text), Int_val(base)) == 0;
-  if (ok) mpz_swap(mpz_val(dest), scratch);
+  if (ok) {
+    size_t before = mpz_alloc_bytes(mpz_val(dest));
+    mpz_swap(mpz_val(dest), scratch);
+    account_growth(before, mpz_alloc_bytes(mpz_val(dest)));
+  }
   mpz_clear(scratch);
   if (!ok) caml_invalid_argument("Numbra.Z2.from_string_base");
   CAMLreturn(Val_unit);
@@ -380,15 +400,19 @@ value fresh_powm(value a, value e, value m) {
   CAMLparam3(a, e, m);
   CAMLlocal1(r);
   check(a, e, m);
-  r = alloc_init_mpz(operand_bytes1(m));
+  size_t told = accounted_bytes(operand_bytes1(m));
+  r = alloc_init_mpz(told);
   op(mpz_val(r), a, e, m);
+  account_growth(told, mpz_alloc_bytes(mpz_val(r)));
   CAMLreturn(r);
 }
 
 template <void (*op)(mpz_ptr, value, value, value), void (*check)(value, value, value)>
 value inplace_powm(value dest, value a, value e, value m) {
   check(a, e, m);
+  size_t before = mpz_alloc_bytes(mpz_val(dest));
   op(mpz_val(dest), a, e, m);
+  account_growth(before, mpz_alloc_bytes(mpz_val(dest)));
   return Val_unit;
 }
 
@@ -400,7 +424,9 @@ CALX_PRIM _calx_z2_pow_ui(value d, value a, value e) { return inplace_zu<mpz_pow
 CALX_PRIM _calx_z_ui_pow_ui(value a, value e) { return fresh_uu<mpz_ui_pow_ui, check_ui_pow>(a, e); }
 CALX_PRIM _calx_z2_ui_pow_ui(value d, value a, value e) {
   check_ui_pow(a, e);
+  size_t before = mpz_alloc_bytes(mpz_val(d));
   mpz_ui_pow_ui(mpz_val(d), Ulong_val(a), Ulong_val(e));
+  account_growth(before, mpz_alloc_bytes(mpz_val(d)));
   return Val_unit;
 }
 
@@ -590,6 +616,7 @@ value fresh_u(value n) {
   check(n);
   r = alloc_init_mpz();
   op(mpz_val(r), Ulong_val(n));
+  account_growth(0, mpz_alloc_bytes(mpz_val(r)));
   CAMLreturn(r);
 }
 }  // namespace
@@ -612,6 +639,7 @@ CALX_PRIM _calx_z_gcdext(value a, value b) {
   s = alloc_init_mpz();
   t = alloc_init_mpz();
   mpz_gcdext(mpz_val(g), mpz_val(s), mpz_val(t), mpz_val(a), mpz_val(b));
+  account_growth(0, mpz_alloc_bytes(mpz_val(g)) + mpz_alloc_bytes(mpz_val(s)) + mpz_alloc_bytes(mpz_val(t)));
   tuple = caml_alloc_tuple(3);
   Store_field(tuple, 0, g);
   Store_field(tuple, 1, s);

@@ -78,6 +78,45 @@ inline size_t mpz_bytes(mpz_srcptr z) {
   return static_cast<size_t>(z->_mp_size < 0 ? -z->_mp_size : z->_mp_size) * sizeof(mp_limb_t);
 }
 
+// Bytes of digit storage an integer or a rational has allocated.
+inline size_t mpz_alloc_bytes(mpz_srcptr z) { return static_cast<size_t>(z->_mp_alloc) * sizeof(mp_limb_t); }
+inline size_t mpq_alloc_bytes(mpq_srcptr q) {
+  return mpz_alloc_bytes(mpq_numref(q)) + mpz_alloc_bytes(mpq_denref(q));
+}
+
+// What alloc_number told the collector for an estimate.
+inline size_t accounted_bytes(size_t estimate) { return estimate < accounted_bytes_threshold ? 0 : estimate; }
+
+}  // namespace
+
+// The runtime's own: the major collector's share for custom blocks (the
+// custom_major_ratio of Gc.control), and the request of a minor collection
+// at the next allocation (it only sets flags, so a [@@noalloc] primitive may
+// call it).
+extern "C" uintnat caml_custom_major_ratio;
+extern "C" void caml_request_minor_gc(void);
+
+namespace {
+
+// Digit storage that a number gained after its block was allocated (an
+// in-place result, or a fresh result larger than its estimate) is reported
+// too.  It speeds up the major collector as caml_alloc_custom_mem would have;
+// and once a minor heap's worth of it has been gained, a minor collection is
+// asked for, which finalizes the young blocks that died holding it.
+__attribute__((noinline)) void report_growth(size_t gained) {
+  caml_adjust_gc_speed(gained, Bsize_wsize(Caml_state_field(stat_heap_wsz)) / 150 * caml_custom_major_ratio);
+  static size_t since_minor = 0;
+  since_minor += gained;
+  if (since_minor >= Bsize_wsize(Caml_state_field(minor_heap_wsz))) {
+    since_minor = 0;
+    caml_request_minor_gc();
+  }
+}
+
+inline void account_growth(size_t before, size_t after) {
+  if (__builtin_expect(after >= before + accounted_bytes_threshold, 0)) report_growth(after - before);
+}
+
 // A fresh integer block, structure not initialised yet (for init-and-set
 // calls).  `digit_bytes` estimates the storage the result will own.
 inline value alloc_mpz(size_t digit_bytes = 0) {
