@@ -1208,8 +1208,9 @@ module FR : sig
       digit, a negative zero included ([-0.000000000E-1]); a one-digit text
       gets no point unless it has a sign (["5E0"], ["-5.E0"]).  NaN and the
       infinities are MPFR's ["@NaN@"], ["@Inf@"] and ["-@Inf@"].  Every such
-      text reads back with {!from_string_base} in the base's absolute value
-      (with ["@"] as the exponent marker in bases above 10).  The base is 2
+      text reads in the base's absolute value ({!from_string_base}, or
+      {!Explicit.from_string} at another precision); written with
+      [digits = 0], it reads back at [x]'s precision as [x].  The base is 2
       to 62 (lower-case letters up to 36), or -2 to -36 for upper-case
       letters.
       @raise Invalid_argument ["Numbra.FR.to_string_base_digits"] for
