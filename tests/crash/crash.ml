@@ -2,7 +2,17 @@
    arguments, each case in a child process.  Prints a line for every case
    that killed its process, and fails if there was any. *)
 
-let tables = [ ("integers", Integer_cases.all) ]
+let tables =
+  [ ("integers", Integer_cases.all); ("rationals", Rational_cases.all); ("floats", Float_cases.all);
+    ("rounded floats", Rounded_cases.all) ]
+
+(* The runner itself must see a death: a write through a null pointer. *)
+let () =
+  match Harness.run_one (Harness.case "canary" (fun () -> Obj.set_field (Obj.magic 0) 0 (Obj.repr 0))) with
+  | Harness.Died _ -> ()
+  | Harness.Returned | Harness.Raised ->
+      print_endline "the runner did not see a child die";
+      exit 2
 
 let () =
   let failed = ref false in

@@ -1,0 +1,40 @@
+(* Every rational primitive over the hostile values of its arguments; the
+   in-place forms into a fresh destination and into their own operand. *)
+
+open Numbra
+open Hostile
+
+let q n d = Q.from_zs (Z.from_string n) (Z.from_string d)
+
+let qs : Q.t labelled list =
+  [ ("0", Q.zero); ("1", q "1" "1"); ("-1", q "-1" "1"); ("-255/16", q "-255" "16"); ("1/3", q "1" "3");
+    ("(2^200+1)/3^100", Q.from_zs (Z.add_ui (Z.mul_2exp Z.one 200) 1) (Z.pow_ui (Z.from_int 3) 100));
+    ("-2^64/7", q "-18446744073709551616" "7") ]
+
+let inplace2 name op =
+  cases2 name (fun a b -> op (Q.create ()) a b) qs qs @ cases2 (name ^ "[aliased]") (fun a b -> op a a b) qs qs
+
+let all =
+  List.concat
+    [ cases1 "Q.from_z" (ignore1 Q.from_z) integers;
+      cases2 "Q.from_si" (ignore2 Q.from_si) ints ints;
+      cases2 "Q.from_zs" (ignore2 Q.from_zs) integers integers;
+      cases1 "Q.from_float" (ignore1 Q.from_float) floats;
+      cases1 "Q.to_float" (ignore1 Q.to_float) qs;
+      cases1 "Q.to_string" (ignore1 Q.to_string) qs;
+      List.concat_map
+        (fun (n, f) -> cases2 n (ignore2 f) qs qs)
+        [ ("Q.add", Q.add); ("Q.sub", Q.sub); ("Q.mul", Q.mul); ("Q.div", Q.div) ];
+      List.concat_map
+        (fun (n, f) -> inplace2 n f)
+        [ ("Q2.add", Q2.add); ("Q2.sub", Q2.sub); ("Q2.mul", Q2.mul); ("Q2.div", Q2.div) ];
+      List.concat_map
+        (fun (n, f) -> cases1 n (ignore1 f) qs)
+        [ ("Q.neg", Q.neg); ("Q.inv", Q.inv); ("Q.abs", Q.abs) ];
+      cases1 "Q.get_num" (ignore1 Q.get_num) qs;
+      cases1 "Q.get_den" (ignore1 Q.get_den) qs;
+      cases2 "Q.cmp" (ignore2 Q.cmp) qs qs;
+      cases3 "Q.cmp_ui" (ignore3 Q.cmp_ui) qs ints ints;
+      cases1 "Q.sgn" (ignore1 Q.sgn) qs;
+      cases2 "polymorphic compare" (fun a b -> ignore (compare a b)) qs qs;
+      cases1 "Hashtbl.hash" (ignore1 Hashtbl.hash) qs ]
