@@ -1,0 +1,267 @@
+(** Exact real numbers.
+
+    A real is never stored as digits: it is known by a function that
+    approximates it to any requested precision.  Operations build new reals
+    from old ones without computing anything (except where noted); the work
+    happens when {!approx} (or a conversion) asks for an approximation, and
+    every real remembers the most precise approximation it has computed, so
+    that a coarser request is answered by shifting it.
+
+    {2 Precision}
+
+    A precision [n] is a host integer of any sign and counts base-4 digits:
+    an approximation of [x] at precision [n] is an integer [a] with
+    [|a - x * 4{^n}| < 1].  Precision 0 is the unit, precision 5 the unit
+    over [4{^5} = 1024], precision [-2] sixteen units.
+
+    {2 Errors}
+
+    Building a real checks nothing; an error surfaces when an approximation
+    is requested, from the call of {!approx} (or of a conversion that
+    approximates), unless an entry says that the operation approximates its
+    argument when it is called.  A raise leaves the cache of the real being
+    approximated unchanged.  Errors of {!Numbra.Z} and {!Numbra.Q} pass
+    through unchanged.
+
+    {2 Non-termination}
+
+    No finite precision tells a real equal to zero from a tiny non-zero one.
+    Hence these calls never return: {!inv} of a real equal to zero (when it
+    is approximated), the most significant digit search of such a real
+    (used by {!inv}, {!div}, {!ln} and {!log}), {!compare} of two equal
+    reals, {!ln} of a real equal to zero (at the call), {!log} with base 1,
+    {!arctanh} of 1, and {!tan} at an odd multiple of [pi/2] (when
+    approximated).  {!compare_within} is the bounded comparison.
+
+    Results are shared integers: do not change them with {!Numbra.Z2}.  A
+    real must not be approximated from two threads at once. *)
+
+type t
+(** An exact real: an approximation function, its best approximation so far
+    and, once known, the position of its most significant digit. *)
+
+(** {1 Approximation} *)
+
+val approx : t -> int -> Numbra.Z.t
+(** [approx x n] is an integer within one unit of [x * 4{^n}].  A request at
+    or below the precision already reached is answered from the real's
+    cache (by a shift rounding toward minus infinity); a higher one calls
+    the real's function and keeps its result. *)
+
+(** {1 Arithmetic} *)
+
+val add : t -> t -> t
+(** [add x y] is [x + y]. *)
+
+val neg : t -> t
+(** [neg x] is [-x]; it starts with [x]'s cache, negated. *)
+
+val sub : t -> t -> t
+(** [sub x y] is [x - y]. *)
+
+val abs : t -> t
+(** [abs x] is [|x|]. *)
+
+val mul : t -> t -> t
+(** [mul x y] is [x * y].  Each factor is approximated only to the precision
+    that the other's magnitude requires. *)
+
+val inv : t -> t
+(** [inv x] is [1 / x].  Approximating it does not terminate when [x] is
+    equal to zero. *)
+
+val div : t -> t -> t
+(** [div x y] is [x / y], that is [mul x (inv y)].  Approximating it does
+    not terminate when [y] is equal to zero. *)
+
+val pow_int : t -> int -> t
+(** [pow_int x k] is [x{^k}], by repeated squaring: [pow_int x 0] is {!one},
+    a negative [k] gives [inv (pow_int x (-k))]. *)
+
+val sqrt : t -> t
+(** [sqrt x] is the square root of [x], rounded down at each precision.
+    @raise Invalid_argument ["Creal.sqrt"] when approximated, if the
+    approximation of [x] (at twice the precision) is negative. *)
+
+(** {1 Logarithms and exponentials} *)
+
+val ln : t -> t
+(** [ln x] is the natural logarithm of [x].  It computes the most
+    significant digit of [x] when called (so it does not return when [x] is
+    equal to zero) and rescales [x] by a power of 4 to a number near 1.
+    @raise Invalid_argument ["Creal.ln"] when approximated, if [x]'s
+    approximation is not positive. *)
+
+val log : t -> t -> t
+(** [log b x] is the logarithm of [x] to base [b], [ln x / ln b].  It
+    computes the most significant digits of [b] and [x] when called;
+    approximating it does not terminate when [b] is 1.
+    @raise Invalid_argument ["Creal.ln"] when approximated, as {!ln}. *)
+
+val exp : t -> t
+(** [exp x] is [e{^x}].  When the result is within one unit of [4{^n}]
+    at precision [n] (x near 0), it answers [floor(4{^n})] without a
+    series. *)
+
+val pow : t -> t -> t
+(** [pow x y] is [x{^y} = exp (y * ln x)], for [x > 0]; it calls {!ln} on
+    [x] (see there).
+    @raise Invalid_argument ["Creal.ln"] when approximated, for [x <= 0]. *)
+
+(** {1 Circular functions}
+
+    {!sin}, {!cos} and {!tan} approximate their argument divided by [pi]
+    at precision 0 when they are called, to reduce it; errors of the
+    argument can surface then. *)
+
+val sin : t -> t
+(** [sin x].  At a negative precision its approximation is 0. *)
+
+val cos : t -> t
+(** [cos x], as [sin (pi/2 - x)]. *)
+
+val tan : t -> t
+(** [tan x], as [sin x / cos x].  Approximating it does not terminate at an
+    odd multiple of [pi/2]. *)
+
+val arcsin : t -> t
+(** [arcsin x], for [|x| <= 1], from {!arctan}.  It approximates [x] at
+    precision 1 when called, and the argument of the {!arctan} it builds.
+    @raise Invalid_argument ["Creal.sqrt"] for [|x| > 1], usually already
+    when called (as for [arcsin 2]), otherwise when approximated. *)
+
+val arccos : t -> t
+(** [arccos x], for [|x| <= 1], like {!arcsin}.
+    @raise Invalid_argument ["Creal.sqrt"] for [|x| > 1], as {!arcsin}. *)
+
+val arctan : t -> t
+(** [arctan x].  It approximates [x] at precision 1 when called, to choose
+    between the series on [x], on [1/x] beyond 1, and a double-angle form
+    near [±1]. *)
+
+val arctan_reciprocal : int -> t
+(** [arctan_reciprocal k] is [arctan (1/k)] by its series, fast for large
+    [|k|] (it builds {!pi} from [k] = 18, 57 and 239).  [k] = 1 and [-1]
+    go through {!arctan}.
+    @raise Division_by_zero at the call, for [k = 0]. *)
+
+(** {1 Hyperbolic functions} *)
+
+val sinh : t -> t
+(** [sinh x = (e{^x} - e{^-x}) / 2]. *)
+
+val cosh : t -> t
+(** [cosh x = (e{^x} + e{^-x}) / 2]. *)
+
+val tanh : t -> t
+(** [tanh x = sinh x / cosh x]. *)
+
+val arcsinh : t -> t
+(** [arcsinh x = ln (x + sqrt (x{^2} + 1))]; calls {!ln} (see there). *)
+
+val arccosh : t -> t
+(** [arccosh x = ln (x + sqrt (x{^2} - 1))], for [x >= 1]; calls {!ln},
+    which computes the most significant digit of its argument at once.
+    @raise Invalid_argument ["Creal.sqrt"] for [|x| < 1], possibly already
+    when called.
+    @raise Invalid_argument ["Creal.ln"] when approximated, for [x <= -1]. *)
+
+val arctanh : t -> t
+(** [arctanh x = ln ((1 + x) / (1 - x)) / 2], for [|x| < 1]; calls {!ln}
+    (see there); does not terminate for [x = 1].
+    @raise Invalid_argument ["Creal.ln"] when approximated, for [|x| > 1]. *)
+
+(** {1 Constants}
+
+    Built once when the module starts; their caches fill as programs
+    approximate them and are shared by every user. *)
+
+val zero : t
+val one : t
+val two : t
+
+val pi : t
+(** [pi = 48 arctan(1/18) + 32 arctan(1/57) - 20 arctan(1/239)]. *)
+
+val half_pi : t
+(** [pi / 2]. *)
+
+val e : t
+(** The base of natural logarithms.  Its series is kept across requests:
+    a more precise request continues where the last one stopped. *)
+
+(** {1 Comparison} *)
+
+val compare : t -> t -> int
+(** [compare x y] is -1 when [x < y] and 1 when [x > y], found by raising
+    the precision from 0 until the unit intervals around the two
+    approximations separate.  It never returns 0: it does not terminate
+    when [x] and [y] are equal.  See {!compare_within}. *)
+
+val compare_within : int -> t -> t -> int
+(** [compare_within k x y] is like {!compare} but gives up after precision
+    [k + 3] (precision 0 when [k + 2 < 0]), returning 0 when the
+    approximations still overlap there, that is when [|x - y|] is about
+    [4{^-k}] or less. *)
+
+(** {1 Conversions} *)
+
+val of_int : int -> t
+(** The real of a host integer. *)
+
+val of_z : Numbra.Z.t -> t
+(** The real of an integer; it starts with its approximation at precision
+    0, so requests at precision 0 or below cost a shift. *)
+
+val of_q : Numbra.Q.t -> t
+(** The real of a rational. *)
+
+val of_float : float -> t
+(** The real of a float's exact value.
+    @raise Invalid_argument ["Numbra.Q.from_float"] at the call, for NaN
+    or an infinity. *)
+
+val of_string : string -> int -> t
+(** [of_string s b] reads [s] in base [b] (as {!Numbra.Z.from_string_base}
+    does: 2 to 62, or 0 for a prefix), with an optional point: ["-2.5"] in
+    base 10 is [-25/10], [".5"] is [5/10], ["5."] is 5, ["a.8"] in base 16
+    is [168/16].  A sign goes before the integer part.
+    @raise Invalid_argument ["Creal.of_string"] for unreadable text, an
+    unusable base, or a point in base 0. *)
+
+val to_float : t -> int -> float
+(** [to_float x n] is [approx x n / 4{^n}], rounded toward zero to a
+    float. *)
+
+val to_q : t -> int -> Numbra.Q.t
+(** [to_q x n] is the rational [approx x n / 4{^n}]. *)
+
+val to_string : t -> int -> string
+(** [to_string x d] is [x] in decimal with [d] digits after the point,
+    truncated (never rounded): ["3.141"] for [pi] and 3, ["3."] for [pi]
+    and 0.  It approximates [x] once, with two guard digits; the sign is
+    that of the approximation, so a tiny negative number can read
+    ["-0.00"].
+    @raise Invalid_argument ["Creal.to_string"] for [d < 0], before any
+    approximation. *)
+
+val to_grouped_string : t -> int -> string
+(** [to_grouped_string x d] is {!to_string} with the fraction in blocks of
+    five digits, separated by spaces, thirteen blocks to a line; a newline
+    follows the point when the integer part and the fraction together have
+    more than 75 digits.
+    @raise Invalid_argument ["Creal.to_string"] for [d < 0]. *)
+
+(** {1 Operators} *)
+
+val ( +! ) : t -> t -> t
+(** {!add}. *)
+
+val ( -! ) : t -> t -> t
+(** {!sub}. *)
+
+val ( *! ) : t -> t -> t
+(** {!mul}. *)
+
+val ( /! ) : t -> t -> t
+(** {!div}. *)
