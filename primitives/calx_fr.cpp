@@ -176,6 +176,16 @@ static uintnat _calx_fr_deserialize(void *dst) {
     caml_deserialize_error(const_cast<char *>("Numbra.FR.t: impossible text length"));
   char *buf = deserialize_text(len, is_value_text_byte);
   if (buf == nullptr) caml_deserialize_error(const_cast<char *>("Numbra.FR.t: unreadable number"));
+  // A number or a zero is written with every digit its precision needs.  A
+  // shorter text reads too, but MPFR then fills every limb of the precision:
+  // so that the memory a read fills stays in proportion to the data, a text
+  // is refused whose number's limbs would take more than 4 KB beyond the
+  // text's own length.
+  bool special = buf[0] == '@' || (buf[0] == '-' && buf[1] == '@');
+  if (!special && prec / 8 > 4096 + len) {
+    free(buf);
+    caml_deserialize_error(const_cast<char *>("Numbra.FR.t: impossible text length"));
+  }
   mpfr_ptr x = static_cast<mpfr_ptr>(dst);
   mpfr_init2(x, prec);
   bool ok = mpfr_set_str(x, buf, 16, MPFR_RNDN) == 0;

@@ -50,6 +50,11 @@ let use_f s =
   let y = F.add (F.mul x x) (F.from_int 1) in
   ignore (F.to_string y, F.div x y, compare x y, Marshal.to_string x [], F.to_float x, F.floor x)
 
+let use_fr s =
+  let (x : FR.t) = Marshal.from_string s 0 in
+  let y = FR.add (FR.mul x x) (FR.from_int 1) in
+  ignore (FR.to_string y, FR.div x y, compare x y, Marshal.to_string x [], FR.to_float x, FR.floor x, FR.sin x)
+
 let z s = Z.from_string s
 let big = Z.sub (Z.pow_ui (z "7") 300) (z "12345")
 
@@ -57,6 +62,8 @@ let fixtures () =
   let fz name x = make name "Numbra.Z.t" x ~fields:z_fields use_z in
   let fq name x = make name "Numbra.Q.t" x ~fields:q_fields use_q in
   let ff name x = make name "Numbra.F.t" x ~fields:f_fields use_f in
+  let ffr name x = make name "Numbra.FR.t" x ~fields:f_fields use_fr in
+  let fr = FR.Explicit.from_si 53 FR.Round_nearest in
   [ fz "Z 0" Z.zero; fz "Z -255" (z "-255"); fz "Z 7^300-12345" big; fz "Z -(7^300-12345)" (Z.neg big);
     fq "Q 0" Q.zero; fq "Q -255/16" (Q.from_si (-255) 16);
     fq "Q big/big" (Q.from_zs big (Z.add_ui (Z.mul_2exp big 5) 1));
@@ -65,4 +72,8 @@ let fixtures () =
      F.default_prec := 2000;
      let x = F.div (F.from_int (-2)) (F.from_int 7) in
      F.default_prec := saved;
-     ff "F -2/7 at 2000 bits" x) ]
+     ff "F -2/7 at 2000 bits" x);
+    ffr "FR 0" FR.zero; ffr "FR -0" (FR.neg FR.zero); ffr "FR NaN" (FR.create ());
+    ffr "FR -inf" (FR.div (fr (-1)) FR.zero); ffr "FR -1.5" (FR.from_float (-1.5));
+    ffr "FR 1/3 at 53 bits" (FR.Explicit.div 53 FR.Round_nearest (fr 1) (fr 3));
+    ffr "FR -2/7 at 2000 bits" (FR.Explicit.div 2000 FR.Round_nearest (fr (-2)) (fr 7)) ]
