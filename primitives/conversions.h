@@ -18,12 +18,19 @@
 #include <string.h>
 #include <unistd.h>
 
+// The runtime's internal allocation macros are used for small number blocks
+// (see alloc_number); its internal headers lack C++ linkage of their own.
+#define CAML_INTERNALS
+extern "C" {
 #include <caml/alloc.h>
 #include <caml/custom.h>
 #include <caml/fail.h>
 #include <caml/intext.h>
 #include <caml/memory.h>
+#include <caml/minor_gc.h>
 #include <caml/mlvalues.h>
+}
+#undef CAML_INTERNALS
 
 // Primitives called by the OCaml runtime.
 #define CALX_PRIM extern "C" value
@@ -68,8 +75,24 @@ inline mpfr_rnd_t Mode_val(value v) { return static_cast<mpfr_rnd_t>(Int_val(v))
 
 constexpr size_t accounted_bytes_threshold = 256;
 
+// What caml_alloc_custom(ops, struct_size, 0, 1) does for a block with a
+// finalizer, written out: a young block, its record, and an entry in the
+// table of young custom blocks that the minor collector finalizes.  It saves
+// the runtime's own frame and calls on the path of every small result.
+#define Setup_for_gc
+#define Restore_after_gc
+inline value alloc_small_number(struct custom_operations *ops, size_t struct_size) {
+  value block;
+  Alloc_small(block, 1 + (struct_size + sizeof(value) - 1) / sizeof(value), Custom_tag);
+  Custom_ops_val(block) = ops;
+  add_to_custom_table(Caml_state_field(custom_table), block, 0, 1);
+  return block;
+}
+#undef Setup_for_gc
+#undef Restore_after_gc
+
 inline value alloc_number(struct custom_operations *ops, size_t struct_size, size_t digit_bytes) {
-  if (digit_bytes < accounted_bytes_threshold) return caml_alloc_custom(ops, struct_size, 0, 1);
+  if (digit_bytes < accounted_bytes_threshold) return alloc_small_number(ops, struct_size);
   return caml_alloc_custom_mem(ops, struct_size, digit_bytes);
 }
 
