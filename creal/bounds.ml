@@ -14,6 +14,10 @@ module Q = Numbra.Q
 
 exception Undecided
 
+(* Own constants: Numbra's shared ones can be changed in place. *)
+let z_zero = Z.from_int 0
+let z_one = Z.from_int 1
+
 (* Both ends are scaled by 2^bits, the same [bits] for every interval of one
    computation. *)
 type t = { lo : Z.t; hi : Z.t }
@@ -24,7 +28,7 @@ let of_q bits q =
 
 (* The ends as rationals. *)
 let to_q bits a =
-  let scale = Z.mul_2exp Z.one bits in
+  let scale = Z.mul_2exp z_one bits in
   (Q.from_zs a.lo scale, Q.from_zs a.hi scale)
 
 let add a b = { lo = Z.add a.lo b.lo; hi = Z.add a.hi b.hi }
@@ -47,7 +51,7 @@ let abs_below a limit =
   let largest = Z.max (Z.abs a.lo) (Z.abs a.hi) in
   if Z.compare largest limit.lo < 0 then true
   else
-    let smallest = if Z.sgn a.lo >= 0 then a.lo else if Z.sgn a.hi <= 0 then Z.neg a.hi else Z.zero in
+    let smallest = if Z.sgn a.lo >= 0 then a.lo else if Z.sgn a.hi <= 0 then Z.neg a.hi else z_zero in
     if Z.compare smallest limit.hi >= 0 then false else raise Undecided
 
 (* Whether x < threshold for every x of [a]: the same, without absolute

@@ -11,8 +11,8 @@
 
     A precision [n] is a host integer of any sign and counts base-4 digits:
     an approximation of [x] at precision [n] is an integer [a] with
-    [|a - x * 4{^n}| < 1].  Precision 0 is the unit, precision 5 the unit
-    over [4{^5} = 1024], precision [-2] sixteen units.
+    [|a - x * 4^n| < 1].  Precision 0 is the unit, precision 5 the unit
+    over [4^5 = 1024], precision [-2] sixteen units.
 
     {2 Errors}
 
@@ -43,7 +43,7 @@ type t
 (** {1 Approximation} *)
 
 val approx : t -> int -> Numbra.Z.t
-(** [approx x n] is an integer within one unit of [x * 4{^n}].  A request at
+(** [approx x n] is an integer within one unit of [x * 4^n].  A request at
     or below the precision already reached is answered from the real's
     cache (by a shift rounding toward minus infinity); a higher one calls
     the real's function and keeps its result. *)
@@ -75,7 +75,7 @@ val div : t -> t -> t
     not terminate when [y] is equal to zero. *)
 
 val pow_int : t -> int -> t
-(** [pow_int x k] is [x{^k}], by repeated squaring: [pow_int x 0] is {!one},
+(** [pow_int x k] is [x^k], by repeated squaring: [pow_int x 0] is {!one},
     a negative [k] gives [inv (pow_int x (-k))]. *)
 
 val sqrt : t -> t
@@ -99,12 +99,13 @@ val log : t -> t -> t
     @raise Invalid_argument ["Creal.ln"] when approximated, as {!ln}. *)
 
 val exp : t -> t
-(** [exp x] is [e{^x}].  When the result is within one unit of [4{^n}]
-    at precision [n] (x near 0), it answers [floor(4{^n})] without a
-    series. *)
+(** [exp x] is [e^x].  When the result is within one unit of
+    [floor(4^n)] at precision [n] (x near 0, or at a negative precision x
+    small enough), it answers that without a series; an argument equal to
+    zero is answered so too, without a search of its digits. *)
 
 val pow : t -> t -> t
-(** [pow x y] is [x{^y} = exp (y * ln x)], for [x > 0]; it calls {!ln} on
+(** [pow x y] is [x^y = exp (y * ln x)], for [x > 0]; it calls {!ln} on
     [x] (see there).
     @raise Invalid_argument ["Creal.ln"] when approximated, for [x <= 0]. *)
 
@@ -148,19 +149,19 @@ val arctan_reciprocal : int -> t
 (** {1 Hyperbolic functions} *)
 
 val sinh : t -> t
-(** [sinh x = (e{^x} - e{^-x}) / 2]. *)
+(** [sinh x = (e^x - e^-x) / 2]. *)
 
 val cosh : t -> t
-(** [cosh x = (e{^x} + e{^-x}) / 2]. *)
+(** [cosh x = (e^x + e^-x) / 2]. *)
 
 val tanh : t -> t
 (** [tanh x = sinh x / cosh x]. *)
 
 val arcsinh : t -> t
-(** [arcsinh x = ln (x + sqrt (x{^2} + 1))]; calls {!ln} (see there). *)
+(** [arcsinh x = ln (x + sqrt (x^2 + 1))]; calls {!ln} (see there). *)
 
 val arccosh : t -> t
-(** [arccosh x = ln (x + sqrt (x{^2} - 1))], for [x >= 1]; calls {!ln},
+(** [arccosh x = ln (x + sqrt (x^2 - 1))], for [x >= 1]; calls {!ln},
     which computes the most significant digit of its argument at once.
     @raise Invalid_argument ["Creal.sqrt"] for [|x| < 1], possibly already
     when called.
@@ -202,7 +203,7 @@ val compare_within : int -> t -> t -> int
 (** [compare_within k x y] is like {!compare} but gives up after precision
     [k + 3] (precision 0 when [k + 2 < 0]), returning 0 when the
     approximations still overlap there, that is when [|x - y|] is about
-    [4{^-k}] or less. *)
+    [4^-k] or less. *)
 
 (** {1 Conversions} *)
 
@@ -227,14 +228,15 @@ val of_string : string -> int -> t
     base 10 is [-25/10], [".5"] is [5/10], ["5."] is 5, ["a.8"] in base 16
     is [168/16].  A sign goes before the integer part.
     @raise Invalid_argument ["Creal.of_string"] for unreadable text, an
-    unusable base, or a point in base 0. *)
+    unusable base, or digits after the point in base 0 (whose denominator
+    would be [0^f] = 0). *)
 
 val to_float : t -> int -> float
-(** [to_float x n] is [approx x n / 4{^n}], rounded toward zero to a
+(** [to_float x n] is [approx x n / 4^n], rounded toward zero to a
     float. *)
 
 val to_q : t -> int -> Numbra.Q.t
-(** [to_q x n] is the rational [approx x n / 4{^n}]. *)
+(** [to_q x n] is the rational [approx x n / 4^n]. *)
 
 val to_string : t -> int -> string
 (** [to_string x d] is [x] in decimal with [d] digits after the point,
