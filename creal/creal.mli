@@ -178,8 +178,13 @@ val arctanh : t -> t
     approximate them and are shared by every user. *)
 
 val zero : t
+(** 0. *)
+
 val one : t
+(** 1; {!pow_int} returns it for the exponent 0. *)
+
 val two : t
+(** 2. *)
 
 val pi : t
 (** [pi = 48 arctan(1/18) + 32 arctan(1/57) - 20 arctan(1/239)]. *)
