@@ -96,14 +96,17 @@ let rec least test lo hi =
 let msd_search limit x =
   if above_one x 0 then
     match x.cache with
-    | Some (p, a) ->
+    | Some (p, a) when p >= 0 ->
         (* The least n <= 0 where the test holds: gallop down to a failing
            -step, then bisect. *)
         let test = cached_above p a in
         let rec gallop step = if test (-step) then gallop (2 * step) else step in
         let step = gallop 1 in
         least test (-step + 1) (-(step / 2))
-    | None -> assert false (* approximating at 0 filled the cache *)
+    | _ ->
+        (* Not reached: approximating at 0 left a cache at 0 or above. *)
+        let rec down n = if above_one x n then down (n - 1) else n + 1 in
+        down (-1)
   else
     let stop n = match limit with Some l -> n >= l | None -> false in
     let rec up n = if stop n then n else if above_one x n then n else up (n + 1) in
@@ -480,7 +483,7 @@ let exp x =
       let pr = of_q p in
       let ip = Q.inv p in
       let u = Q.add q_one ip in
-      (* Is exp(x) within one unit of 1 at precision n? *)
+      (* Is exp(x) 4^n within one unit of floor(4^n)? *)
       let shortcut =
         if n > 0 then begin
           let d = sub pr one in
@@ -495,9 +498,10 @@ let exp x =
         else if n >= -6 then
           le (approx x 0) (Z.sub_ui (decide (fun () -> ln_q_bounds u 0) (fun () -> ln_q u 0) floor_q) 2)
         else
-          (* Here the series of ln u would need some 4^-n terms.  Any bound
-             below -n ln 4 serves: under it minus 1, exp(x) 4^n < 1/e, so 0
-             is within one unit. *)
+          (* Here the series of ln u would need some 4^-n terms; a bound
+             below -n ln 4 serves instead: approx x 0 <= bound - 2 gives
+             x < -n ln 4 - 1, so exp(x) 4^n < 1/e and 0 = floor(4^n) is
+             within one unit. *)
           let bound = Z.sub_ui (approx (mul (of_int (-n)) ln4) 0) 1 in
           le (approx x 0) (Z.sub_ui bound 2)
       in
