@@ -74,4 +74,16 @@ let floats =
          check_loop "F.neg" big_f F.neg;
          check_loop "F.from_z" ~iterations:20_000 (with_prec F.default_prec big_prec big_z) F.from_z ]
 
-let () = run_test_tt_main ("memory accounting" >::: [ integers; rationals; floats ])
+let rounded =
+  let big_fr = with_prec FR.default_prec big_prec (fun () -> FR.div (FR.from_int 1) (FR.from_int 3)) in
+  let big_prec_fr f () =
+    FR.default_prec := big_prec;
+    f ()
+  in
+  "rounded floats"
+  >::: [ check_loop "FR.mul by one" big_fr (fun x -> FR.mul x (FR.from_int 1));
+         check_loop "FR.add of zero" big_fr (fun x -> FR.add x FR.zero);
+         check_loop "FR.neg" big_fr FR.neg;
+         check_loop "FR.from_z" ~iterations:20_000 (big_prec_fr big_z) FR.from_z ]
+
+let () = run_test_tt_main ("memory accounting" >::: [ integers; rationals; floats; rounded ])
