@@ -95,6 +95,12 @@ inline void no_check2(value, value) {}
 inline size_t operand_bytes1(value a) { return mpz_bytes(mpz_val(a)); }
 inline size_t operand_bytes2(value a, value b) { return mpz_bytes(mpz_val(a)) + mpz_bytes(mpz_val(b)); }
 inline size_t first_operand_bytes(value a, value) { return mpz_bytes(mpz_val(a)); }
+// A sum, a difference or a bitwise result is at most one limb longer than
+// its longer operand.
+inline size_t larger_operand_bytes(value a, value b) {
+  size_t x = mpz_bytes(mpz_val(a)), y = mpz_bytes(mpz_val(b));
+  return (x > y ? x : y) + sizeof(mp_limb_t);
+}
 
 // integer, integer -> integer
 template <z_binary op, void (*check)(value, value) = no_check2,
@@ -330,9 +336,9 @@ CALX_PRIM _calx_z_to_float(value x) {
   CALX_PRIM _calx_z_##name(value a) { return fresh_z<op>(a); }               \
   CALX_PRIM _calx_z2_##name(value d, value a) { return inplace_z<op>(d, a); }
 
-Z_PAIR_ZZ(add, mpz_add)
+Z_PAIR_ZZ(add, mpz_add, no_check2, larger_operand_bytes)
 Z_PAIR_ZU(add_ui, mpz_add_ui)
-Z_PAIR_ZZ(sub, mpz_sub)
+Z_PAIR_ZZ(sub, mpz_sub, no_check2, larger_operand_bytes)
 Z_PAIR_ZU(sub_ui, mpz_sub_ui)
 Z_PAIR_ZZ(mul, mpz_mul)
 Z_PAIR_ZU(mul_ui, mpz_mul_ui)
@@ -680,9 +686,9 @@ CALX_PRIM _calx_z_si_kronecker(value a, value b) { return Val_long(mpz_si_kronec
 // Bits.  Counts and indexes are unsigned words: GMP's all-ones answer (an
 // infinite count, no such bit) reaches the host as -1.
 
-Z_PAIR_ZZ(and, mpz_and)
-Z_PAIR_ZZ(ior, mpz_ior)
-Z_PAIR_ZZ(xor, mpz_xor)
+Z_PAIR_ZZ(and, mpz_and, no_check2, larger_operand_bytes)
+Z_PAIR_ZZ(ior, mpz_ior, no_check2, larger_operand_bytes)
+Z_PAIR_ZZ(xor, mpz_xor, no_check2, larger_operand_bytes)
 Z_PAIR_Z(com, mpz_com)
 
 CALX_PRIM _calx_z_popcount(value a) { return Val_long(mpz_popcount(mpz_val(a))); }
