@@ -34,8 +34,10 @@ let outcome_of_status = function
   | Unix.WSIGNALED s -> Died (signal_name s)
   | Unix.WSTOPPED s -> Died ("stopped by " ^ signal_name s)
 
-(* In the child: run the case, then collect the whole heap so that damage
-   done to it shows up in this child rather than in a later one. *)
+(* In the child: run the case, then collect the young heap, where its
+   results are, so that damage done to them shows up in this child.  (A
+   full collection would also copy every page of the heap the child shares
+   with its parent, for little more.) *)
 let run_child c =
   ignore (Unix.alarm time_limit);
   let code =
@@ -43,7 +45,7 @@ let run_child c =
     | () -> code_returned
     | exception _ -> code_raised
   in
-  Gc.full_major ();
+  Gc.minor ();
   Unix._exit code
 
 (* Runs one case in a child and waits for it. *)
