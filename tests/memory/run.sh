@@ -48,7 +48,9 @@ run "$build/tests/rounded/test_rounded.exe" "${ounit[@]}"
 NUMBRA_FUZZ_COUNT=30 run "$build/tests/fuzz/test_fuzz.exe" "${ounit[@]}"
 if [ "$all" = 1 ]; then
   run "$build/tests/integers/test_integers.exe" "${ounit[@]}"
-  (cd "$build/tests/creal" && run ./test_creal.exe "${ounit[@]}")
+  # test_creal reads files beside it.
+  echo "== memcheck: tests/creal/test_creal.exe"
+  (cd "$build/tests/creal" && "${memcheck[@]}" ./test_creal.exe "${ounit[@]}") || { echo "FAILED under memcheck: test_creal"; failed=1; }
 fi
 
 if [ "$failed" = 0 ]; then echo "memcheck: no errors"; fi
