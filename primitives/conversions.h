@@ -72,8 +72,13 @@ inline mpfr_rnd_t Mode_val(value v) { return static_cast<mpfr_rnd_t>(Int_val(v))
 // collector is told about it when it is large enough to matter, so that a loop
 // of big short-lived numbers is collected as fast as it allocates.  Small
 // numbers pass (0, 1) and keep the cheapest allocation path.
+//
+// The threshold sits where malloc's cheap bins end (120-byte requests on
+// glibc): tens of thousands of young numbers each holding a larger chunk,
+// freed together at the next minor collection, cost malloc dearly and leave
+// the cache cold; accounting them brings that collection sooner.
 
-constexpr size_t accounted_bytes_threshold = 256;
+constexpr size_t accounted_bytes_threshold = 128;
 
 // What caml_alloc_custom(ops, struct_size, 0, 1) does for a block with a
 // finalizer, written out: a young block, its record, and an entry in the
