@@ -479,6 +479,11 @@ let msd_below limit x =
 
 let exp x =
   make (fun n ->
+      (* Far below -n ln 4 (approx x 0 <= approx (-n ln 4) 0 - 3 gives
+         x < -n ln 4 - 1), exp(x) 4^n < 1/e and 0 is within one unit: said
+         first, so that e^-x is never built by repeated squaring. *)
+      if le (approx x 0) (Z.sub_ui (approx (mul (of_int (-n)) ln4) 0) 3) then z_zero
+      else
       let p = pow4 n in
       let pr = of_q p in
       let ip = Q.inv p in
