@@ -14,6 +14,8 @@
 #include <gmp.h>
 #include <mpfr.h>
 #include <limits.h>
+#include <math.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -174,15 +176,33 @@ inline value alloc_init_mpq(size_t digit_bytes = 0) {
 // the process when an integer would exceed its size field or when memory
 // cannot be had; both are refused here with Out_of_memory first.
 
+// Bytes this process may map, by its address-space and data limits (as
+// `ulimit -v` sets them); infinite when it has none.
+inline double process_memory_limit_bytes() {
+  double limit = HUGE_VAL;
+  const int resources[] = {RLIMIT_AS, RLIMIT_DATA};
+  for (int resource : resources) {
+    struct rlimit r;
+    if (getrlimit(resource, &r) == 0 && r.rlim_cur != RLIM_INFINITY && static_cast<double>(r.rlim_cur) < limit)
+      limit = static_cast<double>(r.rlim_cur);
+  }
+  return limit;
+}
+
 // The largest integer, in bits, that GMP can store (its size field counts
-// limbs in an int) and that this machine's memory can hold.  Computed once.
+// limbs in an int), that this machine's memory can hold, and that takes at
+// most half of what this process may map (GMP needs room for its operands
+// and scratch space too, and ends the process when malloc fails).
+// Computed once.
 inline double max_integer_bits() {
   static double limit = 0;  // constant-initialised: no guard needed
   if (limit == 0) {
     double by_size_field = static_cast<double>(INT_MAX) * GMP_NUMB_BITS;
     long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
     double by_memory = pages > 0 && page_size > 0 ? 8.0 * pages * page_size : by_size_field;
+    double by_process_limit = 8.0 * process_memory_limit_bytes() / 2;
     limit = by_memory < by_size_field ? by_memory : by_size_field;
+    if (by_process_limit < limit) limit = by_process_limit;
   }
   return limit;
 }

@@ -143,4 +143,29 @@ let random =
         Harness.case "marshal of a random state" (fun () ->
             ignore (Marshal.to_string Random.default_state [])) ] ]
 
-let all = List.concat [ construction; arithmetic; division; number_theory; random ]
+(* The address-space limit of this process, from /proc/self/limits. *)
+let address_space_limit () =
+  let ic = open_in "/proc/self/limits" in
+  let rec scan () =
+    match input_line ic with
+    | line when String.length line > 18 && String.sub line 0 18 = "Max address space " ->
+        Scanf.sscanf (String.sub line 18 (String.length line - 18)) " %s" (fun s -> int_of_string_opt s)
+    | _ -> scan ()
+    | exception End_of_file -> None
+  in
+  Fun.protect ~finally:(fun () -> close_in ic) scan
+
+(* Results that this machine could hold but this process may not map (the
+   test runs under ulimit -v): refused with Out_of_memory, where GMP would
+   end the process when malloc fails.  Only when a limit is in force. *)
+let beyond_the_process_limit =
+  match address_space_limit () with
+  | None -> []
+  | Some bytes ->
+      let bits = 8 * bytes in
+      [ Harness.case "Z.mul_2exp(1, 8 x limit)" (fun () -> ignore (Z.mul_2exp Z.one bits));
+        Harness.case "Z.ui_pow_ui(2, 8 x limit)" (fun () -> ignore (Z.ui_pow_ui 2 bits));
+        Harness.case "Z.urandomb(8 x limit)" (fun () -> ignore (Z.urandomb Random.default_state bits));
+        Harness.case "Z2.mul_2exp(1, 8 x limit)" (fun () -> Z2.mul_2exp (Z2.create ()) Z.one bits) ]
+
+let all = List.concat [ construction; arithmetic; division; number_theory; random; beyond_the_process_limit ]
