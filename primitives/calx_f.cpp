@@ -65,7 +65,10 @@ inline bool precision_in_range(long bits) {
 }
 
 inline bool precision_fits_memory(unsigned long bits) {
-  return 4.0 * static_cast<double>(storage_bytes(bits)) <= physical_memory_bytes();
+  // A float's storage counts as an integer of as many bits (max_integer_bits
+  // also keeps within the process's own memory limit).
+  return 4.0 * static_cast<double>(storage_bytes(bits)) <= physical_memory_bytes() &&
+         8.0 * static_cast<double>(storage_bytes(bits)) <= max_integer_bits();
 }
 
 // A precision outside GMP's range (0, negative, beyond its field) raises

@@ -5,8 +5,11 @@
 open Numbra
 open Hostile
 
-(* Precisions: zero, negative, tiny, ordinary, and far beyond memory. *)
-let precisions = ints @ [ ("53", 53); ("2^40", 1 lsl 40); ("2^60", 1 lsl 60) ]
+(* Precisions: zero, negative, tiny, ordinary, far beyond memory, and as
+   many bits as this process may map bytes (when it runs under a limit). *)
+let precisions =
+  ints @ [ ("53", 53); ("2^40", 1 lsl 40); ("2^60", 1 lsl 60) ]
+  @ match Integer_cases.address_space_limit () with Some bytes -> [ ("8 x limit", 8 * bytes) ] | None -> []
 
 let at_precision p f () =
   F.default_prec := p;
