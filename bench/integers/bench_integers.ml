@@ -1,0 +1,100 @@
+(* Z.add, Z.mul, Z2.add and Z.to_string on operands of 1, 10 and 10 000
+   limbs, timed on Numbra, on Zarith and on GMP called directly from C++ with
+   a fresh mpz_t per result.  Prints nanoseconds per operation and the
+   ratios; the best of several runs of each loop is kept.
+
+   Z2.add is timed against its twin, a C++ loop adding into one reused
+   mpz_t, and also compared with the fresh C++ add; Zarith, which has no
+   in-place form, adds into fresh integers there. *)
+
+module NZ = Numbra.Z
+module NZ2 = Numbra.Z2
+module Zarith = Z
+
+type op = Add | Mul | Add_in_place | To_string
+
+external now_ns : unit -> float = "bench_now_ns"
+external direct_gmp : op -> string -> string -> int -> float = "bench_direct_gmp"
+
+let name = function Add -> "Z.add" | Mul -> "Z.mul" | Add_in_place -> "Z2.add" | To_string -> "Z.to_string"
+
+(* The 1-limb, 10-limb and 10 000-limb targets, as ratios to C++. *)
+let target limbs = if limbs < 10 then 1.2 else if limbs < 10_000 then 1.1 else 1.03
+
+(* An operand of exactly [limbs] 64-bit limbs, the top one with its high
+   bit set, from a fixed seed. *)
+let operand seed limbs =
+  let state = Random.State.make [| seed |] in
+  let hex = String.init (16 * limbs) (fun i -> if i = 0 then 'f' else "0123456789abcdef".[Random.State.int state 16]) in
+  hex
+
+(* One loop per operation and library, each calling the operation directly. *)
+let numbra op a b n =
+  (match op with
+  | Add -> for _ = 1 to n do ignore (Sys.opaque_identity (NZ.add a b)) done
+  | Mul -> for _ = 1 to n do ignore (Sys.opaque_identity (NZ.mul a b)) done
+  | Add_in_place ->
+      let d = NZ2.create () in
+      for _ = 1 to n do NZ2.add d a b done;
+      ignore (Sys.opaque_identity d)
+  | To_string -> for _ = 1 to n do ignore (Sys.opaque_identity (NZ.to_string a)) done)
+
+let zarith op a b n =
+  match op with
+  | Add | Add_in_place -> for _ = 1 to n do ignore (Sys.opaque_identity (Zarith.add a b)) done
+  | Mul -> for _ = 1 to n do ignore (Sys.opaque_identity (Zarith.mul a b)) done
+  | To_string -> for _ = 1 to n do ignore (Sys.opaque_identity (Zarith.to_string a)) done
+
+(* Nanoseconds per iteration of [loop n], from a collected heap. *)
+let time loop n =
+  Gc.full_major ();
+  let start = now_ns () in
+  loop n;
+  (now_ns () -. start) /. float_of_int n
+
+(* Iterations enough for about 50 ms; each loop keeps its best of [runs]. *)
+let runs = 7
+
+let iterations loop =
+  let rec grow n = if n >= 1 lsl 26 || time loop n *. float_of_int n > 5e6 then n * 10 else grow (n * 10) in
+  grow 1
+
+let measure op limbs =
+  let a_hex = operand 1 limbs and b_hex = operand 2 limbs in
+  let a = NZ.from_string_base 16 a_hex and b = NZ.from_string_base 16 b_hex in
+  let za = Zarith.of_string_base 16 a_hex and zb = Zarith.of_string_base 16 b_hex in
+  let n = iterations (numbra op a b) in
+  (* The three are interleaved run by run, so that a change in the machine's
+     load falls on all of them alike. *)
+  let c = ref infinity and fresh_c = ref infinity and ours = ref infinity and theirs = ref infinity in
+  for _ = 1 to runs do
+    c := min !c (direct_gmp op a_hex b_hex n);
+    if op = Add_in_place then fresh_c := min !fresh_c (direct_gmp Add a_hex b_hex n);
+    ours := min !ours (time (numbra op a b) n);
+    theirs := min !theirs (time (zarith op za zb) n)
+  done;
+  (!c, !fresh_c, !ours, !theirs)
+
+(* Arguments, if any, choose the operations and the sizes in limbs to time,
+   as in [bench_integers.exe Z.add 1 16]. *)
+let chosen all names show =
+  match List.filter (fun x -> List.mem (show x) names) all with [] -> all | some -> some
+
+let () =
+  let args = List.tl (Array.to_list Sys.argv) in
+  let ops = chosen [ Add; Mul; Add_in_place; To_string ] args name in
+  let sizes = match List.filter_map int_of_string_opt args with [] -> [ 1; 10; 10_000 ] | some -> some in
+  Printf.printf "%-12s %6s %12s %12s %12s %10s %13s %7s\n" "operation" "limbs" "C++ GMP" "Numbra" "Zarith"
+    "Numbra/C++" "Numbra/Zarith" "target";
+  List.iter
+    (fun op ->
+      List.iter
+        (fun limbs ->
+          let c, fresh_c, ours, theirs = measure op limbs in
+          let ratio = ours /. c in
+          Printf.printf "%-12s %6d %9.1f ns %9.1f ns %9.1f ns %9.2fx %12.2fx %6.2fx%s%s\n%!" (name op) limbs c ours
+            theirs ratio (ours /. theirs) (target limbs)
+            (if ratio <= target limbs then "" else "  (missed)")
+            (if op = Add_in_place then Printf.sprintf "  (%.2fx the fresh C++ add)" (ours /. fresh_c) else ""))
+        sizes)
+    ops
