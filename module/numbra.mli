@@ -23,7 +23,29 @@
     predefined [Division_by_zero]; other inputs outside an operation's domain
     raise [Invalid_argument] with the operation's name (as
     ["Numbra.Z.sqrt"]); a result too large to store raises [Out_of_memory]
-    before any work is done. *)
+    before any work is done: larger than GMP's size field, than this
+    machine's memory, or than half of what the process may map (its
+    [ulimit -v]).  A result within those bounds that the memory free at the
+    time cannot hold still ends the process, as GMP aborts when [malloc]
+    fails.
+
+    {2 Marshalled data}
+
+    Data written by {!Marshal} (or [output_value]) reads back, with
+    {!Marshal.from_string} or [input_value] in any program that links this
+    library, as numbers of the same kinds, equal to those written, with the
+    same precisions.  Reading a number checks every byte of it: a length or a
+    precision that no written number has, a stray byte, a rational not in
+    lowest terms, raise [Failure] with the kind's name (as
+    ["Numbra.Q.t: not a rational in lowest terms"]); digits are taken as they
+    arrive, so a length field alone reserves no memory.  OCaml does not tell
+    the reader where the data ends, though: a length field raised past the
+    end makes it read on beyond the data for as long as the bytes there could
+    belong to a number.  From a string, the NUL that follows its last byte
+    stops any text there; only the denominator of a rational whose numerator
+    runs to the string's very last byte can be read beyond it.  As everywhere
+    in OCaml, untrusted marshalled data is unsafe to read: the runtime's own
+    reader checks none of the blocks it builds. *)
 
 (** {1 Random generator states} *)
 
