@@ -352,6 +352,10 @@ let unaries =
       (fun x -> [ to_zarith (NZ.from_string (NZ.to_string x)); to_zarith (NZ.from_string_base 36 (NZ.to_string_base 36 x)) ])
       (fun a -> [ a; a ]);
     unary "copy" (fun x -> [ to_zarith (NZ2.copy x) ]) (fun a -> [ a ]);
+    (* The runtime mixes a custom hash's 32 bits as it mixes an Int32's. *)
+    unary "hash" (fun x -> ints [ Hashtbl.hash x ])
+      (fun a -> ints [ Hashtbl.hash (Int32.of_int (Zarith.to_int (Zarith.erem a (Zarith.of_int 4294967291)))) ]);
+    unary "marshal" (fun x -> [ to_zarith (Marshal.from_string (Marshal.to_string x []) 0) ]) (fun a -> [ a ]);
   ]
 
 (* Digit texts in the bases both libraries write. *)
