@@ -17,8 +17,8 @@ let resident () =
 
 let mb = 1024 * 1024
 
-(* Runs [step i] for i below [n] and checks the resident size never grows
-   by [limit] bytes over what it was before. *)
+(* Runs [step i] for i below [n], checks the resident size never grows by
+   [limit] bytes over what it was before, and returns its peak. *)
 let bounded ~limit n step =
   Gc.compact ();
   let before = resident () in
@@ -27,9 +27,9 @@ let bounded ~limit n step =
     step i;
     if i land 1023 = 0 then peak := max !peak (resident ())
   done;
-  let growth = max !peak (resident ()) - before in
-  assert_bool (Printf.sprintf "grew by %d MB" (growth / mb)) (growth < limit);
-  before
+  let peak = max !peak (resident ()) in
+  assert_bool (Printf.sprintf "grew by %d MB" ((peak - before) / mb)) (peak - before < limit);
+  peak
 
 let short_lived =
   "millions of short-lived integers"
@@ -45,9 +45,9 @@ let large_products =
   >:: fun _ ->
   let x = NZ.sub_ui (NZ.pow_ui (z "10") 100_000) 1 in
   let last = ref x in
-  let before = bounded ~limit:(100 * mb) 100_000 (fun _ -> last := NZ.mul !last NZ.one) in
+  let peak = bounded ~limit:(64 * mb) 100_000 (fun _ -> last := NZ.mul !last NZ.one) in
   assert_z x !last;
-  assert_bool (Printf.sprintf "resident %d MB" (resident () / mb)) (before < 60 * mb || resident () < before + (60 * mb))
+  assert_bool (Printf.sprintf "resident %d MB" (peak / mb)) (peak < 100 * mb)
 
 let reused_destination =
   "in-place setters reuse their destination"
