@@ -36,6 +36,7 @@ let intact (fx : Fixtures.fixture) =
   | Harness.Died why -> assert_failure why
 
 let () =
+  Printf.printf "marshal fuzzing: %d damaged forms per fixture, seed %d\n%!" count seed;
   let fixtures = Fixtures.fixtures () in
   run_test_tt_main
     ("marshal fuzzing"
