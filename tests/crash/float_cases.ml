@@ -74,6 +74,7 @@ let under_hostile_operands =
       cases3 "F.random2" (ignore3 F.random2) precisions [ ("0", 0); ("3", 3); ("-3", -3); ("max_int", max_int) ]
         [ ("0", 0); ("10", 10); ("-1", -1); ("max_int", max_int); ("min_int", min_int) ];
       cases1 "F.urandomb" (ignore1 (F.urandomb Random.default_state)) precisions;
-      cases2 "polymorphic compare" (fun a b -> ignore (compare a b)) fs fs ]
+      cases2 "polymorphic compare" (fun a b -> ignore (compare a b)) fs fs;
+      cases1 "Marshal round trip" round_trip fs ]
 
 let all = under_hostile_precisions @ under_hostile_operands

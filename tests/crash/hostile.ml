@@ -72,3 +72,6 @@ let cases3 name f xs ys zs =
 let ignore1 f x = ignore (f x)
 let ignore2 f x y = ignore (f x y)
 let ignore3 f x y z = ignore (f x y z)
+
+(* Writing a value with the marshaller and reading it back. *)
+let round_trip x = ignore (Marshal.from_string (Marshal.to_string x []) 0 = x)

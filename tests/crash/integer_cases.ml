@@ -129,7 +129,8 @@ let number_theory =
       cases2 "Z.scan0" (ignore2 Z.scan0) zs ints;
       cases2 "Z.scan1" (ignore2 Z.scan1) zs ints;
       cases2 "polymorphic compare" (fun a b -> ignore (compare a b)) zs zs;
-      cases1 "Hashtbl.hash" (ignore1 Hashtbl.hash) zs ]
+      cases1 "Hashtbl.hash" (ignore1 Hashtbl.hash) zs;
+      cases1 "Marshal round trip" round_trip zs ]
 
 let random =
   let sizes = ints @ [ ("128", 128); ("129", 129) ] in

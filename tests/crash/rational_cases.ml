@@ -37,4 +37,5 @@ let all =
       cases3 "Q.cmp_ui" (ignore3 Q.cmp_ui) qs ints ints;
       cases1 "Q.sgn" (ignore1 Q.sgn) qs;
       cases2 "polymorphic compare" (fun a b -> ignore (compare a b)) qs qs;
-      cases1 "Hashtbl.hash" (ignore1 Hashtbl.hash) qs ]
+      cases1 "Hashtbl.hash" (ignore1 Hashtbl.hash) qs;
+      cases1 "Marshal round trip" round_trip qs ]

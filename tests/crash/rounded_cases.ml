@@ -82,6 +82,7 @@ let under_hostile_operands =
       cases1 "FR.sgn" (ignore1 FR.sgn) frs;
       cases1 "FR.is_nan" (ignore1 FR.is_nan) frs;
       cases3 "FR.eq" (ignore3 FR.eq) frs [ ("1/3", List.assoc "1/3" frs) ] ints;
-      cases2 "polymorphic compare" (fun a b -> ignore (compare a b)) frs frs ]
+      cases2 "polymorphic compare" (fun a b -> ignore (compare a b)) frs frs;
+      cases1 "Marshal round trip" round_trip frs ]
 
 let all = under_hostile_precisions @ under_hostile_operands
