@@ -55,6 +55,16 @@ let use_fr s =
   let y = FR.add (FR.mul x x) (FR.from_int 1) in
   ignore (FR.to_string y, FR.div x y, compare x y, Marshal.to_string x [], FR.to_float x, FR.floor x, FR.sin x)
 
+(* A number after another in the same data: the runtime has built the first
+   when the second's reader fails. *)
+let use_z_q s =
+  let (x, y : Z.t * Q.t) = Marshal.from_string s 0 in
+  ignore (Z.to_string x, Q.to_string (Q.mul y y), Marshal.to_string (x, y) [])
+
+let use_f_fr s =
+  let (x, y : F.t * FR.t) = Marshal.from_string s 0 in
+  ignore (F.to_string x, FR.to_string (FR.mul y y), Marshal.to_string (x, y) [])
+
 let z s = Z.from_string s
 let big = Z.sub (Z.pow_ui (z "7") 300) (z "12345")
 
@@ -76,4 +86,6 @@ let fixtures () =
     ffr "FR 0" FR.zero; ffr "FR -0" (FR.neg FR.zero); ffr "FR NaN" (FR.create ());
     ffr "FR -inf" (FR.div (fr (-1)) FR.zero); ffr "FR -1.5" (FR.from_float (-1.5));
     ffr "FR 1/3 at 53 bits" (FR.Explicit.div 53 FR.Round_nearest (fr 1) (fr 3));
-    ffr "FR -2/7 at 2000 bits" (FR.Explicit.div 2000 FR.Round_nearest (fr (-2)) (fr 7)) ]
+    ffr "FR -2/7 at 2000 bits" (FR.Explicit.div 2000 FR.Round_nearest (fr (-2)) (fr 7));
+    make "Z, then Q -255/16" "Numbra.Q.t" (big, Q.from_si (-255) 16) ~fields:q_fields use_z_q;
+    make "F, then FR -1.5" "Numbra.FR.t" (F.from_int 3, FR.from_float (-1.5)) ~fields:f_fields use_f_fr ]
