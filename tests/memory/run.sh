@@ -20,7 +20,7 @@ fi
 
 all="${NUMBRA_MEMCHECK_ALL:-0}"
 targets="tests/memory/memcheck.exe tests/rationals/test_rationals.exe tests/floats/test_floats.exe
-         tests/rounded/test_rounded.exe tests/fuzz/test_fuzz.exe"
+         tests/rounded/test_rounded.exe tests/fuzz/test_fuzz.exe tests/fuzz/test_texts.exe"
 if [ "$all" = 1 ]; then targets="$targets tests/integers/test_integers.exe tests/creal/test_creal.exe"; fi
 # shellcheck disable=SC2086
 dune build $targets
@@ -46,6 +46,7 @@ run "$build/tests/rounded/test_rounded.exe" "${ounit[@]}"
 # The fuzzer reads each damaged form in a child process, which memcheck
 # follows; a child with a memory error exits 99 and the fuzzer reports it.
 NUMBRA_FUZZ_COUNT=30 run "$build/tests/fuzz/test_fuzz.exe" "${ounit[@]}"
+NUMBRA_FUZZ_COUNT=10 run "$build/tests/fuzz/test_texts.exe"
 if [ "$all" = 1 ]; then
   run "$build/tests/integers/test_integers.exe" "${ounit[@]}"
   # test_creal reads files beside it.
