@@ -15,13 +15,15 @@ let () =
       exit 2
 
 let () =
-  let failed = ref false in
+  let passed = ref 0 and failed = ref 0 in
   List.iter
     (fun (kind, cases) ->
       let returned, raised, died = Harness.run_cases cases in
       List.iter (fun (name, why) -> Printf.printf "DIED %s: %s\n" name why) died;
       Printf.printf "%s: %d cases, %d returned, %d raised, %d died\n%!" kind (List.length cases) returned
         raised (List.length died);
-      if died <> [] then failed := true)
+      passed := !passed + returned + raised;
+      failed := !failed + List.length died)
     tables;
-  if !failed then exit 1
+  Printf.printf "%d passed, %d failed\n" !passed !failed;
+  if !failed > 0 then exit 1
