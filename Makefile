@@ -2,9 +2,9 @@
 # machine (installing missing packages when run as root), then build.
 
 DEBIAN_PACKAGES = ocaml ocaml-dune ocaml-findlib g++ make libgmp-dev libmpfr-dev \
-                  libounit-ocaml-dev libqcheck-ocaml-dev libzarith-ocaml-dev
+                  libounit-ocaml-dev libqcheck-ocaml-dev libzarith-ocaml-dev valgrind
 
-.PHONY: all deps build run test bench doc clean
+.PHONY: all deps build run test bench fuzz check-memory doc clean
 
 all: build
 
@@ -38,6 +38,20 @@ test: deps
 bench: deps
 	dune build @install
 	bash bench/run.sh
+
+# A longer marshal and text fuzzing run; the count and seed can be set and
+# are printed, so that a failure can be rerun.
+fuzz: deps
+	dune build tests/fuzz/test_fuzz.exe tests/fuzz/test_texts.exe
+	ulimit -v 8000000 && NUMBRA_FUZZ_COUNT=$${NUMBRA_FUZZ_COUNT:-20000} \
+	  NUMBRA_FUZZ_SEED=$${NUMBRA_FUZZ_SEED:-$$(date +%s)} sh -c \
+	  './_build/default/tests/fuzz/test_fuzz.exe -no-output-file -no-cache-filename && ./_build/default/tests/fuzz/test_texts.exe'
+
+# A fast subset of the suites under valgrind's memcheck (NUMBRA_MEMCHECK_ALL=1
+# for all of them).
+check-memory: deps
+	dune build @install
+	bash tests/memory/run.sh
 
 doc:
 	@if command -v odoc >/dev/null; then dune build @doc && echo "HTML in _build/default/_doc/_html"; \
