@@ -102,50 +102,61 @@ inline size_t larger_operand_bytes(value a, value b) {
   return (x > y ? x : y) + sizeof(mp_limb_t);
 }
 
-// integer, integer -> integer
-template <z_binary op, void (*check)(value, value) = no_check2,
-          size_t (*estimate)(value, value) = operand_bytes2>
-value fresh_zz(value a, value b) {
+inline mpz_srcptr mpz_src_val(value v) { return mpz_val(v); }
+inline size_t no_bytes(value, value) { return 0; }
+
+// Two operands -> integer.  `first` and `second` turn each host value into
+// the argument GMP takes: an integer's structure (mpz_src_val) or an
+// unsigned word (Ulong_val).
+template <auto op, auto first, auto second, void (*check)(value, value), size_t (*estimate)(value, value)>
+value fresh2(value a, value b) {
   CAMLparam2(a, b);
   CAMLlocal1(r);
   check(a, b);
   size_t told = accounted_bytes(estimate(a, b));
   r = alloc_init_mpz(told);
-  op(mpz_val(r), mpz_val(a), mpz_val(b));
+  op(mpz_val(r), first(a), second(b));
   account_growth(told, mpz_alloc_bytes(mpz_val(r)));
   CAMLreturn(r);
 }
 
-template <z_binary op, void (*check)(value, value) = no_check2>
-value inplace_zz(value dest, value a, value b) {
+template <auto op, auto first, auto second, void (*check)(value, value)>
+value inplace2(value dest, value a, value b) {
   check(a, b);
   size_t before = mpz_alloc_bytes(mpz_val(dest));
-  op(mpz_val(dest), mpz_val(a), mpz_val(b));
+  op(mpz_val(dest), first(a), second(b));
   account_growth(before, mpz_alloc_bytes(mpz_val(dest)));
   return Val_unit;
+}
+
+// integer, integer -> integer
+template <z_binary op, void (*check)(value, value) = no_check2,
+          size_t (*estimate)(value, value) = operand_bytes2>
+value fresh_zz(value a, value b) {
+  return fresh2<op, mpz_src_val, mpz_src_val, check, estimate>(a, b);
+}
+
+template <z_binary op, void (*check)(value, value) = no_check2>
+value inplace_zz(value dest, value a, value b) {
+  return inplace2<op, mpz_src_val, mpz_src_val, check>(dest, a, b);
 }
 
 // integer, unsigned word -> integer
 template <auto op, void (*check)(value, value) = no_check2,
           size_t (*estimate)(value, value) = first_operand_bytes>
 value fresh_zu(value a, value b) {
-  CAMLparam2(a, b);
-  CAMLlocal1(r);
-  check(a, b);
-  size_t told = accounted_bytes(estimate(a, b));
-  r = alloc_init_mpz(told);
-  op(mpz_val(r), mpz_val(a), Ulong_val(b));
-  account_growth(told, mpz_alloc_bytes(mpz_val(r)));
-  CAMLreturn(r);
+  return fresh2<op, mpz_src_val, Ulong_val, check, estimate>(a, b);
 }
 
 template <auto op, void (*check)(value, value) = no_check2>
 value inplace_zu(value dest, value a, value b) {
-  check(a, b);
-  size_t before = mpz_alloc_bytes(mpz_val(dest));
-  op(mpz_val(dest), mpz_val(a), Ulong_val(b));
-  account_growth(before, mpz_alloc_bytes(mpz_val(dest)));
-  return Val_unit;
+  return inplace2<op, mpz_src_val, Ulong_val, check>(dest, a, b);
+}
+
+// unsigned word, unsigned word -> integer
+template <auto op, void (*check)(value, value)>
+value fresh_uu(value a, value b) {
+  return fresh2<op, Ulong_val, Ulong_val, check, no_bytes>(a, b);
 }
 
 // integer -> integer
@@ -168,18 +179,6 @@ value inplace_z(value dest, value a) {
   op(mpz_val(dest), mpz_val(a));
   account_growth(before, mpz_alloc_bytes(mpz_val(dest)));
   return Val_unit;
-}
-
-// unsigned word, unsigned word -> integer
-template <auto op, void (*check)(value, value)>
-value fresh_uu(value a, value b) {
-  CAMLparam0();
-  CAMLlocal1(r);
-  check(a, b);
-  r = alloc_init_mpz();
-  op(mpz_val(r), Ulong_val(a), Ulong_val(b));
-  account_growth(0, mpz_alloc_bytes(mpz_val(r)));
-  CAMLreturn(r);
 }
 
 // Quotient and remainder of n by d, with an integer or an unsigned-word d.
@@ -209,8 +208,6 @@ value pair_z_long(value z, long n) {
   Store_field(tuple, 1, Val_long(n));
   CAMLreturn(tuple);
 }
-
-inline mpz_srcptr mpz_src_val(value v) { return mpz_val(v); }
 
 }  // namespace
 
@@ -511,7 +508,6 @@ namespace {
 void divisor_check(value, value d) { check_divisor(d); }
 void ui_divisor_check(value, value d) { check_ui_divisor(d); }
 size_t divisor_bytes(value, value d) { return mpz_bytes(mpz_val(d)); }
-size_t no_bytes(value, value) { return 0; }
 
 void mod_ui(mpz_ptr r, mpz_srcptr n, unsigned long d) { mpz_fdiv_r_ui(r, n, d); }
 }  // namespace
