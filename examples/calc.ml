@@ -1,8 +1,9 @@
 (* A calculator of exact reals: it reads expressions such as sqrt(2)*pi and
-   prints each to the requested number of decimal digits.  Digits are
-   truncated from an approximation within a few units of two guard digits,
-   so a value sitting exactly on a digit boundary may show its lower
-   neighbour (2^8 can read 255.999...).
+   prints each to the requested number of decimal digits, rounded to
+   nearest from five more digits than asked for: so 2^8 prints 256.000...
+   although the exact reals' own text truncates an approximation (and may
+   read 255.999...).  A value within 10^-(digits + 5) of a halfway point
+   may round either way.
 
    Usage: calc [-digits N] [EXPRESSION ...]
    With no expression on the command line, it reads one per line from the
@@ -215,14 +216,38 @@ let domain_error operation =
   | Some meaning -> meaning
   | None -> operation ^ ": argument out of range"
 
+(* Decimal digit text plus one, as "0999" -> "1000", "99" -> "100". *)
+let increment digits =
+  let b = Bytes.of_string digits in
+  let rec carry i =
+    if i < 0 then "1" ^ Bytes.to_string b
+    else if Bytes.get b i = '9' then (Bytes.set b i '0'; carry (i - 1))
+    else (Bytes.set b i (Char.chr (Char.code (Bytes.get b i) + 1)); Bytes.to_string b)
+  in
+  carry (String.length digits - 1)
+
+(* [text], a decimal text "[-]I.F" with more than [digits] decimals, rounded
+   half away from zero to [digits] decimals, in the same form ("I." when
+   [digits] is 0); a result of zero carries no sign. *)
+let round_text text digits =
+  let negative = text.[0] = '-' in
+  let body = if negative then String.sub text 1 (String.length text - 1) else text in
+  let point = String.index body '.' in
+  let whole = String.sub body 0 point ^ String.sub body (point + 1) digits in
+  let whole = if body.[point + 1 + digits] >= '5' then increment whole else whole in
+  let split = String.length whole - digits in
+  let rounded = String.sub whole 0 split ^ "." ^ String.sub whole split digits in
+  let is_zero = String.for_all (fun c -> c = '0' || c = '.') rounded in
+  if negative && not is_zero then "-" ^ rounded else rounded
+
 (* The text of [line] to [digits] decimals, or an error message. *)
 let evaluate digits line =
   (* The base-4 digits of the requested decimals (log 10 / log 4 = 1.66...),
      and a hundred more: a divisor below about 10^-(digits + 60) counts as
      zero. *)
   let guard = int_of_float (float_of_int digits *. 1.67) + 100 in
-  match Creal.to_string (eval guard (parse line)) digits with
-  | text -> Ok text
+  match Creal.to_string (eval guard (parse line)) (digits + 5) with
+  | text -> Ok (round_text text digits)
   | exception Syntax_error (pos, expected) ->
       Error (Printf.sprintf "at character %d: expected %s" (pos + 1) expected)
   | exception Eval_error message -> Error message

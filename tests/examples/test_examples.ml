@@ -101,7 +101,13 @@ let test_calc_values _ =
       ("-2^2 + 10/4", 3, "-1.500");
       ("log(2, 1024) * (1 + 2) ^ 2", 5, "90.00000");
       ("ln(exp(3))", 10, "3.0000000000");
-      ("sin(pi/6)*2", 10, "1.0000000000") ]
+      ("sin(pi/6)*2", 10, "1.0000000000");
+      (* Rounded to nearest, carries included; exact values print exactly. *)
+      ("2^2^3", 3, "256.000");
+      ("pi", 3, "3.142");
+      ("9.9999999999", 3, "10.000");
+      ("0-1/3", 0, "0.");
+      ("0-2/3", 2, "-0.67") ]
   in
   List.iter
     (fun (expression, digits, expected) ->
