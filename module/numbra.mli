@@ -158,8 +158,13 @@ module Z2 : sig
       its namesake there, writing into its first argument. *)
 
   external add_ui : t -> t -> int -> unit = "_calx_z2_add_ui" [@@noalloc]
+  (** [add_ui dest a n]: [a + n], [n] read as an unsigned word. *)
+
   external sub_ui : t -> t -> int -> unit = "_calx_z2_sub_ui" [@@noalloc]
+  (** [sub_ui dest a n]: [a - n], [n] read as an unsigned word. *)
+
   external mul_ui : t -> t -> int -> unit = "_calx_z2_mul_ui" [@@noalloc]
+  (** [mul_ui dest a n]: [a * n], [n] read as an unsigned word. *)
 
   external pow_ui : t -> t -> int -> unit = "_calx_z2_pow_ui"
   (** @raise Out_of_memory if the power is too large to store. *)
@@ -187,10 +192,19 @@ module Z2 : sig
       following). *)
 
   external tdiv_r_ui : t -> t -> int -> unit = "_calx_z2_tdiv_r_ui"
+  (** The remainder of {!tdiv_q_ui}, with the sign of the dividend. *)
+
   external cdiv_q_ui : t -> t -> int -> unit = "_calx_z2_cdiv_q_ui"
+  (** The quotient rounded toward plus infinity. *)
+
   external cdiv_r_ui : t -> t -> int -> unit = "_calx_z2_cdiv_r_ui"
+  (** The remainder of {!cdiv_q_ui}, not positive. *)
+
   external fdiv_q_ui : t -> t -> int -> unit = "_calx_z2_fdiv_q_ui"
+  (** The quotient rounded toward minus infinity. *)
+
   external fdiv_r_ui : t -> t -> int -> unit = "_calx_z2_fdiv_r_ui"
+  (** The remainder of {!fdiv_q_ui}, not negative. *)
 
   external ( mod ) : t -> t -> t -> unit = "_calx_z2_mod"
   (** [Z2.( mod ) dest n d] sets [dest] to [n mod |d|], in [0 .. |d| - 1].
@@ -203,29 +217,50 @@ module Z2 : sig
   (** @raise Out_of_memory if the result is too large to store. *)
 
   external tdiv_q_2exp : t -> t -> int -> unit = "_calx_z2_tdiv_q_2exp" [@@noalloc]
+  (** [tdiv_q_2exp dest a k]: [a / 2{^k}] rounded toward zero. *)
+
   external tdiv_r_2exp : t -> t -> int -> unit = "_calx_z2_tdiv_r_2exp" [@@noalloc]
+  (** Its remainder, with the sign of [a]. *)
+
   external fdiv_q_2exp : t -> t -> int -> unit = "_calx_z2_fdiv_q_2exp" [@@noalloc]
+  (** [a / 2{^k}] rounded toward minus infinity. *)
 
   external fdiv_r_2exp : t -> t -> int -> unit = "_calx_z2_fdiv_r_2exp"
   (** @raise Out_of_memory if the result is too large to store. *)
 
   external cdiv_q_2exp : t -> t -> int -> unit = "_calx_z2_cdiv_q_2exp" [@@noalloc]
+  (** [a / 2{^k}] rounded toward plus infinity. *)
 
   external cdiv_r_2exp : t -> t -> int -> unit = "_calx_z2_cdiv_r_2exp"
   (** @raise Out_of_memory if the result is too large to store. *)
 
   external nextprime : t -> t -> unit = "_calx_z2_nextprime" [@@noalloc]
+  (** [nextprime dest a]: the next prime above [a]. *)
+
   external gcd : t -> t -> t -> unit = "_calx_z2_gcd" [@@noalloc]
+  (** [gcd dest a b]: the greatest common divisor, never negative. *)
+
   external gcd_ui : t -> t -> int -> unit = "_calx_z2_gcd_ui" [@@noalloc]
+  (** [gcd_ui dest a n]: the greatest common divisor with an unsigned word. *)
+
   external lcm : t -> t -> t -> unit = "_calx_z2_lcm" [@@noalloc]
+  (** [lcm dest a b]: the least common multiple, never negative. *)
 
   external bin_ui : t -> t -> int -> unit = "_calx_z2_bin_ui"
   (** @raise Out_of_memory if the coefficient is too large to store. *)
 
   external logand : t -> t -> t -> unit = "_calx_z2_and" [@@noalloc]
+  (** Bitwise and, on two's-complement bit strings. *)
+
   external logior : t -> t -> t -> unit = "_calx_z2_ior" [@@noalloc]
+  (** Bitwise inclusive or. *)
+
   external logxor : t -> t -> t -> unit = "_calx_z2_xor" [@@noalloc]
+  (** Bitwise exclusive or. *)
+
   external lognot : t -> t -> unit = "_calx_z2_com" [@@noalloc]
+  (** [lognot dest a]: [-a - 1]. *)
+
 end
 
 (** Arbitrary-precision integers.
@@ -244,6 +279,7 @@ module Z : sig
   (** {2 Conversions} *)
 
   external from_int : int -> t = "_calx_z_from_int"
+  (** The integer of a host integer. *)
 
   external from_string_base : int -> string -> t = "_calx_z_from_string_base"
   (** [from_string_base base s]: the integer written in [s] in [base], 2 to
@@ -274,17 +310,29 @@ module Z : sig
   (** {2 Arithmetic} *)
 
   external add : t -> t -> t = "_calx_z_add"
+  (** [a + b]. *)
+
   external sub : t -> t -> t = "_calx_z_sub"
+  (** [a - b]. *)
+
   external mul : t -> t -> t = "_calx_z_mul"
+  (** [a * b]. *)
 
   external add_ui : t -> int -> t = "_calx_z_add_ui"
   (** [add_ui a n] is [a + n], [n] read as an unsigned word: [add_ui a (-1)]
       is [a + 2{^64} - 1].  Likewise {!sub_ui} and {!mul_ui}. *)
 
   external sub_ui : t -> int -> t = "_calx_z_sub_ui"
+  (** [a - n], [n] read as an unsigned word. *)
+
   external mul_ui : t -> int -> t = "_calx_z_mul_ui"
+  (** [a * n], [n] read as an unsigned word. *)
+
   external neg : t -> t = "_calx_z_neg"
+  (** [-a]. *)
+
   external abs : t -> t = "_calx_z_abs"
+  (** [|a|]. *)
 
   (** {2 Division}
 
@@ -296,14 +344,31 @@ module Z : sig
       0; an [int] divisor is read as an unsigned word. *)
 
   external tdiv_qr : t -> t -> t * t = "_calx_z_tdiv_qr"
+  (** [tdiv_qr n d]: quotient rounded toward zero, and remainder. *)
+
   external cdiv_qr : t -> t -> t * t = "_calx_z_cdiv_qr"
+  (** Quotient rounded toward plus infinity, and remainder. *)
+
   external fdiv_qr : t -> t -> t * t = "_calx_z_fdiv_qr"
+  (** Quotient rounded toward minus infinity, and remainder. *)
+
   external tdiv_q : t -> t -> t = "_calx_z_tdiv_q"
+  (** Quotient rounded toward zero. *)
+
   external tdiv_r : t -> t -> t = "_calx_z_tdiv_r"
+  (** Remainder of {!tdiv_q}, with the sign of [n]. *)
+
   external cdiv_q : t -> t -> t = "_calx_z_cdiv_q"
+  (** Quotient rounded toward plus infinity. *)
+
   external cdiv_r : t -> t -> t = "_calx_z_cdiv_r"
+  (** Remainder of {!cdiv_q}, of the opposite sign to [d]. *)
+
   external fdiv_q : t -> t -> t = "_calx_z_fdiv_q"
+  (** Quotient rounded toward minus infinity. *)
+
   external fdiv_r : t -> t -> t = "_calx_z_fdiv_r"
+  (** Remainder of {!fdiv_q}, with the sign of [d]. *)
 
   external ( mod ) : t -> t -> t = "_calx_z_mod"
   (** [Z.(n mod d)], also [Z.( mod ) n d]: [n] modulo [|d|], in
@@ -315,21 +380,41 @@ module Z : sig
       @raise Division_by_zero if [d] is 0. *)
 
   external tdiv_qr_ui : t -> int -> t * t = "_calx_z_tdiv_qr_ui"
+  (** [tdiv_qr_ui n d] with an unsigned-word divisor; likewise the eight following. *)
+
   external cdiv_qr_ui : t -> int -> t * t = "_calx_z_cdiv_qr_ui"
+  (** With rounding toward plus infinity. *)
+
   external fdiv_qr_ui : t -> int -> t * t = "_calx_z_fdiv_qr_ui"
+  (** With rounding toward minus infinity. *)
+
   external tdiv_q_ui : t -> int -> t = "_calx_z_tdiv_q_ui"
+  (** Quotient rounded toward zero. *)
+
   external tdiv_r_ui : t -> int -> t = "_calx_z_tdiv_r_ui"
+  (** Remainder of {!tdiv_q_ui}. *)
+
   external cdiv_q_ui : t -> int -> t = "_calx_z_cdiv_q_ui"
+  (** Quotient rounded toward plus infinity. *)
+
   external cdiv_r_ui : t -> int -> t = "_calx_z_cdiv_r_ui"
+  (** Remainder of {!cdiv_q_ui}. *)
+
   external fdiv_q_ui : t -> int -> t = "_calx_z_fdiv_q_ui"
+  (** Quotient rounded toward minus infinity. *)
+
   external fdiv_r_ui : t -> int -> t = "_calx_z_fdiv_r_ui"
+  (** Remainder of {!fdiv_q_ui}. *)
 
   external tdiv_ui : t -> int -> int = "_calx_z_tdiv_ui"
   (** The absolute value of the remainder, as an [int]; likewise
       {!cdiv_ui} and {!fdiv_ui}. *)
 
   external cdiv_ui : t -> int -> int = "_calx_z_cdiv_ui"
+  (** The absolute value of the remainder of {!cdiv_q_ui}. *)
+
   external fdiv_ui : t -> int -> int = "_calx_z_fdiv_ui"
+  (** The absolute value of the remainder of {!fdiv_q_ui}. *)
 
   external divexact : t -> t -> t = "_calx_z_divexact"
   (** [divexact n d] is [n / d], faster than the other divisions; the result
@@ -421,6 +506,7 @@ module Z : sig
   (** The least common multiple, never negative. *)
 
   external gcd_ui : t -> int -> t = "_calx_z_gcd_ui"
+  (** [gcd_ui a n]: the greatest common divisor with an unsigned word, as an integer. *)
 
   external gcdext : t -> t -> t * t * t = "_calx_z_gcdext"
   (** [gcdext a b] is [(g, s, t)] with [g] the greatest common divisor and
@@ -439,7 +525,10 @@ module Z : sig
   (** The Jacobi symbol [(a/b)], meaningful for an odd [b]. *)
 
   external kronecker_si : t -> int -> int = "_calx_z_kronecker_si" [@@noalloc]
+  (** The Kronecker symbol [(a/n)] with a host integer [n]. *)
+
   external si_kronecker : int -> t -> int = "_calx_z_si_kronecker" [@@noalloc]
+  (** The Kronecker symbol [(n/b)] with a host integer [n]. *)
 
   external remove : t -> t -> t * int = "_calx_z_remove"
   (** [remove a f] is [(r, n)]: [r] is [a] with every factor [f] divided
@@ -482,8 +571,13 @@ module Z : sig
       Integers are read as infinite two's-complement bit strings. *)
 
   external logand : t -> t -> t = "_calx_z_and"
+  (** Bitwise and. *)
+
   external logior : t -> t -> t = "_calx_z_ior"
+  (** Bitwise inclusive or. *)
+
   external logxor : t -> t -> t = "_calx_z_xor"
+  (** Bitwise exclusive or. *)
 
   external lognot : t -> t = "_calx_z_com"
   (** [-a - 1]. *)
@@ -568,6 +662,8 @@ module Z : sig
   (** {2 Constants and derived operations} *)
 
   val zero : t
+  (** 0. *)
+
   val one : t
   (** Shared constants.  An in-place operation whose destination is one of
       them changes it for every user (and {!succ}, {!pred} with it). *)
@@ -588,8 +684,13 @@ module Z : sig
   (** [probab_prime_p x reps], with 10 repetitions by default. *)
 
   val equal : t -> t -> bool
+  (** Whether two integers are equal. *)
+
   val equal_int : t -> int -> bool
+  (** Whether an integer equals a host integer. *)
+
   val is_zero : t -> bool
+  (** Whether an integer is 0. *)
 
   val to_string : t -> string
   (** Base 10. *)
@@ -615,11 +716,22 @@ module Z : sig
       [let open Z.Operators in] or [Z.Operators.(a <! b)]. *)
   module Operators : sig
     val ( <! ) : t -> t -> bool
+    (** Less than. *)
+
     val ( <=! ) : t -> t -> bool
+    (** Less than or equal. *)
+
     val ( =! ) : t -> t -> bool
+    (** Equal. *)
+
     val ( >=! ) : t -> t -> bool
+    (** Greater than or equal. *)
+
     val ( >! ) : t -> t -> bool
+    (** Greater than. *)
+
     val ( <>! ) : t -> t -> bool
+    (** Not equal. *)
 
     external ( +! ) : t -> t -> t = "_calx_z_add"
     (** {!add}. *)
