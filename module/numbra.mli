@@ -799,20 +799,27 @@ module Q : sig
   (** {2 Arithmetic} *)
 
   external add : t -> t -> t = "_calx_q_add"
+  (** [a + b]. *)
+
   external sub : t -> t -> t = "_calx_q_sub"
+  (** [a - b]. *)
+
   external mul : t -> t -> t = "_calx_q_mul"
+  (** [a * b]. *)
 
   external div : t -> t -> t = "_calx_q_div"
   (** [div a b] is [a / b].
       @raise Division_by_zero if [b] is zero. *)
 
   external neg : t -> t = "_calx_q_neg"
+  (** [-a]. *)
 
   external inv : t -> t = "_calx_q_inv"
   (** [1 / a]: [inv (-2/3)] is [-3/2].
       @raise Division_by_zero if [a] is zero. *)
 
   external abs : t -> t = "_calx_q_abs"
+  (** [|a|]. *)
 
   external get_num : t -> Z.t = "_calx_q_get_num"
   (** The numerator, which carries the sign, as a fresh integer: changing it
@@ -871,6 +878,7 @@ module Q : sig
       shared constants changes it for every user. *)
 
   val is_zero : t -> bool
+  (** Whether the value is zero. *)
 
   val one : t
   (** 1, shared. *)
@@ -883,6 +891,7 @@ module Q : sig
       @raise Division_by_zero if [d] is zero. *)
 
   val equal : t -> t -> bool
+  (** Whether two values are equal. *)
 
   val output : out_channel -> t -> unit
   (** Writes numerator, [/] and denominator in base 10, even when the
@@ -903,11 +912,23 @@ module Q : sig
       [Q.Operators.(a </ b)]. *)
   module Operators : sig
     val ( </ ) : t -> t -> bool
+    (** Less than. *)
+
     val ( <=/ ) : t -> t -> bool
+    (** Less than or equal. *)
+
     val ( =/ ) : t -> t -> bool
+    (** Equal. *)
+
     val ( >=/ ) : t -> t -> bool
+    (** Greater than or equal. *)
+
     val ( >/ ) : t -> t -> bool
+    (** Greater than. *)
+
     val ( <>/ ) : t -> t -> bool
+    (** Not equal. *)
+
   end
 end
 
@@ -993,9 +1014,13 @@ module F : sig
   (** {2 Conversions} *)
 
   val from_z : Z.t -> t
+  (** The integer, at the current precision. *)
+
   val from_q : Q.t -> t
+  (** The rational, at the current precision. *)
 
   val from_si : int -> t
+  (** The host integer, at the current precision. *)
 
   val from_int : int -> t
   (** {!from_si}. *)
@@ -1027,8 +1052,13 @@ module F : sig
   (** {2 Arithmetic} *)
 
   val add : t -> t -> t
+  (** [a + b]. *)
+
   val sub : t -> t -> t
+  (** [a - b]. *)
+
   val mul : t -> t -> t
+  (** [a * b]. *)
 
   val div : t -> t -> t
   (** @raise Division_by_zero if the divisor is zero. *)
@@ -1042,14 +1072,20 @@ module F : sig
       (-1)] is [2{^64}].  Likewise {!sub_ui}, {!mul_ui}, {!div_ui}. *)
 
   val sub_ui : t -> int -> t
+  (** [a - n], [n] read as an unsigned word. *)
+
   val mul_ui : t -> int -> t
+  (** [a * n], [n] read as an unsigned word. *)
 
   val div_ui : t -> int -> t
   (** @raise Division_by_zero if the divisor is 0 (a negative divisor is not
       zero: [-1] stands for [2{^64} - 1]). *)
 
   val neg : t -> t
+  (** [-a]. *)
+
   val abs : t -> t
+  (** [|a|]. *)
 
   val inv : t -> t
   (** The reciprocal [1 / a], by the division.
@@ -1219,8 +1255,13 @@ module FR : sig
   (** {2 Conversions} *)
 
   val from_z : Z.t -> t
+  (** The integer, at the current precision. *)
+
   val from_q : Q.t -> t
+  (** The rational, at the current precision. *)
+
   val from_si : int -> t
+  (** The host integer, at the current precision. *)
 
   val from_int : int -> t
   (** {!from_si}. *)
@@ -1255,8 +1296,13 @@ module FR : sig
   (** {2 Arithmetic} *)
 
   val add : t -> t -> t
+  (** [a + b]. *)
+
   val sub : t -> t -> t
+  (** [a - b]. *)
+
   val mul : t -> t -> t
+  (** [a * b]. *)
 
   val div : t -> t -> t
   (** A zero divisor gives a signed infinity, or NaN for [0 / 0]. *)
@@ -1269,10 +1315,19 @@ module FR : sig
       is [a + 2{^64} - 1].  Likewise {!sub_ui}, {!mul_ui}, {!div_ui}. *)
 
   val sub_ui : t -> int -> t
+  (** [a - n], [n] read as an unsigned word. *)
+
   val mul_ui : t -> int -> t
+  (** [a * n], [n] read as an unsigned word. *)
+
   val div_ui : t -> int -> t
+  (** [a / n], [n] read as an unsigned word (an infinity for 0). *)
+
   val neg : t -> t
+  (** [-a]. *)
+
   val abs : t -> t
+  (** [|a|]. *)
 
   val inv : t -> t
   (** The reciprocal [1 / a], by the division: an infinity of [a]'s sign for
@@ -1286,19 +1341,46 @@ module FR : sig
       exponent: arguments near [2{^(2{^30})}] take minutes. *)
 
   val sin : t -> t
+  (** Sine (radians). *)
+
   val cos : t -> t
+  (** Cosine. *)
+
   val tan : t -> t
+  (** Tangent. *)
+
   val asin : t -> t
+  (** Arc sine (NaN outside [-1, 1]). *)
+
   val acos : t -> t
+  (** Arc cosine (NaN outside [-1, 1]). *)
+
   val atan : t -> t
+  (** Arc tangent. *)
+
   val sinh : t -> t
+  (** Hyperbolic sine. *)
+
   val cosh : t -> t
+  (** Hyperbolic cosine. *)
+
   val tanh : t -> t
+  (** Hyperbolic tangent. *)
+
   val asinh : t -> t
+  (** Inverse hyperbolic sine. *)
+
   val acosh : t -> t
+  (** Inverse hyperbolic cosine (NaN below 1). *)
+
   val atanh : t -> t
+  (** Inverse hyperbolic tangent (NaN outside [-1, 1]). *)
+
   val sqrt : t -> t
+  (** Square root (NaN for a negative number, -0 for -0). *)
+
   val exp : t -> t
+  (** Exponential. *)
 
   val exp2 : t -> t
   (** [2{^a}]. *)
