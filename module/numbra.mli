@@ -891,7 +891,7 @@ module Q : sig
       @raise Division_by_zero if [d] is zero. *)
 
   val equal : t -> t -> bool
-  (** Whether two values are equal. *)
+  (** Whether two rationals are equal. *)
 
   val output : out_channel -> t -> unit
   (** Writes numerator, [/] and denominator in base 10, even when the
