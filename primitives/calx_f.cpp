@@ -303,37 +303,37 @@ using f_unary = void (*)(mpf_ptr, mpf_srcptr);
 using f_binary_ui = void (*)(mpf_ptr, mpf_srcptr, unsigned long);
 using f_ui_binary = void (*)(mpf_ptr, unsigned long, mpf_srcptr);
 
-// float, float -> float
-template <f_binary op, void (*check)(value) = no_check>
-value fresh_ff(value prec, value a, value b, const char *name) {
+inline mpf_srcptr mpf_src_val(value v) { return mpf_val(v); }
+
+// Two operands -> float.  `first` and `second` turn each host value into the
+// argument GMP takes: a float's structure (mpf_src_val) or an unsigned word
+// (Ulong_val).
+template <auto op, auto first, auto second, void (*check)(value)>
+value fresh2(value prec, value a, value b, const char *name) {
   CAMLparam3(prec, a, b);
   CAMLlocal1(r);
   check(b);
   r = alloc_init_mpf(prec, name);
-  op(mpf_val(r), mpf_val(a), mpf_val(b));
+  op(mpf_val(r), first(a), second(b));
   CAMLreturn(finish(r, name));
+}
+
+// float, float -> float
+template <f_binary op, void (*check)(value) = no_check>
+value fresh_ff(value prec, value a, value b, const char *name) {
+  return fresh2<op, mpf_src_val, mpf_src_val, check>(prec, a, b, name);
 }
 
 // float, unsigned word -> float
 template <f_binary_ui op, void (*check)(value) = no_check>
 value fresh_fu(value prec, value a, value b, const char *name) {
-  CAMLparam3(prec, a, b);
-  CAMLlocal1(r);
-  check(b);
-  r = alloc_init_mpf(prec, name);
-  op(mpf_val(r), mpf_val(a), Ulong_val(b));
-  CAMLreturn(finish(r, name));
+  return fresh2<op, mpf_src_val, Ulong_val, check>(prec, a, b, name);
 }
 
 // unsigned word, float -> float
 template <f_ui_binary op, void (*check)(value) = no_check>
 value fresh_uf(value prec, value a, value b, const char *name) {
-  CAMLparam3(prec, a, b);
-  CAMLlocal1(r);
-  check(b);
-  r = alloc_init_mpf(prec, name);
-  op(mpf_val(r), Ulong_val(a), mpf_val(b));
-  CAMLreturn(finish(r, name));
+  return fresh2<op, Ulong_val, mpf_src_val, check>(prec, a, b, name);
 }
 
 // float -> float
