@@ -346,6 +346,34 @@ value fresh_f(value prec, value a, const char *name) {
   CAMLreturn(finish(r, name));
 }
 
+// One host value or number converted into a fresh float: `set` is GMP's
+// assignment, `arg` reads the operand, `check` refuses what GMP cannot take.
+template <auto set, auto arg, void (*check)(value) = no_check>
+value fresh_from(value prec, value a, const char *name) {
+  CAMLparam2(prec, a);
+  CAMLlocal1(r);
+  check(a);
+  r = alloc_init_mpf(prec, name);
+  set(mpf_val(r), arg(a));
+  CAMLreturn(finish(r, name));
+}
+
+inline mpz_srcptr mpz_src_val(value v) { return mpz_val(v); }
+inline mpq_srcptr mpq_src_val(value v) { return mpq_val(v); }
+inline long long_val(value v) { return Long_val(v); }
+inline double double_val(value v) { return Double_val(v); }
+
+// A rational's denominator is never zero; should one be, GMP would divide
+// by it, so it is refused like the float divisions' zero divisors.
+inline void check_denominator(value q) {
+  if (mpz_sgn(mpq_denref(mpq_val(q))) == 0) division_by_zero();
+}
+
+// GMP stops the process on a NaN or an infinity.
+inline void check_finite(value v) {
+  if (!isfinite(Double_val(v))) caml_invalid_argument("Numbra.F.from_float");
+}
+
 #define F_OP_NAME(name) "Numbra.F." #name
 
 }  // namespace
@@ -359,40 +387,16 @@ CALX_PRIM _calx_f_create(value prec) {
 }
 
 CALX_PRIM _calx_f_from_z(value prec, value a) {
-  CAMLparam2(prec, a);
-  CAMLlocal1(r);
-  r = alloc_init_mpf(prec, "Numbra.F.from_z");
-  mpf_set_z(mpf_val(r), mpz_val(a));
-  CAMLreturn(finish(r, "Numbra.F.from_z"));
+  return fresh_from<mpf_set_z, mpz_src_val>(prec, a, "Numbra.F.from_z");
 }
-
-// A rational's denominator is never zero; should one be, GMP would divide
-// by it, so it is refused like the float divisions' zero divisors.
 CALX_PRIM _calx_f_from_q(value prec, value a) {
-  CAMLparam2(prec, a);
-  CAMLlocal1(r);
-  if (mpz_sgn(mpq_denref(mpq_val(a))) == 0) division_by_zero();
-  r = alloc_init_mpf(prec, "Numbra.F.from_q");
-  mpf_set_q(mpf_val(r), mpq_val(a));
-  CAMLreturn(finish(r, "Numbra.F.from_q"));
+  return fresh_from<mpf_set_q, mpq_src_val, check_denominator>(prec, a, "Numbra.F.from_q");
 }
-
 CALX_PRIM _calx_f_from_si(value prec, value a) {
-  CAMLparam2(prec, a);
-  CAMLlocal1(r);
-  r = alloc_init_mpf(prec, "Numbra.F.from_si");
-  mpf_set_si(mpf_val(r), Long_val(a));
-  CAMLreturn(finish(r, "Numbra.F.from_si"));
+  return fresh_from<mpf_set_si, long_val>(prec, a, "Numbra.F.from_si");
 }
-
-// GMP stops the process on a NaN or an infinity.
 CALX_PRIM _calx_f_from_float(value prec, value v) {
-  CAMLparam2(prec, v);
-  CAMLlocal1(r);
-  if (!isfinite(Double_val(v))) caml_invalid_argument("Numbra.F.from_float");
-  r = alloc_init_mpf(prec, "Numbra.F.from_float");
-  mpf_set_d(mpf_val(r), Double_val(v));
-  CAMLreturn(finish(r, "Numbra.F.from_float"));
+  return fresh_from<mpf_set_d, double_val, check_finite>(prec, v, "Numbra.F.from_float");
 }
 
 // Truncated toward zero when the float has more bits than a double; beyond
