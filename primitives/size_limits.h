@@ -7,14 +7,16 @@
 //   size field can count, than this machine's memory, or than half of what
 //   the process may map;
 // - the memory the call will take (its results, its scratch space, a text
-//   and its copy), when it is 4 MB or more, is more than the process can
-//   still map under its address-space and data limits (`ulimit -v`, `-d`),
-//   less a margin, by what /proc/self/statm says it maps now; without a
-//   limit, more than this machine's memory.
+//   and its copy) is more than the process can still map under its
+//   address-space and data limits (`ulimit -v`, `-d`), less a margin, by
+//   what /proc/self/statm says it maps now; without a limit, more than this
+//   machine's memory.
 // The estimates are upper bounds on what GMP 6.2 and MPFR 4.2 allocate,
-// measured with counting allocation functions, with some margin.  Below
-// 4 MB the second check is skipped: the cost of reading statm would show on
-// such calls, and the margin covers them.
+// measured with counting allocation functions, with some margin.  Reading
+// statm costs a few microseconds, so it is read for a call that needs 4 MB
+// or more, and otherwise once the calls of a thread since the last reading
+// have needed 4 MB together: a smaller call is weighed against the room
+// found at most 4 MB of needs ago, which the margin covers.
 //
 // Each estimator below serves one shape of call, whatever the kind and
 // whether the result is fresh or written in place.
@@ -73,7 +75,7 @@ inline void check_result_bits(double bits) {
   if (bits > max_integer_bits()) caml_raise_out_of_memory();
 }
 
-// Calls that need less than this are not weighed against the free room.
+// How much the calls may need between two readings of what is mapped.
 constexpr double room_check_bytes = 4.0 * 1024 * 1024;
 
 // What the process may still map, computed once: its limit (or the machine's
@@ -109,7 +111,11 @@ struct call_need {
   double bytes;
 };
 
+// Needs of this thread's calls since statm was last read.
+thread_local double unweighed_bytes = 0;
+
 __attribute__((noinline, cold)) void check_room(double bytes) {
+  unweighed_bytes = 0;
   if (mapped_bytes() + bytes > mappable_bytes()) caml_raise_out_of_memory();
 }
 
@@ -118,7 +124,8 @@ __attribute__((noinline, cold)) void check_room(double bytes) {
 inline void check_call(call_need need) {
   check_stack();
   check_result_bits(need.result_bits);
-  if (__builtin_expect(need.bytes >= room_check_bytes, 0)) check_room(need.bytes);
+  unweighed_bytes += need.bytes;
+  if (__builtin_expect(unweighed_bytes >= room_check_bytes, 0)) check_room(need.bytes);
 }
 
 // ---------------------------------------------------------------------------
@@ -190,15 +197,16 @@ inline call_need powm_need(double base, double exponent_bits, double modulus) {
 }
 
 // Digits written in a base (|base| from 2 to 62) of a number of `bits`
-// bits: the text (a sign and a NUL more), GMP's scratch (powers of the base,
-// up to about 11 limbs per limb of the number, for MPFR), and the OCaml string
-// copied from it.
+// bits: the text (a sign and a NUL more), the scratch (powers of the base:
+// up to about 7.5 limbs per limb of the number for GMP, 11 for MPFR, given
+// as `scratch`), and the OCaml string copied from the text.
 inline double text_digits(double bits, long base) {
   return ceil(bits / log2(static_cast<double>(base < 0 ? -base : base))) + 2;
 }
-inline call_need text_need(double bits, long base) {
+constexpr double integer_text_scratch = 8, rounded_text_scratch = 12;
+inline call_need text_need(double bits, long base, double scratch = integer_text_scratch) {
   double digits = text_digits(bits, base);
-  return {8 * digits, 2 * digits + 12 * (limbs_of_bits(bits) + 1) * limb_bytes};
+  return {8 * digits, 2 * digits + scratch * (limbs_of_bits(bits) + 1) * limb_bytes};
 }
 
 // A number read from `length` characters in a base: GMP copies the digits,
@@ -220,13 +228,14 @@ inline call_need rational_need(double a, double b, double c, double d) {
 }
 
 // A float operation at a precision of `prec_limbs` limbs whose operands
-// take `operand_limbs` limbs together: the result, and scratch of a few
-// times the larger of both (products and quotients are formed at twice the
-// precision; MPFR's elementary functions at a working precision a little
-// above it, with `temporaries` numbers of it alive at a time).
+// take `operand_limbs` limbs together: the result, `temporaries` numbers of
+// the result's size alive at once (products and quotients are formed at
+// twice the precision, MPFR's elementary functions at a working precision a
+// little above it), and up to a product's need of the operands themselves
+// when they are longer (MPFR multiplies them whole).
 inline call_need float_need(double prec_limbs, double operand_limbs, double temporaries) {
-  double n = prec_limbs + 2, m = operand_limbs > n ? operand_limbs : n;
-  return of_limbs(n, (n + temporaries * m) * limb_bytes);
+  double n = prec_limbs + 2;
+  return of_limbs(n, ((1 + temporaries) * n + 3 * operand_limbs) * limb_bytes);
 }
 
 // The base-16 text of a serialized integer is written digit by digit into
