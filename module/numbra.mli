@@ -620,8 +620,9 @@ module Z : sig
   external of_int : int -> t = "_calx_z_from_int"
   (** {!from_int}. *)
 
-  external of_float : float -> t = "_calx_z_from_float"
-  (** {!from_float}. *)
+  val of_float : float -> t
+  (** {!from_float}, but as Zarith's: the float truncated toward zero.
+      @raise Overflow for NaN or an infinity. *)
 
   external to_int_wrap : t -> int = "_calx_z_to_int" [@@noalloc]
   (** {!to_int}: wraps modulo [2{^63}]. *)
@@ -635,8 +636,11 @@ module Z : sig
   external erem : t -> t -> t = "_calx_z_mod"
   (** [( mod )]: the non-negative remainder. *)
 
-  external shift_left : t -> int -> t = "_calx_z_mul_2exp"
-  (** {!mul_2exp}. *)
+  val shift_left : t -> int -> t
+  (** [shift_left a k] is {!mul_2exp}[ a k] for [k >= 0].
+      @raise Invalid_argument ["Numbra.Z.shift_left: negative count"] for a
+      negative [k].
+      @raise Out_of_memory if the result is too large to store. *)
 
   external int_pow : int -> int -> t = "_calx_z_ui_pow_ui"
   (** {!ui_pow_ui}. *)
@@ -750,6 +754,357 @@ module Z : sig
     (** {!fdiv_r}: the remainder with the divisor's sign.
         @raise Division_by_zero if the divisor is zero. *)
   end
+
+  (** {2 Zarith's names}
+
+      The names below are those of Zarith's [Z] module, and behave as
+      Zarith's do: same arguments, same results, same exceptions.  Their
+      [int] arguments are signed: a negative count, exponent, index or
+      argument raises [Invalid_argument] where the [_ui] forms above would
+      read it as a huge unsigned word.  Where Zarith's meaning of a name
+      differs from this module's ({!to_int}, {!to_float}, {!print},
+      [( mod )], {!compare}'s magnitude, {!popcount}), the name keeps this
+      module's meaning and Zarith's is offered under another
+      ({!to_int_checked}, {!to_float_nearest}, {!pp_print}, {!Infix}). *)
+
+  exception Overflow
+  (** Raised by the checked conversions when the integer does not fit in
+      the type converted to, and by {!of_float} for NaN and the
+      infinities. *)
+
+  val minus_one : t
+  (** -1, shared. *)
+
+  val of_string : string -> t
+  (** Zarith's syntax: an optional [-] or [+], an optional prefix [0x],
+      [0o] or [0b] (in either case) for base 16, 8 or 2, then digits of
+      the base (letters in either case), among which [_] may be put after
+      the first digit as a separator: ["-0x_ff"] is refused, ["1_000"] and
+      ["-0xAB_CD"] are read.  A leading [0] alone does not mean octal:
+      ["010"] is ten.  Unlike Zarith, a text with no digit (["" ], ["-"],
+      ["0x"]) is refused rather than read as 0.
+      @raise Invalid_argument ["Numbra.Z.of_string: invalid digit"] for any
+      other text (blanks included). *)
+
+  val of_int32 : int32 -> t
+  (** The integer of an [int32]. *)
+
+  val of_int64 : int64 -> t
+  (** The integer of an [int64]. *)
+
+  val of_nativeint : nativeint -> t
+  (** The integer of a [nativeint]. *)
+
+  val to_int_checked : t -> int
+  (** Zarith's [to_int], under a name of its own ({!to_int} wraps).
+      @raise Overflow if the integer does not fit in an [int]. *)
+
+  val to_int32 : t -> int32
+  (** @raise Overflow if the integer does not fit in an [int32]. *)
+
+  val to_int64 : t -> int64
+  (** @raise Overflow if the integer does not fit in an [int64]. *)
+
+  val to_nativeint : t -> nativeint
+  (** @raise Overflow if the integer does not fit in a [nativeint]. *)
+
+  val fits_int : t -> bool
+  (** Whether the integer is within [min_int .. max_int]. *)
+
+  val fits_int32 : t -> bool
+  (** Whether it is within the range of [int32]. *)
+
+  val fits_int64 : t -> bool
+  (** Whether it is within the range of [int64]. *)
+
+  val fits_nativeint : t -> bool
+  (** Whether it is within the range of [nativeint]. *)
+
+  val to_float_nearest : t -> float
+  (** Zarith's [to_float], under a name of its own ({!to_float}
+      truncates): the float nearest to the integer, ties to the even one;
+      an infinity beyond the float range.  [to_float_nearest] of
+      [2{^54} + 3] is [2{^54} + 4]. *)
+
+  val sign : t -> int
+  (** {!sgn}: -1, 0 or 1. *)
+
+  val div : t -> t -> t
+  (** {!tdiv_q}: the quotient rounded toward zero.
+      @raise Division_by_zero if the divisor is zero. *)
+
+  val rem : t -> t -> t
+  (** {!tdiv_r}: the remainder of {!div}, with the dividend's sign.
+      @raise Division_by_zero if the divisor is zero. *)
+
+  val div_rem : t -> t -> t * t
+  (** {!tdiv_qr}.
+      @raise Division_by_zero if the divisor is zero. *)
+
+  val cdiv : t -> t -> t
+  (** {!cdiv_q}.
+      @raise Division_by_zero if the divisor is zero. *)
+
+  val fdiv : t -> t -> t
+  (** {!fdiv_q}.
+      @raise Division_by_zero if the divisor is zero. *)
+
+  val ediv_rem : t -> t -> t * t
+  (** Euclidean division: [(q, r)] with [a = b*q + r] and
+      [0 <= r < |b|].
+      @raise Division_by_zero if [b] is zero. *)
+
+  val ediv : t -> t -> t
+  (** The quotient of {!ediv_rem}.
+      @raise Division_by_zero if the divisor is zero. *)
+
+  val divisible : t -> t -> bool
+  (** [divisible a b]: whether [b] divides [a]; [b = 0] is accepted, and
+      divides only 0. *)
+
+  val congruent : t -> t -> t -> bool
+  (** [congruent a b m]: whether [a] and [b] are congruent modulo [m];
+      modulo 0, only equal integers are. *)
+
+  val logor : t -> t -> t
+  (** {!logior}. *)
+
+  val shift_right : t -> int -> t
+  (** [shift_right a k]: [a / 2{^k}] rounded toward minus infinity.
+      @raise Invalid_argument ["Numbra.Z.shift_right: negative count"] for
+      a negative [k]. *)
+
+  val shift_right_trunc : t -> int -> t
+  (** [a / 2{^k}] rounded toward zero.
+      @raise Invalid_argument ["Numbra.Z.shift_right_trunc: negative
+      count"] for a negative [k]. *)
+
+  val pow : t -> int -> t
+  (** [pow a k] is [a{^k}].
+      @raise Invalid_argument ["Numbra.Z.pow: negative exponent"] for a
+      negative [k].
+      @raise Out_of_memory if the power is too large to store. *)
+
+  val numbits : t -> int
+  (** The number of significant bits of [|x|]: 0 for 0, otherwise [n] with
+      [2{^(n-1)} <= |x| < 2{^n}]. *)
+
+  val log2 : t -> int
+  (** The largest [n] with [2{^n} <= x].
+      @raise Invalid_argument ["Numbra.Z.log2: argument not positive"] for
+      [x <= 0]. *)
+
+  val log2up : t -> int
+  (** The smallest [n] with [x <= 2{^n}].
+      @raise Invalid_argument ["Numbra.Z.log2up: argument not positive"]
+      for [x <= 0]. *)
+
+  val trailing_zeros : t -> int
+  (** The largest [n] such that [2{^n]] divides [x]; [max_int] for 0. *)
+
+  val testbit : t -> int -> bool
+  (** [testbit x n]: bit [n] of [x] in two's complement (bit 0 the
+      lowest): [testbit (-1) 100] is true.
+      @raise Invalid_argument ["Numbra.Z.testbit: negative bit index"] for
+      a negative [n]. *)
+
+  val extract : t -> int -> int -> t
+  (** [extract x off len]: bits [off] to [off + len - 1] of [x] in two's
+      complement, as an integer in [0 .. 2{^len} - 1].
+      @raise Invalid_argument ["Numbra.Z.extract: negative bit offset"] or
+      ["Numbra.Z.extract: bit length not positive"]. *)
+
+  val signed_extract : t -> int -> int -> t
+  (** As {!extract}, the bits then read in two's complement: a result in
+      [-2{^(len-1)} .. 2{^(len-1)} - 1], equal to [extract x off len]
+      modulo [2{^len}].
+      @raise Invalid_argument ["Numbra.Z.signed_extract: negative bit
+      offset"] or ["Numbra.Z.signed_extract: bit length not positive"]. *)
+
+  val to_bits : t -> string
+  (** The bytes of [|x|], least significant first, padded with zero bytes
+      to a multiple of 8 (the empty string for 0); the sign is dropped. *)
+
+  val of_bits : string -> t
+  (** The non-negative integer of bytes read least significant first:
+      [of_bits (to_bits x)] is [abs x]. *)
+
+  val is_even : t -> bool
+  (** Whether [x] is divisible by 2. *)
+
+  val is_odd : t -> bool
+  (** Whether [x] is not divisible by 2. *)
+
+  val hash : t -> int
+  (** A hash consistent with equality, [Hashtbl.hash x] (its values are
+      not Zarith's). *)
+
+  val leq : t -> t -> bool
+  (** [a <= b]. *)
+
+  val geq : t -> t -> bool
+  (** [a >= b]. *)
+
+  val lt : t -> t -> bool
+  (** [a < b]. *)
+
+  val gt : t -> t -> bool
+  (** [a > b]. *)
+
+  val rootrem : t -> int -> t * t
+  (** [rootrem x k] is [(r, x - r{^k})], [r] the [k]-th root of [x]
+      truncated toward zero.
+      @raise Invalid_argument ["Numbra.Z.rootrem: degree not positive"]
+      for [k <= 0], or ["Numbra.Z.rootrem: even root of a negative
+      integer"]. *)
+
+  val kronecker : t -> t -> int
+  (** The Kronecker symbol [(a/b)]: -1, 0 or 1, for every [a] and [b]. *)
+
+  val primorial : int -> t
+  (** The product of the primes up to [n]; 1 for 0 and 1.
+      @raise Invalid_argument ["Numbra.Z.primorial: negative argument"].
+      @raise Out_of_memory if it is too large to store. *)
+
+  val fac2 : int -> t
+  (** The double factorial [n!! = n (n - 2) (n - 4) ...]; 1 for 0 and 1.
+      @raise Invalid_argument ["Numbra.Z.fac2: negative argument"].
+      @raise Out_of_memory if it is too large to store. *)
+
+  val lucnum : int -> t
+  (** The [n]-th Lucas number, [L(0) = 2], [L(1) = 1].
+      @raise Invalid_argument ["Numbra.Z.lucnum: negative argument"].
+      @raise Out_of_memory if it is too large to store. *)
+
+  val pp_print : Format.formatter -> t -> unit
+  (** Writes the decimal digits; for [Format]'s [%a] and the toplevel's
+      [#install_printer] (the same as {!print}). *)
+
+  (** Zarith's operators, all of them with Zarith's meaning, for
+      [Z.Infix.(a mod b)] or [let open Z.Infix in].  [Z] itself holds
+      the same operators but [( mod )], which keeps its meaning there. *)
+  module Infix : sig
+    val ( ~- ) : t -> t
+    (** {!neg}. *)
+
+    val ( ~+ ) : t -> t
+    (** The identity. *)
+
+    val ( + ) : t -> t -> t
+    (** {!add}. *)
+
+    val ( - ) : t -> t -> t
+    (** {!sub}. *)
+
+    val ( * ) : t -> t -> t
+    (** {!mul}. *)
+
+    val ( / ) : t -> t -> t
+    (** {!div}: truncated.
+        @raise Division_by_zero if the divisor is zero. *)
+
+    val ( /> ) : t -> t -> t
+    (** {!cdiv}.
+        @raise Division_by_zero if the divisor is zero. *)
+
+    val ( /< ) : t -> t -> t
+    (** {!fdiv}.
+        @raise Division_by_zero if the divisor is zero. *)
+
+    val ( /| ) : t -> t -> t
+    (** {!divexact}.
+        @raise Division_by_zero if the divisor is zero. *)
+
+    val ( mod ) : t -> t -> t
+    (** {!rem}: the remainder of [/], with the dividend's sign (unlike
+        {!Z.( mod )}).
+        @raise Division_by_zero if the divisor is zero. *)
+
+    val ( land ) : t -> t -> t
+    (** {!logand}. *)
+
+    val ( lor ) : t -> t -> t
+    (** {!logor}. *)
+
+    val ( lxor ) : t -> t -> t
+    (** {!logxor}. *)
+
+    val ( ~! ) : t -> t
+    (** {!lognot}. *)
+
+    val ( lsl ) : t -> int -> t
+    (** {!shift_left}.
+        @raise Invalid_argument for a negative count. *)
+
+    val ( asr ) : t -> int -> t
+    (** {!shift_right}.
+        @raise Invalid_argument for a negative count. *)
+
+    val ( ~$ ) : int -> t
+    (** {!of_int}. *)
+
+    val ( ** ) : t -> int -> t
+    (** {!pow}.
+        @raise Invalid_argument for a negative exponent. *)
+
+    val ( = ) : t -> t -> bool
+    (** {!equal}. *)
+
+    val ( < ) : t -> t -> bool
+    (** {!lt}. *)
+
+    val ( > ) : t -> t -> bool
+    (** {!gt}. *)
+
+    val ( <= ) : t -> t -> bool
+    (** {!leq}. *)
+
+    val ( >= ) : t -> t -> bool
+    (** {!geq}. *)
+
+    val ( <> ) : t -> t -> bool
+    (** Not {!equal}. *)
+  end
+
+  (** Zarith's comparison operators on integers. *)
+  module Compare : sig
+    val ( = ) : t -> t -> bool
+    val ( < ) : t -> t -> bool
+    val ( > ) : t -> t -> bool
+    val ( <= ) : t -> t -> bool
+    val ( >= ) : t -> t -> bool
+    val ( <> ) : t -> t -> bool
+  end
+
+  (** {3 Operators}
+
+      Those of {!Infix} but [( mod )], for [Z.(a + b * c)]: inside
+      [Z.( ... )], [=], [<] and the other comparisons compare integers, and
+      [mod] is this module's, the remainder in [0 .. |d| - 1]. *)
+
+  val ( ~- ) : t -> t
+  val ( ~+ ) : t -> t
+  val ( + ) : t -> t -> t
+  val ( - ) : t -> t -> t
+  val ( * ) : t -> t -> t
+  val ( / ) : t -> t -> t
+  val ( /> ) : t -> t -> t
+  val ( /< ) : t -> t -> t
+  val ( /| ) : t -> t -> t
+  val ( land ) : t -> t -> t
+  val ( lor ) : t -> t -> t
+  val ( lxor ) : t -> t -> t
+  val ( ~! ) : t -> t
+  val ( lsl ) : t -> int -> t
+  val ( asr ) : t -> int -> t
+  val ( ~$ ) : int -> t
+  val ( ** ) : t -> int -> t
+  val ( = ) : t -> t -> bool
+  val ( < ) : t -> t -> bool
+  val ( > ) : t -> t -> bool
+  val ( <= ) : t -> t -> bool
+  val ( >= ) : t -> t -> bool
+  val ( <> ) : t -> t -> bool
 end
 
 (** {1 Rationals} *)

@@ -370,3 +370,47 @@ CALX_PRIM _calx_fr_urandomb(value prec, value state) {
   mpfr_urandomb(mpfr_val(r), randstate_val(state));
   CAMLreturn(r);
 }
+
+// ---------------------------------------------------------------------------
+// Logarithms, roots, two-operand functions, constants and classification.
+
+FR_UNARY(log)
+FR_UNARY(log2)
+FR_UNARY(log10)
+FR_UNARY(log1p)
+FR_UNARY(expm1)
+FR_UNARY(cbrt)
+
+// hypot a b = sqrt(a^2 + b^2); atan2 y x = the angle of the point (x, y).
+FR_BINARY(hypot, mpfr_hypot, fr_arg, fr_arg)
+FR_BINARY(atan2, mpfr_atan2, fr_arg, fr_arg)
+
+namespace {
+
+// prec, mode -> a fresh constant
+template <int (*op)(mpfr_ptr, mpfr_rnd_t)>
+value fresh_constant(const char *name, value prec, value mode) {
+  CAMLparam2(prec, mode);
+  CAMLlocal1(r);
+  check_prec(prec, name);
+  r = alloc_init_rounded(prec);
+  op(mpfr_val(r), Mode_val(mode));
+  CAMLreturn(r);
+}
+
+}  // namespace
+
+#define FR_CONSTANT(name)                                                                   \
+  CALX_PRIM _calx_fr_##name(value prec, value mode) {                                      \
+    return fresh_constant<mpfr_##name>("Numbra.FR." #name, prec, mode);                    \
+  }
+
+FR_CONSTANT(const_pi)
+FR_CONSTANT(const_log2)
+FR_CONSTANT(const_euler)
+
+// These allocate nothing and raise nothing.
+CALX_PRIM _calx_fr_get_prec(value a) { return Val_long(mpfr_get_prec(mpfr_val(a))); }
+CALX_PRIM _calx_fr_is_inf(value a) { return Val_bool(mpfr_inf_p(mpfr_val(a))); }
+CALX_PRIM _calx_fr_is_number(value a) { return Val_bool(mpfr_number_p(mpfr_val(a))); }
+CALX_PRIM _calx_fr_is_zero(value a) { return Val_bool(mpfr_zero_p(mpfr_val(a))); }

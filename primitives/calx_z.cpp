@@ -720,3 +720,58 @@ CALX_PRIM _calx_z_urandomm(value state, value n) {
   mpz_urandomm(mpz_val(r), randstate_val(state), mpz_val(n));
   CAMLreturn(r);
 }
+
+// ---------------------------------------------------------------------------
+// Roots with remainder, the Kronecker symbol, primorials, double factorials,
+// Lucas numbers and single bits.  Their degrees and arguments are signed
+// host integers: a negative one is refused where GMP would read it as a huge
+// unsigned word.
+
+namespace {
+
+// A root's degree must be positive, and odd for a negative radicand.
+void check_signed_root(value a, value degree) {
+  long k = Long_val(degree);
+  if (k <= 0) caml_invalid_argument("Numbra.Z.rootrem: degree not positive");
+  if (k % 2 == 0 && mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.rootrem: even root of a negative integer");
+}
+
+// The product of the primes up to n is below e^(1.01624 n).
+void check_primorial(value n) { check_result_bits(1.4662 * static_cast<double>(Ulong_val(n)) + 64); }
+// n!! squared is n! times n!! / (n - 1)!!, which is at most n.
+void check_2fac(value n) {
+  double dn = static_cast<double>(Ulong_val(n));
+  check_result_bits((log2_factorial(dn) + log2(dn + 1)) / 2 + 2);
+}
+// L(n) has about n log2(golden ratio) bits, like F(n).
+void check_lucnum(value n) { check_result_bits(0.6943 * static_cast<double>(Ulong_val(n)) + 2); }
+
+}  // namespace
+
+// (root, a - root^k), the root truncated toward zero.
+CALX_PRIM _calx_z_rootrem(value a, value degree) {
+  CAMLparam2(a, degree);
+  CAMLlocal3(root, rem, tuple);
+  check_signed_root(a, degree);
+  root = alloc_init_mpz(operand_bytes1(a) / static_cast<size_t>(Long_val(degree)));
+  rem = alloc_init_mpz(operand_bytes1(a));
+  mpz_rootrem(mpz_val(root), mpz_val(rem), mpz_val(a), Ulong_val(degree));
+  tuple = caml_alloc_tuple(2);
+  Store_field(tuple, 0, root);
+  Store_field(tuple, 1, rem);
+  CAMLreturn(tuple);
+}
+
+CALX_PRIM _calx_z_kronecker(value a, value b) { return Val_long(mpz_kronecker(mpz_val(a), mpz_val(b))); }
+
+CALX_PRIM _calx_z_primorial_ui(value n) { return fresh_u<mpz_primorial_ui, check_primorial>(n); }
+CALX_PRIM _calx_z_2fac_ui(value n) { return fresh_u<mpz_2fac_ui, check_2fac>(n); }
+CALX_PRIM _calx_z_lucnum_ui(value n) { return fresh_u<mpz_lucnum_ui, check_lucnum>(n); }
+
+// Bit n of the two's-complement bit string (n an unsigned word).
+CALX_PRIM _calx_z_tstbit(value a, value n) { return Val_bool(mpz_tstbit(mpz_val(a), Ulong_val(n))); }
+
+// The number of bits of |a|; 0 for 0.
+CALX_PRIM _calx_z_numbits(value a) {
+  return Val_long(mpz_sgn(mpz_val(a)) == 0 ? 0 : static_cast<long>(mpz_sizeinbase(mpz_val(a), 2)));
+}
