@@ -60,7 +60,11 @@ module F = struct
   let from_z z = Prim.from_z (prec ()) z
   let from_q q = Prim.from_q (prec ()) q
   let from_si n = Prim.from_si (prec ()) n
-  let from_int = from_si
+
+  (* [from_si]'s errors, under the name called. *)
+  let from_int n =
+    try from_si n with Invalid_argument m when m = "Numbra.F.from_si" -> invalid_arg "Numbra.F.from_int"
+
   let from_float x = Prim.from_float (prec ()) x
 
   (* Texts are read at the precision the cell holds now, at start-up. *)

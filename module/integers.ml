@@ -150,6 +150,7 @@ module Z = struct
   external urandomb : Random_state.randstate_t -> int -> t = "_calx_z_urandomb"
   external rrandomb : Random_state.randstate_t -> int -> t = "_calx_z_rrandomb"
   external urandomm : Random_state.randstate_t -> t -> t = "_calx_z_urandomm"
+  external randseed : Random_state.randstate_t -> t -> unit = "_calx_randseed" [@@noalloc]
 
   (* Second names of some primitives. *)
   external of_int : int -> t = "_calx_z_from_int"

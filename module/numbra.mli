@@ -68,7 +68,31 @@ module Random : sig
 
   val default_state : randstate_t
   (** One state, [randinit (Linear_congruential 128)], built at start-up and
-      shared by every user of the module. *)
+      shared by every user of the module.  It starts from GMP's initial
+      seed, so a program draws the same numbers from it on every run unless
+      it seeds it ({!self_init}). *)
+
+  (** {2 Seeding}
+
+      Seeding resets a state: two states seeded alike then draw alike,
+      whatever they drew before.  {!Z.randseed} seeds from an integer of
+      any size. *)
+
+  external seed : randstate_t -> int -> unit = "_calx_randseed_si" [@@noalloc]
+  (** [seed state n] seeds [state] from the integer [n], read signed.  As
+      every seed, it is taken modulo the generator's modulus, a power of two
+      above [2{^size}]. *)
+
+  external seed_bytes : randstate_t -> string -> unit = "_calx_randseed_bytes" [@@noalloc]
+  (** [seed_bytes state s] seeds [state] from the bytes of [s], read as an
+      unsigned integer, least significant byte first. *)
+
+  val self_init : randstate_t -> unit
+  (** Seeds the state from 32 bytes of the operating system's randomness
+      ([/dev/urandom]), so that each run draws different numbers.  A linear
+      congruential generator is not a cryptographic one, however seeded.
+      @raise Failure ["Numbra.Random.self_init: /dev/urandom cannot be
+      read"] when the system offers no randomness. *)
 end
 
 (** {1 Integers} *)
@@ -614,6 +638,11 @@ module Z : sig
   (** [urandomm state n]: uniform in [0 .. n - 1].
       @raise Invalid_argument ["Numbra.Z.urandomm"] if [n] is not
       positive. *)
+
+  external randseed : Random.randstate_t -> t -> unit = "_calx_randseed" [@@noalloc]
+  (** [randseed state seed] seeds [state] from an integer, as {!Random.seed}
+      does from an [int]: the seed is taken modulo the generator's modulus,
+      a power of two (so a negative seed is one below it). *)
 
   (** {2 Second names} *)
 
@@ -1199,10 +1228,6 @@ module Q : sig
 
   (** {2 Second names} *)
 
-  external of_ints : int -> int -> t = "_calx_q_from_si"
-  (** {!from_si}.
-      @raise Division_by_zero if the denominator is 0 and the numerator is
-      not. *)
 
   external to_float_trunc : t -> float = "_calx_q_to_float"
   (** {!to_float}: truncates toward zero. *)
@@ -1285,6 +1310,216 @@ module Q : sig
     (** Not equal. *)
 
   end
+
+  (** {2 Zarith's names}
+
+      The names below are those of Zarith's [Q] module and behave as
+      Zarith's do, but that a rational here always has a non-zero
+      denominator: where Zarith would make an infinity or an undefined
+      value (a zero denominator), these raise [Division_by_zero].  Where
+      Zarith's meaning of a name differs from this module's ({!to_float},
+      {!print}, [( // )], {!compare}'s magnitude), the name keeps this
+      module's meaning and Zarith's is offered under another
+      ({!to_float_nearest}, {!pp_print}, {!Infix}). *)
+
+  val make : Z.t -> Z.t -> t
+  (** [make n d] is [n/d] in lowest terms, the sign on the numerator.
+      @raise Division_by_zero if [d] is zero. *)
+
+  val of_ints : int -> int -> t
+  (** [of_ints n d] is [n/d] in lowest terms for signed [n] and [d]:
+      [of_ints 22 (-7)] is [-22/7] (unlike {!from_si}, which reads [d] as
+      an unsigned word).
+      @raise Division_by_zero if [d] is 0. *)
+
+  val of_int : int -> t
+  (** {!from_int}. *)
+
+  val of_z : Z.t -> t
+  (** {!from_z}. *)
+
+  val of_bigint : Z.t -> t
+  (** {!from_z}. *)
+
+  val of_int32 : int32 -> t
+  (** The rational of an [int32]. *)
+
+  val of_int64 : int64 -> t
+  (** The rational of an [int64]. *)
+
+  val of_nativeint : nativeint -> t
+  (** The rational of a [nativeint]. *)
+
+  val of_string : string -> t
+  (** Zarith's syntax: an integer in {!Z.of_string}'s syntax (["3"],
+      ["-0x1F"]), a ratio of two of them (["-22/7"], ["22/-7"]), or a
+      number with a point or an exponent, decimal (["1.25"], ["-.5"],
+      ["1e-3"], ["1.5E+2"]) or hexadecimal with a binary exponent
+      (["0x1.8p4"]), [_] separating digits after the first.  Unlike
+      Zarith, a text without digits ([""], ["."], ["e3"]) is refused, and
+      ["inf"], ["undef"] are not rationals.
+      @raise Invalid_argument ["Numbra.Q.of_string: invalid digit"] for
+      any other text.
+      @raise Division_by_zero for a zero denominator (["1/0"]).
+      @raise Out_of_memory for an exponent too large to store. *)
+
+  val num : t -> Z.t
+  (** {!get_num}. *)
+
+  val den : t -> Z.t
+  (** {!get_den}. *)
+
+  val sign : t -> int
+  (** {!sgn}. *)
+
+  val min : t -> t -> t
+  (** The smaller argument (the first on equal values). *)
+
+  val max : t -> t -> t
+  (** The larger argument (the first on equal values). *)
+
+  val leq : t -> t -> bool
+  (** [a <= b]. *)
+
+  val geq : t -> t -> bool
+  (** [a >= b]. *)
+
+  val lt : t -> t -> bool
+  (** [a < b]. *)
+
+  val gt : t -> t -> bool
+  (** [a > b]. *)
+
+  val to_z : t -> Z.t
+  (** The rational truncated toward zero to an integer: [to_z (-7/2)] is
+      -3. *)
+
+  val to_bigint : t -> Z.t
+  (** {!to_z}. *)
+
+  val to_int : t -> int
+  (** Truncated toward zero.
+      @raise Z.Overflow if that does not fit in an [int]. *)
+
+  val to_int32 : t -> int32
+  (** Truncated toward zero.
+      @raise Z.Overflow if that does not fit in an [int32]. *)
+
+  val to_int64 : t -> int64
+  (** Truncated toward zero.
+      @raise Z.Overflow if that does not fit in an [int64]. *)
+
+  val to_nativeint : t -> nativeint
+  (** Truncated toward zero.
+      @raise Z.Overflow if that does not fit in a [nativeint]. *)
+
+  val to_float_nearest : t -> float
+  (** Zarith's [to_float], under a name of its own ({!to_float}
+      truncates): the float nearest to the rational, ties to the even one,
+      subnormals included; an infinity beyond the float range and a zero of
+      the rational's sign below it.  [to_float_nearest (1/10)] is [0.1]. *)
+
+  val mul_2exp : t -> int -> t
+  (** [mul_2exp q k] is [q * 2{^k}].
+      @raise Invalid_argument ["Numbra.Q.mul_2exp: negative exponent"] for
+      a negative [k].
+      @raise Out_of_memory if the result is too large to store. *)
+
+  val div_2exp : t -> int -> t
+  (** [div_2exp q k] is [q / 2{^k}].
+      @raise Invalid_argument ["Numbra.Q.div_2exp: negative exponent"] for
+      a negative [k].
+      @raise Out_of_memory if the result is too large to store. *)
+
+  val pp_print : Format.formatter -> t -> unit
+  (** {!print}, under Zarith's name. *)
+
+  (** Zarith's operators, all with Zarith's meaning, for [Q.Infix.(1 // 3)]
+      or [let open Q.Infix in]. *)
+  module Infix : sig
+    val ( ~- ) : t -> t
+    (** {!neg}. *)
+
+    val ( ~+ ) : t -> t
+    (** The identity. *)
+
+    val ( + ) : t -> t -> t
+    (** {!add}. *)
+
+    val ( - ) : t -> t -> t
+    (** {!sub}. *)
+
+    val ( * ) : t -> t -> t
+    (** {!mul}. *)
+
+    val ( / ) : t -> t -> t
+    (** {!div}.
+        @raise Division_by_zero if the divisor is zero. *)
+
+    val ( lsl ) : t -> int -> t
+    (** {!mul_2exp}.
+        @raise Invalid_argument for a negative exponent. *)
+
+    val ( asr ) : t -> int -> t
+    (** {!div_2exp}.
+        @raise Invalid_argument for a negative exponent. *)
+
+    val ( ~$ ) : int -> t
+    (** {!of_int}. *)
+
+    val ( // ) : int -> int -> t
+    (** {!of_ints} (unlike {!Q.( // )}).
+        @raise Division_by_zero if the denominator is 0. *)
+
+    val ( ~$$ ) : Z.t -> t
+    (** {!of_z}. *)
+
+    val ( /// ) : Z.t -> Z.t -> t
+    (** {!make}.
+        @raise Division_by_zero if the denominator is zero. *)
+
+    val ( = ) : t -> t -> bool
+    (** {!equal}. *)
+
+    val ( < ) : t -> t -> bool
+    (** {!lt}. *)
+
+    val ( > ) : t -> t -> bool
+    (** {!gt}. *)
+
+    val ( <= ) : t -> t -> bool
+    (** {!leq}. *)
+
+    val ( >= ) : t -> t -> bool
+    (** {!geq}. *)
+
+    val ( <> ) : t -> t -> bool
+    (** Not {!equal}. *)
+  end
+
+  (** {3 Operators}
+
+      Those of {!Infix} but [( // )], for [Q.(a + b * c)]: inside
+      [Q.( ... )], the comparisons compare rationals, and [//] is this
+      module's division of two rationals. *)
+
+  val ( ~- ) : t -> t
+  val ( ~+ ) : t -> t
+  val ( + ) : t -> t -> t
+  val ( - ) : t -> t -> t
+  val ( * ) : t -> t -> t
+  val ( / ) : t -> t -> t
+  val ( lsl ) : t -> int -> t
+  val ( asr ) : t -> int -> t
+  val ( ~$ ) : int -> t
+  val ( ~$$ ) : Z.t -> t
+  val ( /// ) : Z.t -> Z.t -> t
+  val ( = ) : t -> t -> bool
+  val ( < ) : t -> t -> bool
+  val ( > ) : t -> t -> bool
+  val ( <= ) : t -> t -> bool
+  val ( >= ) : t -> t -> bool
+  val ( <> ) : t -> t -> bool
 end
 
 (** In-place rational operations.
@@ -1645,8 +1880,26 @@ module FR : sig
       trailing blanks or characters, an embedded NUL). *)
 
   val from_string : string -> t
-  (** [from_string_base 10].
+  (** [from_string_base 10]: {b always at precision 120}, whatever
+      {!default_prec} holds.  After [default_prec := 1000],
+      [from_string "0.1"] is still 0.1 rounded to 120 bits, wrong from its
+      38th digit on; {!of_string} reads at the current precision.
       @raise Invalid_argument ["Numbra.FR.from_string_base"] as it does. *)
+
+  val of_string : string -> t
+  (** The text, in {!from_string_base}'s syntax in base 10, read at the
+      current precision ([!default_prec]) and rounded to nearest.
+      @raise Invalid_argument ["Numbra.FR.of_string"] for a text that is
+      not a number, or a precision out of range.
+      @raise Out_of_memory for a precision whose storage this machine
+      cannot hold. *)
+
+  val of_string_base : int -> string -> t
+  (** [of_string_base base s]: {!from_string_base} at the current
+      precision.
+      @raise Invalid_argument ["Numbra.FR.of_string_base"] for a base or a
+      text that {!from_string_base} refuses, or a precision out of range.
+      @raise Out_of_memory as {!of_string}. *)
 
   (** {2 Arithmetic} *)
 
@@ -1766,7 +2019,9 @@ module FR : sig
   (** {2 Equality and text} *)
 
   val equal : t -> t -> bool
-  (** [eq a b 90]: equal in their first 90 bits. *)
+  (** [eq a b 90]: equal in their first 90 bits, which is not equality of
+      values: two numbers that differ beyond their 90th bit are [equal]
+      (and NaN is [equal] to nothing).  {!equal_value} compares values. *)
 
   val to_string_base_digits : rounding_mode -> int -> int -> t -> string
   (** [to_string_base_digits mode base digits x]: [x] with one digit before
@@ -1813,6 +2068,70 @@ module FR : sig
 
   val to_z_floor : t -> Z.t
   (** {!to_z_f}. *)
+
+  (** {2 Logarithms, roots, constants}
+
+      At the current precision, rounded to nearest, as the functions above;
+      a precision out of range raises [Invalid_argument] with the
+      function's name (as ["Numbra.FR.log"]), one whose storage this
+      machine cannot hold [Out_of_memory]. *)
+
+  val log : t -> t
+  (** Natural logarithm: NaN below 0, minus infinity at 0. *)
+
+  val log2 : t -> t
+  (** Base-2 logarithm. *)
+
+  val log10 : t -> t
+  (** Base-10 logarithm. *)
+
+  val log1p : t -> t
+  (** [log (1 + a)], accurate near 0 (NaN below -1). *)
+
+  val expm1 : t -> t
+  (** [exp a - 1], accurate near 0. *)
+
+  val cbrt : t -> t
+  (** The real cube root: [cbrt (-8)] is -2. *)
+
+  val hypot : t -> t -> t
+  (** [hypot a b] is [sqrt (a{^2} + b{^2})], without overflow on the
+      way. *)
+
+  val atan2 : t -> t -> t
+  (** [atan2 y x]: the angle of the point [(x, y)], in [\[-pi, pi\]], with
+      the special cases of the C [atan2]. *)
+
+  val const_pi : unit -> t
+  (** pi. *)
+
+  val const_log2 : unit -> t
+  (** The natural logarithm of 2. *)
+
+  val const_euler : unit -> t
+  (** Euler's constant, 0.5772... *)
+
+  (** {2 Classification} *)
+
+  external get_prec : t -> int = "_calx_fr_get_prec" [@@noalloc]
+  (** The number's own precision, in bits. *)
+
+  external is_inf : t -> bool = "_calx_fr_is_inf" [@@noalloc]
+  (** Whether the number is an infinity, of either sign. *)
+
+  external is_number : t -> bool = "_calx_fr_is_number" [@@noalloc]
+  (** Whether the number is neither NaN nor an infinity. *)
+
+  external is_zero : t -> bool = "_calx_fr_is_zero" [@@noalloc]
+  (** Whether the number is +0 or -0. *)
+
+  val equal_value : t -> t -> bool
+  (** Equality of values, whatever the precisions: [+0] equals [-0], and
+      NaN equals nothing, itself included. *)
+
+  val pp_print : Format.formatter -> t -> unit
+  (** Writes {!to_string_base_digits}[ Round_nearest 10 0 x]: as many
+      digits as reading back at [x]'s precision needs. *)
 
   (** {2 Operations with a precision of their own} *)
 
@@ -1944,6 +2263,24 @@ module FR : sig
 
     external urandomb : int -> Random.randstate_t -> t = "_calx_fr_urandomb"
     (** {!FR.urandomb}. *)
+
+    external log : int -> rounding_mode -> t -> t = "_calx_fr_log"
+    external log2 : int -> rounding_mode -> t -> t = "_calx_fr_log2"
+    external log10 : int -> rounding_mode -> t -> t = "_calx_fr_log10"
+    external log1p : int -> rounding_mode -> t -> t = "_calx_fr_log1p"
+    external expm1 : int -> rounding_mode -> t -> t = "_calx_fr_expm1"
+    external cbrt : int -> rounding_mode -> t -> t = "_calx_fr_cbrt"
+    external hypot : int -> rounding_mode -> t -> t -> t = "_calx_fr_hypot"
+
+    external atan2 : int -> rounding_mode -> t -> t -> t = "_calx_fr_atan2"
+    (** [atan2 prec mode y x]. *)
+
+    external const_pi : int -> rounding_mode -> t = "_calx_fr_const_pi"
+    (** [const_pi prec mode]: pi at [prec] bits, rounded in [mode];
+        likewise {!const_log2} and {!const_euler}. *)
+
+    external const_log2 : int -> rounding_mode -> t = "_calx_fr_const_log2"
+    external const_euler : int -> rounding_mode -> t = "_calx_fr_const_euler"
   end
 end
 
