@@ -116,9 +116,10 @@ module Z2 : sig
       in [base]: 2 to 62, or 0 to read the base from a prefix ([0x] or [0X]
       hexadecimal, [0b] or [0B] binary, [0] octal, else decimal).  A leading
       [-] makes it negative; blanks are ignored, as GMP reads.
-      @raise Invalid_argument ["Numbra.Z2.from_string_base"] when [s] is not
-      an integer in [base] (an empty text, a stray character, an embedded
-      NUL) or [base] is unusable; [dest] is then unchanged. *)
+      @raise Invalid_argument ["Numbra.Z2.from_string_base: invalid digit"]
+      when [s] is not an integer in [base] (an empty text, a stray
+      character, an embedded NUL), ["Numbra.Z2.from_string_base: invalid
+      base"] when [base] is unusable; [dest] is then unchanged. *)
 
   external from_float : t -> float -> unit = "_calx_z2_from_float"
   (** [from_float dest x] sets [dest] to [x] truncated toward zero.
@@ -309,8 +310,10 @@ module Z : sig
   (** [from_string_base base s]: the integer written in [s] in [base], 2 to
       62, or 0 to read the base from a prefix ([0x], [0X], [0b], [0B], [0]);
       a leading [-] makes it negative and blanks are ignored.
-      @raise Invalid_argument ["Numbra.Z.from_string_base"] when [s] is not
-      an integer in [base] or the base is unusable. *)
+      @raise Invalid_argument ["Numbra.Z.from_string_base: invalid digit"]
+      when [s] is not an integer in [base] (an empty text, a stray
+      character, an embedded NUL), ["Numbra.Z.from_string_base: invalid
+      base"] when the base is unusable. *)
 
   external from_float : float -> t = "_calx_z_from_float"
   (** The float truncated toward zero.
@@ -730,8 +733,8 @@ module Z : sig
 
   val from_string : string -> t
   (** Base 10.
-      @raise Invalid_argument ["Numbra.Z.from_string_base"] when the text is
-      not a decimal integer. *)
+      @raise Invalid_argument ["Numbra.Z.from_string_base: invalid digit"]
+      when the text is not a decimal integer. *)
 
   val output : out_channel -> t -> unit
   (** Writes the decimal digits; fits [Printf.fprintf]'s [%a]. *)
@@ -1562,9 +1565,8 @@ end
     for that).  Floats never change after they are made.
 
     Every operation that makes a float checks the precision it is given.  It
-    raises [Invalid_argument] with the operation's name (as ["Numbra.F.add"];
-    the division's for {!inv}) for a precision below 1 or beyond what GMP
-    can count, about [2{^37}] bits (a negative precision is such a one), and
+    raises [Invalid_argument] with the operation's name (as ["Numbra.F.add"],
+    ["Numbra.F.inv"]) for a precision below 1 or beyond what GMP can count, about [2{^37}] bits (a negative precision is such a one), and
     [Out_of_memory] for a precision whose storage would take more than a
     quarter of this machine's memory.
 
@@ -1787,8 +1789,7 @@ end
     bits, so a number that could not be marshalled is never made.  Every
     operation that makes a number checks the precision it is given.  It
     raises [Invalid_argument] with the operation's name (as
-    ["Numbra.FR.add"]; the division's for {!inv}) for a precision outside
-    that range (so [default_prec := 0] makes every defaulted operation
+    ["Numbra.FR.add"], ["Numbra.FR.inv"]) for a precision outside that range (so [default_prec := 0] makes every defaulted operation
     raise), and [Out_of_memory] for a precision whose storage this machine
     cannot hold.
 

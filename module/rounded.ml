@@ -108,9 +108,12 @@ module FR = struct
   let from_q q = Explicit.from_q (prec ()) Round_nearest q
   let from_si n = Explicit.from_si (prec ()) Round_nearest n
 
-  (* [from_si]'s errors, under the name called. *)
-  let from_int n =
-    try from_si n with Invalid_argument m when m = "Numbra.FR.from_si" -> invalid_arg "Numbra.FR.from_int"
+  (* A primitive's refusal of the precision or the text, under the name
+     called. *)
+  let renamed primitive_name name f x =
+    try f x with Invalid_argument m when m = primitive_name -> invalid_arg name
+
+  let from_int n = renamed "Numbra.FR.from_si" "Numbra.FR.from_int" from_si n
 
   let from_float x = Explicit.from_float (prec ()) Round_nearest x
 
@@ -137,7 +140,7 @@ module FR = struct
 
   (* The reciprocal, through the division; 1 is exact at any precision. *)
   let one = lazy (Explicit.from_si 1 Round_nearest 1)
-  let inv a = Explicit.div (prec ()) Round_nearest (Lazy.force one) a
+  let inv a = renamed "Numbra.FR.div" "Numbra.FR.inv" (Explicit.div (prec ()) Round_nearest (Lazy.force one)) a
   let sin a = Explicit.sin (prec ()) Round_nearest a
   let cos a = Explicit.cos (prec ()) Round_nearest a
   let tan a = Explicit.tan (prec ()) Round_nearest a
@@ -221,8 +224,7 @@ module FR = struct
 
   (* Texts at the current precision. *)
   let read name base text =
-    try Explicit.from_string (prec ()) Round_nearest base text
-    with Invalid_argument m when m = "Numbra.FR.from_string_base" -> invalid_arg name
+    renamed "Numbra.FR.from_string_base" name (Explicit.from_string (prec ()) Round_nearest base) text
 
   let of_string_base base text = read "Numbra.FR.of_string_base" base text
   let of_string text = read "Numbra.FR.of_string" 10 text

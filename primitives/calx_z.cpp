@@ -220,9 +220,11 @@ void check_finite(double x, const char *op) {
   if (!isfinite(x)) caml_invalid_argument(op);
 }
 
-// The text must be a whole integer in a base GMP reads, with no NUL inside.
-bool readable_text(value base, value text) {
-  return valid_input_base(Long_val(base)) && caml_string_is_c_safe(text);
+// The text must be a whole integer in a base GMP reads, with no NUL inside;
+// each refusal names the operation and what was wrong.
+void check_readable_text(value base, value text, const char *invalid_base, const char *invalid_digit) {
+  if (!valid_input_base(Long_val(base))) caml_invalid_argument(invalid_base);
+  if (!caml_string_is_c_safe(text)) caml_invalid_argument(invalid_digit);
 }
 
 }  // namespace
@@ -252,12 +254,12 @@ CALX_PRIM _calx_z_from_int(value n) {
 CALX_PRIM _calx_z_from_string_base(value base, value text) {
   CAMLparam2(base, text);
   CAMLlocal1(r);
-  if (!readable_text(base, text)) caml_invalid_argument("Numbra.Z.from_string_base");
+  check_readable_text(base, text, "Numbra.Z.from_string_base: invalid base", "Numbra.Z.from_string_base: invalid digit");
   r = alloc_mpz(caml_string_length(text) / 2);
   // The block holds an initialised integer whether or not the text reads, so
   // raising afterwards leaves nothing behind that the collector cannot clear.
   if (mpz_init_set_str(mpz_val(r), String_val(text), Int_val(base)) != 0)
-    caml_invalid_argument("Numbra.Z.from_string_base");
+    caml_invalid_argument("Numbra.Z.from_string_base: invalid digit");
   CAMLreturn(r);
 }
 
@@ -279,7 +281,7 @@ CALX_PRIM _calx_z2_from_int(value dest, value n) {
 // read leaves the destination as it was.
 CALX_PRIM _calx_z2_from_string_base(value dest, value base, value text) {
   CAMLparam3(dest, base, text);
-  if (!readable_text(base, text)) caml_invalid_argument("Numbra.Z2.from_string_base");
+  check_readable_text(base, text, "Numbra.Z2.from_string_base: invalid base", "Numbra.Z2.from_string_base: invalid digit");
   mpz_t scratch;
   mpz_init(scratch);
   bool ok = mpz_set_str(scratch, String_val(text), Int_val(base)) == 0;
@@ -289,7 +291,7 @@ CALX_PRIM _calx_z2_from_string_base(value dest, value base, value text) {
     account_growth(before, mpz_alloc_bytes(mpz_val(dest)));
   }
   mpz_clear(scratch);
-  if (!ok) caml_invalid_argument("Numbra.Z2.from_string_base");
+  if (!ok) caml_invalid_argument("Numbra.Z2.from_string_base: invalid digit");
   CAMLreturn(Val_unit);
 }
 

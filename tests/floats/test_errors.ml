@@ -36,13 +36,13 @@ let test_bad_default_precision _ =
             (fun (op, f) -> raises_invalid ("Numbra.F." ^ op) f)
             [ ("from_z", fun () -> F.from_z Z.one);
               ("from_q", fun () -> F.from_q Q.one);
-              ("from_si", fun () -> F.from_int 1);
+              ("from_int", fun () -> F.from_int 1);
               ("from_float", fun () -> F.from_float 1.);
               ("add", fun () -> F.add x x);
               ("sub", fun () -> F.sub x x);
               ("mul", fun () -> F.mul x x);
               ("div", fun () -> F.div x x);
-              ("div", fun () -> F.inv x);
+              ("inv", fun () -> F.inv x);
               ("reldiff", fun () -> F.reldiff x x);
               ("add_ui", fun () -> F.add_ui x 1);
               ("sub_ui", fun () -> F.sub_ui x 1);

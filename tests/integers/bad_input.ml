@@ -96,23 +96,28 @@ let domain_errors =
         [ case "urandomm 0" (fun () -> NZ.urandomm state zero); case "urandomm -5" (fun () -> NZ.urandomm state (z "-5")) ]
     @ invalid "Numbra.Z.from_float"
         [ case "nan" (fun () -> NZ.from_float nan); case "infinity" (fun () -> NZ.from_float infinity);
-          case "neg_infinity" (fun () -> NZ.of_float neg_infinity) ]
+          case "neg_infinity" (fun () -> NZ.from_float neg_infinity) ]
     @ invalid_in_place "Numbra.Z2.from_float"
         [ ("Z2 nan", fun d -> NZ2.from_float d nan); ("Z2 infinity", fun d -> NZ2.from_float d infinity) ]
     @ invalid "Numbra.Z.to_string_base"
         (List.map
            (fun base -> case (Printf.sprintf "to base %d" base) (fun () -> NZ.to_string_base base seven))
            [ 1; 0; -1; 63; -37; max_int; min_int; huge_base ])
-    @ invalid "Numbra.Z.from_string_base"
+    @ invalid "Numbra.Z.from_string_base: invalid digit"
         (List.map
            (fun (base, text) -> case (Printf.sprintf "from %S in base %d" text base) (fun () -> NZ.from_string_base base text))
-           [ (10, ""); (10, "12a"); (10, "-"); (10, "12\0003"); (2, "2"); (8, "9");
-             (1, "0"); (-2, "1"); (63, "1"); (huge_base, "1") ]
+           [ (10, ""); (10, "12a"); (10, "-"); (10, "12\0003"); (2, "2"); (8, "9") ]
         @ [ case "from_string" (fun () -> NZ.from_string "1e5") ])
-    @ invalid_in_place "Numbra.Z2.from_string_base"
+    @ invalid "Numbra.Z.from_string_base: invalid base"
+        (List.map
+           (fun base -> case (Printf.sprintf "from base %d" base) (fun () -> NZ.from_string_base base "1"))
+           [ 1; -2; 63; huge_base ])
+    @ invalid_in_place "Numbra.Z2.from_string_base: invalid digit"
         (List.map
            (fun (base, text) -> (Printf.sprintf "Z2 from %S in base %d" text base, fun d -> NZ2.from_string_base d base text))
-           [ (10, ""); (10, "99x"); (16, "ff\000ff"); (0, "0b2"); (1, "0"); (63, "1") ]))
+           [ (10, ""); (10, "99x"); (16, "ff\000ff"); (0, "0b2") ])
+    @ invalid_in_place "Numbra.Z2.from_string_base: invalid base"
+        (List.map (fun base -> (Printf.sprintf "Z2 from base %d" base, fun d -> NZ2.from_string_base d base "0")) [ 1; 63 ]))
 
 (* Results too large for any integer to hold are refused first. *)
 let too_large =

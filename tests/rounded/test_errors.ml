@@ -17,13 +17,13 @@ let defaulted =
   [ ("from_z", fun () -> from_z Z.one);
     ("from_q", fun () -> from_q (Q.from_si 1 3));
     ("from_si", fun () -> from_si 1);
-    ("from_si", fun () -> from_int 1);
+    ("from_int", fun () -> from_int 1);
     ("from_float", fun () -> from_float 1.);
     ("add", fun () -> add one one);
     ("sub", fun () -> sub one one);
     ("mul", fun () -> mul one one);
     ("div", fun () -> div one one);
-    ("div", fun () -> inv one);
+    ("inv", fun () -> inv one);
     ("reldiff", fun () -> reldiff one one);
     ("add_ui", fun () -> add_ui one 1);
     ("sub_ui", fun () -> sub_ui one 1);
@@ -51,7 +51,20 @@ let defaulted =
     ("floor", fun () -> floor one);
     ("ceil", fun () -> ceil one);
     ("trunc", fun () -> trunc one);
-    ("rint", fun () -> rint one) ]
+    ("rint", fun () -> rint one);
+    ("log", fun () -> log one);
+    ("log2", fun () -> log2 one);
+    ("log10", fun () -> log10 one);
+    ("log1p", fun () -> log1p one);
+    ("expm1", fun () -> expm1 one);
+    ("cbrt", fun () -> cbrt one);
+    ("hypot", fun () -> hypot one one);
+    ("atan2", fun () -> atan2 one one);
+    ("const_pi", fun () -> const_pi ());
+    ("const_log2", fun () -> const_log2 ());
+    ("const_euler", fun () -> const_euler ());
+    ("of_string", fun () -> of_string "1");
+    ("of_string_base", fun () -> of_string_base 16 "1") ]
 
 (* The primitives with an explicit precision that the defaulted operations
    do not reach. *)
