@@ -260,6 +260,22 @@ module Z = struct
     not_negative "Numbra.Z.lucnum: negative argument" n;
     lucnum_ui n
 
+  let fac n =
+    not_negative "Numbra.Z.fac: negative argument" n;
+    fac_ui n
+
+  let fib n =
+    not_negative "Numbra.Z.fib: negative argument" n;
+    fib_ui n
+
+  let bin n k =
+    not_negative "Numbra.Z.bin: negative argument" k;
+    bin_ui n k
+
+  let sqrt_rem = sqrtrem
+  let perfect_power = perfect_power_p
+  let perfect_square = perfect_square_p
+
   let testbit x n =
     not_negative "Numbra.Z.testbit: negative bit index" n;
     tstbit x n

@@ -1008,6 +1008,33 @@ module Z : sig
       @raise Invalid_argument ["Numbra.Z.lucnum: negative argument"].
       @raise Out_of_memory if it is too large to store. *)
 
+  val fac : int -> t
+  (** [n!].
+      @raise Invalid_argument ["Numbra.Z.fac: negative argument"].
+      @raise Out_of_memory if it is too large to store. *)
+
+  val fib : int -> t
+  (** The [n]-th Fibonacci number.
+      @raise Invalid_argument ["Numbra.Z.fib: negative argument"].
+      @raise Out_of_memory if it is too large to store. *)
+
+  val bin : t -> int -> t
+  (** [bin n k]: the binomial coefficient [n] over [k], [n] of any sign.
+      @raise Invalid_argument ["Numbra.Z.bin: negative argument"] for a
+      negative [k].
+      @raise Out_of_memory if it is too large to store. *)
+
+  val sqrt_rem : t -> t * t
+  (** {!sqrtrem}.
+      @raise Invalid_argument ["Numbra.Z.sqrtrem"] for a negative
+      integer. *)
+
+  val perfect_power : t -> bool
+  (** {!perfect_power_p}. *)
+
+  val perfect_square : t -> bool
+  (** {!perfect_square_p}. *)
+
   val pp_print : Format.formatter -> t -> unit
   (** Writes the decimal digits; for [Format]'s [%a] and the toplevel's
       [#install_printer] (the same as {!print}). *)

@@ -209,6 +209,11 @@ let with_counts =
       && same_z "shift_right_trunc" (fun () -> NZ.shift_right_trunc x k) (fun () -> Zarith.shift_right_trunc a k)
       && same_bool "testbit" (fun () -> NZ.testbit x k) (fun () -> Zarith.testbit a k)
       && same_zz "rootrem" (fun () -> NZ.rootrem x k) (fun () -> Zarith.rootrem a k)
+      && same_zz "sqrt_rem" (fun () -> NZ.sqrt_rem x) (fun () -> Zarith.sqrt_rem a)
+      && same_bool "perfect_power" (fun () -> NZ.perfect_power x) (fun () -> Zarith.perfect_power a)
+      && same_bool "perfect_square" (fun () -> NZ.perfect_square x) (fun () -> Zarith.perfect_square a)
+      && (k > 1000 || same_z "bin" (fun () -> NZ.bin (NZ.tdiv_q_2exp x (Stdlib.max 0 (NZ.numbits x - 12))) k)
+            (fun () -> Zarith.bin (Zarith.shift_right_trunc a (Stdlib.max 0 (Zarith.numbits a - 12))) k))
       && (k > 40 || Zarith.numbits a > 300 || same_z "pow" (fun () -> NZ.pow x k) (fun () -> Zarith.pow a k)))
 
 let extracts =
@@ -224,7 +229,10 @@ let sequences _ =
       let what name = Printf.sprintf "%s %d" name n in
       assert_bool (what "primorial") (same_z (what "primorial") (fun () -> NZ.primorial n) (fun () -> Zarith.primorial n));
       assert_bool (what "fac2") (same_z (what "fac2") (fun () -> NZ.fac2 n) (fun () -> Zarith.fac2 n));
-      assert_bool (what "lucnum") (same_z (what "lucnum") (fun () -> NZ.lucnum n) (fun () -> Zarith.lucnum n)))
+      assert_bool (what "lucnum") (same_z (what "lucnum") (fun () -> NZ.lucnum n) (fun () -> Zarith.lucnum n));
+      assert_bool (what "fac") (same_z (what "fac") (fun () -> NZ.fac n) (fun () -> Zarith.fac n));
+      assert_bool (what "fib") (same_z (what "fib") (fun () -> NZ.fib n) (fun () -> Zarith.fib n));
+      assert_bool (what "bin") (same_z (what "bin -7") (fun () -> NZ.bin (NZ.of_int (-7)) n) (fun () -> Zarith.bin (Zarith.of_int (-7)) n)))
     [ min_int; -2; -1; 0; 1; 2; 3; 4; 5; 30; 31; 100; 1001; 5000 ];
   (* Arguments whose result cannot be stored are refused before GMP runs. *)
   List.iter
