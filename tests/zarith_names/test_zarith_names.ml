@@ -308,7 +308,9 @@ let rationals =
       && same_int "to_int" (fun () -> NQ.to_int x) (fun () -> Zarith_q.to_int a)
       && same ~show:Int64.to_string "to_int64" (fun () -> NQ.to_int64 x) (fun () -> Zarith_q.to_int64 a)
       && same ~show:Int32.to_string "to_int32" (fun () -> NQ.to_int32 x) (fun () -> Zarith_q.to_int32 a)
-      && same_float "to_float_nearest" (fun () -> NQ.to_float_nearest x) (fun () -> Zarith_q.to_float a)
+      && same ~show:(Printf.sprintf "%h") "to_float_nearest" (fun () -> NQ.to_float_nearest x)
+           (fun () -> Zarith_q.to_float a)
+      && Float.sign_bit (NQ.to_float_nearest x) = (Zarith_q.sign a < 0)
       && same_q "mul_2exp" (fun () -> NQ.mul_2exp x 37) (fun () -> Zarith_q.mul_2exp a 37)
       && same_q "div_2exp" (fun () -> NQ.div_2exp x 37) (fun () -> Zarith_q.div_2exp a 37)
       && same_int "sign" (fun () -> NQ.sign x) (fun () -> Zarith_q.sign a)
@@ -322,7 +324,9 @@ let rationals =
            (fun () -> Zarith_q.(a = b, a < b, a > b, a <= b, a >= b, a <> b)))
 
 (* Floats near the edges of the float range, where a second rounding would
-   show: subnormals, the largest floats, halfway cases. *)
+   show: subnormals, the largest floats, halfway cases.  Zarith's zero
+   below the float range is sometimes positive for a negative rational;
+   here it always has the rational's sign. *)
 let to_float_edges _ =
   let cases =
     List.concat_map
@@ -338,8 +342,6 @@ let to_float_edges _ =
         Zarith_q.make Zarith.one (pow2 1075); Zarith_q.make (Zarith.of_int 3) (pow2 1076);
         Zarith_q.make Zarith.one (Zarith.mul (pow2 1074) (Zarith.of_int 3)) ]
   in
-  (* Zarith's zero below the float range is sometimes positive for a
-     negative rational; here it always has the rational's sign. *)
   List.iter
     (fun q ->
       let ours = NQ.to_float_nearest (q_of_zarith q) in
