@@ -18,12 +18,12 @@ let default_state = randinit (Linear_congruential 128)
 external seed : randstate_t -> int -> unit = "_calx_randseed_si" [@@noalloc]
 external seed_bytes : randstate_t -> string -> unit = "_calx_randseed_bytes" [@@noalloc]
 
-(* 32 bytes of the operating system's randomness. *)
+(* 32 bytes of the operating system's randomness.  (Without [Fun.protect],
+   whose module would change how the runtime reports an uncaught exception
+   in every program linking this library.) *)
 let self_init state =
-  let bytes =
-    try
-      let ic = open_in_bin "/dev/urandom" in
-      Fun.protect ~finally:(fun () -> close_in_noerr ic) (fun () -> really_input_string ic 32)
-    with Sys_error _ | End_of_file -> failwith "Numbra.Random.self_init: /dev/urandom cannot be read"
-  in
-  seed_bytes state bytes
+  let fail () = failwith "Numbra.Random.self_init: /dev/urandom cannot be read" in
+  let ic = try open_in_bin "/dev/urandom" with Sys_error _ -> fail () in
+  let bytes = try Some (really_input_string ic 32) with Sys_error _ | End_of_file -> None in
+  close_in_noerr ic;
+  match bytes with Some b -> seed_bytes state b | None -> fail ()
