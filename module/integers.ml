@@ -89,7 +89,6 @@ module Z = struct
   external cdiv_r : t -> t -> t = "_calx_z_cdiv_r"
   external fdiv_q : t -> t -> t = "_calx_z_fdiv_q"
   external fdiv_r : t -> t -> t = "_calx_z_fdiv_r"
-  external ( mod ) : t -> t -> t = "_calx_z_mod"
   external mod_ui : t -> int -> t = "_calx_z_mod_ui"
   external tdiv_qr_ui : t -> int -> t * t = "_calx_z_tdiv_qr_ui"
   external cdiv_qr_ui : t -> int -> t * t = "_calx_z_cdiv_qr_ui"
@@ -224,21 +223,14 @@ module Z = struct
      one is refused, where the [_ui] forms would read it as a huge word. *)
   let not_negative name n = if n < 0 then invalid_arg name
 
-  let shift_left x n =
-    not_negative "Numbra.Z.shift_left: negative count" n;
-    mul_2exp x n
+  let signed name f x n =
+    not_negative name n;
+    f x n
 
-  let shift_right x n =
-    not_negative "Numbra.Z.shift_right: negative count" n;
-    fdiv_q_2exp x n
-
-  let shift_right_trunc x n =
-    not_negative "Numbra.Z.shift_right_trunc: negative count" n;
-    tdiv_q_2exp x n
-
-  let pow x n =
-    not_negative "Numbra.Z.pow: negative exponent" n;
-    pow_ui x n
+  let shift_left x n = signed "Numbra.Z.shift_left: negative count" mul_2exp x n
+  let shift_right x n = signed "Numbra.Z.shift_right: negative count" fdiv_q_2exp x n
+  let shift_right_trunc x n = signed "Numbra.Z.shift_right_trunc: negative count" tdiv_q_2exp x n
+  let pow x n = signed "Numbra.Z.pow: negative exponent" pow_ui x n
 
   external primorial_ui : int -> t = "_calx_z_primorial_ui"
   external fac2_ui : int -> t = "_calx_z_2fac_ui"
@@ -248,37 +240,21 @@ module Z = struct
   external tstbit : t -> int -> bool = "_calx_z_tstbit" [@@noalloc]
   external numbits : t -> int = "_calx_z_numbits" [@@noalloc]
 
-  let primorial n =
-    not_negative "Numbra.Z.primorial: negative argument" n;
-    primorial_ui n
+  let signed1 name f n =
+    not_negative name n;
+    f n
 
-  let fac2 n =
-    not_negative "Numbra.Z.fac2: negative argument" n;
-    fac2_ui n
-
-  let lucnum n =
-    not_negative "Numbra.Z.lucnum: negative argument" n;
-    lucnum_ui n
-
-  let fac n =
-    not_negative "Numbra.Z.fac: negative argument" n;
-    fac_ui n
-
-  let fib n =
-    not_negative "Numbra.Z.fib: negative argument" n;
-    fib_ui n
-
-  let bin n k =
-    not_negative "Numbra.Z.bin: negative argument" k;
-    bin_ui n k
-
+  let primorial n = signed1 "Numbra.Z.primorial: negative argument" primorial_ui n
+  let fac2 n = signed1 "Numbra.Z.fac2: negative argument" fac2_ui n
+  let lucnum n = signed1 "Numbra.Z.lucnum: negative argument" lucnum_ui n
+  let fac n = signed1 "Numbra.Z.fac: negative argument" fac_ui n
+  let fib n = signed1 "Numbra.Z.fib: negative argument" fib_ui n
+  let bin n k = signed "Numbra.Z.bin: negative argument" bin_ui n k
   let sqrt_rem = sqrtrem
   let perfect_power = perfect_power_p
   let perfect_square = perfect_square_p
 
-  let testbit x n =
-    not_negative "Numbra.Z.testbit: negative bit index" n;
-    tstbit x n
+  let testbit x n = signed "Numbra.Z.testbit: negative bit index" tstbit x n
 
   (* scan1 finds the lowest 1 bit of |x| too: negation keeps it. *)
   let trailing_zeros x = if sgn x = 0 then max_int else scan1 x 0
@@ -417,9 +393,7 @@ module Z = struct
 
   let of_string s = read_integer "Numbra.Z.of_string" s
 
-  (* Zarith's operators: [/] truncates, [mod] is the remainder of [/]; but
-     [mod] in [Z] itself keeps its meaning here, the remainder in
-     [0 .. |d| - 1] (see [Infix] for Zarith's). *)
+  (* Zarith's operators: [/] truncates, [mod] is the remainder of [/]. *)
   module Infix = struct
     let ( ~- ) = neg
     let ( ~+ ) x = x
@@ -456,27 +430,9 @@ module Z = struct
     let ( <> ) = Infix.( <> )
   end
 
-  let ( ~- ) = Infix.( ~- )
-  let ( ~+ ) = Infix.( ~+ )
-  let ( + ) = Infix.( + )
-  let ( - ) = Infix.( - )
-  let ( * ) = Infix.( * )
-  let ( / ) = Infix.( / )
-  let ( /> ) = Infix.( /> )
-  let ( /< ) = Infix.( /< )
-  let ( /| ) = Infix.( /| )
-  let ( land ) = Infix.( land )
-  let ( lor ) = Infix.( lor )
-  let ( lxor ) = Infix.( lxor )
-  let ( ~! ) = Infix.( ~! )
-  let ( lsl ) = Infix.( lsl )
-  let ( asr ) = Infix.( asr )
-  let ( ~$ ) = Infix.( ~$ )
-  let ( ** ) = Infix.( ** )
-  let ( = ) = Infix.( = )
-  let ( < ) = Infix.( < )
-  let ( > ) = Infix.( > )
-  let ( <= ) = Infix.( <= )
-  let ( >= ) = Infix.( >= )
-  let ( <> ) = Infix.( <> )
+  (* Zarith's operators in [Z] itself, but [( mod )], bound last so that it
+     keeps its meaning: the remainder in [0 .. |d| - 1]. *)
+  include Infix
+
+  external ( mod ) : t -> t -> t = "_calx_z_mod"
 end

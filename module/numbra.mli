@@ -1642,7 +1642,7 @@ module F : sig
   (** The host integer, at the current precision. *)
 
   val from_int : int -> t
-  (** {!from_si}. *)
+  (** {!from_si}; a refused precision is reported as ["Numbra.F.from_int"]. *)
 
   val from_float : float -> t
   (** The float's value, exact from 64 bits of precision on.
@@ -1882,7 +1882,7 @@ module FR : sig
   (** The host integer, at the current precision. *)
 
   val from_int : int -> t
-  (** {!from_si}. *)
+  (** {!from_si}; a refused precision is reported as ["Numbra.FR.from_int"]. *)
 
   val from_float : float -> t
   (** The double rounded to the current precision; NaN and the infinities

@@ -35,7 +35,6 @@ module Q = struct
   external ( +/ ) : t -> t -> t = "_calx_q_add"
   external ( -/ ) : t -> t -> t = "_calx_q_sub"
   external ( */ ) : t -> t -> t = "_calx_q_mul"
-  external ( // ) : t -> t -> t = "_calx_q_div"
 
   let from_int n = from_si n 1
   let zero = create ()
@@ -225,23 +224,11 @@ module Q = struct
     let ( <> ) a b = not (equal a b)
   end
 
-  let ( ~- ) = Infix.( ~- )
-  let ( ~+ ) = Infix.( ~+ )
-  let ( + ) = Infix.( + )
-  let ( - ) = Infix.( - )
-  let ( * ) = Infix.( * )
-  let ( / ) = Infix.( / )
-  let ( lsl ) = Infix.( lsl )
-  let ( asr ) = Infix.( asr )
-  let ( ~$ ) = Infix.( ~$ )
-  let ( ~$$ ) = Infix.( ~$$ )
-  let ( /// ) = Infix.( /// )
-  let ( = ) = Infix.( = )
-  let ( < ) = Infix.( < )
-  let ( > ) = Infix.( > )
-  let ( <= ) = Infix.( <= )
-  let ( >= ) = Infix.( >= )
-  let ( <> ) = Infix.( <> )
+  (* Zarith's operators in [Q] itself, but [( // )], bound last so that it
+     keeps its meaning: the division of two rationals. *)
+  include Infix
+
+  external ( // ) : t -> t -> t = "_calx_q_div"
 end
 
 module Q2 = struct
