@@ -63,7 +63,11 @@ module F = struct
 
   (* A primitive's refusal of the precision, under the name called. *)
   let renamed primitive_name name f x =
-    try f x with Invalid_argument m when m = primitive_name -> invalid_arg name
+    let prefix = primitive_name ^ ":" in
+    let n = String.length prefix in
+    try f x
+    with Invalid_argument m when String.length m >= n && String.sub m 0 n = prefix ->
+      invalid_arg (name ^ String.sub m (n - 1) (String.length m - n + 1))
 
   let from_int n = renamed "Numbra.F.from_si" "Numbra.F.from_int" from_si n
   let from_float x = Prim.from_float (prec ()) x

@@ -21,8 +21,8 @@
 
     No input aborts the process.  A zero divisor or modulus raises the
     predefined [Division_by_zero]; other inputs outside an operation's domain
-    raise [Invalid_argument] with the operation's name (as
-    ["Numbra.Z.sqrt"]); a result too large to store raises [Out_of_memory]
+    raise [Invalid_argument] with the operation's name and what was wrong
+    (as ["Numbra.Z.sqrt: negative argument"]); a result too large to store raises [Out_of_memory]
     before any work is done: larger than GMP's size field, than this
     machine's memory, or than half of what the process may map (its
     [ulimit -v]).  A result within those bounds that the memory free at the
@@ -123,8 +123,8 @@ module Z2 : sig
 
   external from_float : t -> float -> unit = "_calx_z2_from_float"
   (** [from_float dest x] sets [dest] to [x] truncated toward zero.
-      @raise Invalid_argument ["Numbra.Z2.from_float"] for NaN or an
-      infinity. *)
+      @raise Invalid_argument ["Numbra.Z2.from_float: not a finite float"]
+      for NaN or an infinity. *)
 
   external create : unit -> t = "_calx_z_create"
   (** A fresh integer holding 0. *)
@@ -206,11 +206,12 @@ module Z2 : sig
   (** @raise Division_by_zero for a zero modulus. *)
 
   external sqrt : t -> t -> unit = "_calx_z2_sqrt"
-  (** @raise Invalid_argument ["Numbra.Z2.sqrt"] for a negative operand. *)
+  (** @raise Invalid_argument ["Numbra.Z2.sqrt: negative argument"] for a
+      negative operand. *)
 
   external root : t -> t -> int -> unit = "_calx_z2_root"
-  (** @raise Invalid_argument ["Numbra.Z2.root"] for degree 0, or an even
-      degree and a negative operand. *)
+  (** @raise Invalid_argument ["Numbra.Z2.root: degree 0"], or
+      ["Numbra.Z2.root: even root of a negative integer"]. *)
 
   external tdiv_q_ui : t -> t -> int -> unit = "_calx_z2_tdiv_q_ui"
   (** @raise Division_by_zero if the divisor is 0 (likewise the five
@@ -317,15 +318,15 @@ module Z : sig
 
   external from_float : float -> t = "_calx_z_from_float"
   (** The float truncated toward zero.
-      @raise Invalid_argument ["Numbra.Z.from_float"] for NaN or an
-      infinity. *)
+      @raise Invalid_argument ["Numbra.Z.from_float: not a finite float"]
+      for NaN or an infinity. *)
 
   external to_string_base : int -> t -> string = "_calx_z_to_string_base"
   (** [to_string_base base x]: the digits of [x] in [base], 2 to 62 (lower
       case up to 36), or -2 to -36 for upper-case letters; a leading [-] for
       a negative [x].
-      @raise Invalid_argument ["Numbra.Z.to_string_base"] for any other
-      base. *)
+      @raise Invalid_argument ["Numbra.Z.to_string_base: invalid base"] for
+      any other base. *)
 
   external to_int : t -> int = "_calx_z_to_int" [@@noalloc]
   (** Exact for integers that fit in an [int]; others wrap modulo
@@ -495,15 +496,18 @@ module Z : sig
 
   external sqrt : t -> t = "_calx_z_sqrt"
   (** The integer part of the square root.
-      @raise Invalid_argument ["Numbra.Z.sqrt"] for a negative integer. *)
+      @raise Invalid_argument ["Numbra.Z.sqrt: negative argument"] for a
+      negative integer. *)
 
   external sqrtrem : t -> t * t = "_calx_z_sqrtrem"
   (** [(s, a - s{^2})] with [s] the integer part of the square root of [a].
-      @raise Invalid_argument ["Numbra.Z.sqrtrem"] for a negative integer. *)
+      @raise Invalid_argument ["Numbra.Z.sqrtrem: negative argument"] for a
+      negative integer. *)
 
   external root : t -> int -> t = "_calx_z_root"
   (** [root a k]: the [k]-th root of [a], truncated toward zero.
-      @raise Invalid_argument ["Numbra.Z.root"] for [k = 0], or an even [k]
+      @raise Invalid_argument ["Numbra.Z.root: degree 0"] for [k = 0], or
+      ["Numbra.Z.root: even root of a negative integer"] for an even [k]
       and a negative [a]. *)
 
   external perfect_power_p : t -> bool = "_calx_z_perfect_power_p" [@@noalloc]
@@ -560,8 +564,7 @@ module Z : sig
   external remove : t -> t -> t * int = "_calx_z_remove"
   (** [remove a f] is [(r, n)]: [r] is [a] with every factor [f] divided
       out, [n] how many were removed.
-      @raise Invalid_argument ["Numbra.Z.remove"] for [f] equal to 0, 1 or
-      -1. *)
+      @raise Invalid_argument ["Numbra.Z.remove: factor 0, 1 or -1"]. *)
 
   external fac_ui : int -> t = "_calx_z_fac_ui"
   (** [n!].
@@ -639,8 +642,8 @@ module Z : sig
 
   external urandomm : Random.randstate_t -> t -> t = "_calx_z_urandomm"
   (** [urandomm state n]: uniform in [0 .. n - 1].
-      @raise Invalid_argument ["Numbra.Z.urandomm"] if [n] is not
-      positive. *)
+      @raise Invalid_argument ["Numbra.Z.urandomm: bound not positive"] if
+      [n] is not positive. *)
 
   external randseed : Random.randstate_t -> t -> unit = "_calx_randseed" [@@noalloc]
   (** [randseed state seed] seeds [state] from an integer, as {!Random.seed}
@@ -1026,8 +1029,8 @@ module Z : sig
 
   val sqrt_rem : t -> t * t
   (** {!sqrtrem}.
-      @raise Invalid_argument ["Numbra.Z.sqrtrem"] for a negative
-      integer. *)
+      @raise Invalid_argument ["Numbra.Z.sqrtrem: negative argument"] for a
+      negative integer. *)
 
   val perfect_power : t -> bool
   (** {!perfect_power_p}. *)
@@ -1202,8 +1205,8 @@ module Q : sig
   external from_float : float -> t = "_calx_q_from_float"
   (** The float's exact value: [from_float 0.75] is [3/4], [from_float 0.1]
       has the denominator [2{^55}].
-      @raise Invalid_argument ["Numbra.Q.from_float"] for NaN or an
-      infinity. *)
+      @raise Invalid_argument ["Numbra.Q.from_float: not a finite float"]
+      for NaN or an infinity. *)
 
   external to_float : t -> float = "_calx_q_to_float"
   (** The nearest float toward zero ([1/10] gives the float just below
@@ -1592,8 +1595,10 @@ end
     for that).  Floats never change after they are made.
 
     Every operation that makes a float checks the precision it is given.  It
-    raises [Invalid_argument] with the operation's name (as ["Numbra.F.add"],
-    ["Numbra.F.inv"]) for a precision below 1 or beyond what GMP can count, about [2{^37}] bits (a negative precision is such a one), and
+    raises [Invalid_argument] with the operation's name and the reason (as
+    ["Numbra.F.add: precision out of range"], ["Numbra.F.inv: precision out
+    of range"]) for a precision below 1 or beyond what GMP can count, about
+    [2{^37}] bits (a negative precision is such a one), and
     [Out_of_memory] for a precision whose storage would take more than a
     quarter of this machine's memory.
 
@@ -1642,12 +1647,13 @@ module F : sig
   (** The host integer, at the current precision. *)
 
   val from_int : int -> t
-  (** {!from_si}; a refused precision is reported as ["Numbra.F.from_int"]. *)
+  (** {!from_si}; a refused precision is reported as ["Numbra.F.from_int:
+      precision out of range"]. *)
 
   val from_float : float -> t
   (** The float's value, exact from 64 bits of precision on.
-      @raise Invalid_argument ["Numbra.F.from_float"] for NaN or an
-      infinity. *)
+      @raise Invalid_argument ["Numbra.F.from_float: not a finite float"]
+      for NaN or an infinity. *)
 
   val from_string_base : int -> string -> t
   (** [from_string_base base s] reads [s] at precision 120 (the default
@@ -1659,14 +1665,17 @@ module F : sig
       (and up to [2{^44}] in magnitude); up to 36 letters are read in either
       case.  So [from_string_base 10 "15e-1"] and [from_string_base 16
       "0.18@1"] are 1.5.
-      @raise Invalid_argument ["Numbra.F.from_string_base"] for another base,
-      or a text that is not read to its end as a float (an empty text,
-      ["1.5.5"], a stray character after the exponent, an embedded NUL), or
-      whose exponent is out of range. *)
+      @raise Invalid_argument ["Numbra.F.from_string_base: invalid base"]
+      for another base, ["Numbra.F.from_string_base: invalid text"] for a
+      text that is not read to its end as a float (an empty text,
+      ["1.5.5"], a stray character after the exponent, an embedded NUL),
+      ["Numbra.F.from_string_base: exponent out of range"] for one whose
+      exponent is out of range. *)
 
   val from_string : string -> t
   (** [from_string_base 10].
-      @raise Invalid_argument ["Numbra.F.from_string_base"] as it does. *)
+      @raise Invalid_argument ["Numbra.F.from_string_base: ..."] as it
+      does. *)
 
   (** {2 Arithmetic} *)
 
@@ -1724,8 +1733,8 @@ module F : sig
   val urandomb : Random.randstate_t -> int -> t
   (** [urandomb state nbits]: uniform in \[0, 1), with [nbits] random bits,
       at precision [nbits]; advances [state].
-      @raise Invalid_argument ["Numbra.F.urandomb"] for an [nbits] that is
-      not a precision. *)
+      @raise Invalid_argument ["Numbra.F.urandomb: precision out of range"]
+      for an [nbits] that is not a precision. *)
 
   (** {2 Equality and text} *)
 
@@ -1745,8 +1754,9 @@ module F : sig
       promises (GMP's count: the precision's bits in the base, plus 2).  [x]
       is first copied at the current precision (by {!abs}), which may
       truncate it.
-      @raise Invalid_argument ["Numbra.F.to_string_base_digits"] for another
-      base (or ["Numbra.F.abs"] if {!default_prec} is not a precision). *)
+      @raise Invalid_argument ["Numbra.F.to_string_base_digits: invalid
+      base"] for another base (or ["Numbra.F.abs: precision out of range"]
+      if {!default_prec} is not a precision). *)
 
   val to_string : t -> string
   (** [to_string_base_digits 10 10]: [to_string (from_int 578)] is
@@ -1776,8 +1786,9 @@ module F : sig
       at most [|nlimbs|] limbs (capped by the precision) of long runs of
       zero and one bits, negative when [nlimbs] is, its exponent within
       [±max_exp] limbs; from GMP's own generator.
-      @raise Invalid_argument ["Numbra.F.random2"] for a [max_exp] beyond
-      [±2{^40}] or a precision out of range. *)
+      @raise Invalid_argument ["Numbra.F.random2: exponent out of range"]
+      for a [max_exp] beyond [±2{^40}], ["Numbra.F.random2: precision out
+      of range"] for a precision out of range. *)
 
   (** {2 Second names and further operations} *)
 
@@ -1815,8 +1826,9 @@ end
     platform is higher, but the marshalled form carries the precision in 32
     bits, so a number that could not be marshalled is never made.  Every
     operation that makes a number checks the precision it is given.  It
-    raises [Invalid_argument] with the operation's name (as
-    ["Numbra.FR.add"], ["Numbra.FR.inv"]) for a precision outside that range (so [default_prec := 0] makes every defaulted operation
+    raises [Invalid_argument] with the operation's name and the reason (as
+    ["Numbra.FR.add: precision out of range"]) for a precision outside
+    that range (so [default_prec := 0] makes every defaulted operation
     raise), and [Out_of_memory] for a precision whose storage this machine
     cannot hold.
 
@@ -1882,7 +1894,8 @@ module FR : sig
   (** The host integer, at the current precision. *)
 
   val from_int : int -> t
-  (** {!from_si}; a refused precision is reported as ["Numbra.FR.from_int"]. *)
+  (** {!from_si}; a refused precision is reported as ["Numbra.FR.from_int:
+      precision out of range"]. *)
 
   val from_float : float -> t
   (** The double rounded to the current precision; NaN and the infinities
@@ -1903,30 +1916,34 @@ module FR : sig
       ["@NaN@"], ["@Inf@"], ["-@Inf@"] in any base (and ["nan"], ["inf"] up
       to base 16).  So [from_string_base 16 "1p2"] is 4 and
       [from_string_base 10 "15e-1"] is 1.5.
-      @raise Invalid_argument ["Numbra.FR.from_string_base"] for another
-      base, or a text that MPFR does not read to its end (an empty text,
-      trailing blanks or characters, an embedded NUL). *)
+      @raise Invalid_argument ["Numbra.FR.from_string_base: invalid base"]
+      for another base, ["Numbra.FR.from_string_base: invalid text"] for a
+      text that MPFR does not read to its end (an empty text, trailing
+      blanks or characters, an embedded NUL). *)
 
   val from_string : string -> t
   (** [from_string_base 10]: {b always at precision 120}, whatever
       {!default_prec} holds.  After [default_prec := 1000],
       [from_string "0.1"] is still 0.1 rounded to 120 bits, wrong from its
       38th digit on; {!of_string} reads at the current precision.
-      @raise Invalid_argument ["Numbra.FR.from_string_base"] as it does. *)
+      @raise Invalid_argument ["Numbra.FR.from_string_base: ..."] as it
+      does. *)
 
   val of_string : string -> t
   (** The text, in {!from_string_base}'s syntax in base 10, read at the
       current precision ([!default_prec]) and rounded to nearest.
-      @raise Invalid_argument ["Numbra.FR.of_string"] for a text that is
-      not a number, or a precision out of range.
+      @raise Invalid_argument ["Numbra.FR.of_string: invalid text"] for a
+      text that is not a number, ["Numbra.FR.of_string: precision out of
+      range"].
       @raise Out_of_memory for a precision whose storage this machine
       cannot hold. *)
 
   val of_string_base : int -> string -> t
   (** [of_string_base base s]: {!from_string_base} at the current
       precision.
-      @raise Invalid_argument ["Numbra.FR.of_string_base"] for a base or a
-      text that {!from_string_base} refuses, or a precision out of range.
+      @raise Invalid_argument ["Numbra.FR.of_string_base: ..."] with the
+      reason for a base or a text that {!from_string_base} refuses, or a
+      precision out of range.
       @raise Out_of_memory as {!of_string}. *)
 
   (** {2 Arithmetic} *)
@@ -2067,8 +2084,9 @@ module FR : sig
       [digits = 0], it reads back at [x]'s precision as [x].  The base is 2
       to 62 (lower-case letters up to 36), or -2 to -36 for upper-case
       letters.
-      @raise Invalid_argument ["Numbra.FR.to_string_base_digits"] for
-      another base or a negative digit count.
+      @raise Invalid_argument ["Numbra.FR.to_string_base_digits: invalid
+      base"] for another base, ["Numbra.FR.to_string_base_digits: negative
+      digit count"].
       @raise Out_of_memory for more digits than this machine can hold. *)
 
   val to_string : t -> string
@@ -2078,17 +2096,20 @@ module FR : sig
   val to_z_f : t -> Z.t
   (** The number rounded to an integer toward minus infinity: [to_z_f] of
       -2.5 is -3; {!Z.zero} itself for a zero.
-      @raise Invalid_argument ["Numbra.FR.to_z_f"] for NaN or an infinity.
+      @raise Invalid_argument ["Numbra.FR.to_z_f: not a finite number"] for
+      NaN or an infinity.
       @raise Out_of_memory if the integer is too large to store. *)
 
   val to_z_c : t -> Z.t
   (** Toward plus infinity: [to_z_c] of -2.5 is -2.
-      @raise Invalid_argument ["Numbra.FR.to_z_c"] for NaN or an infinity.
+      @raise Invalid_argument ["Numbra.FR.to_z_c: not a finite number"] for
+      NaN or an infinity.
       @raise Out_of_memory if the integer is too large to store. *)
 
   val to_z_t : t -> Z.t
   (** Toward zero: [to_z_t] of -2.5 is -2, of 2.5 is 2.
-      @raise Invalid_argument ["Numbra.FR.to_z_t"] for NaN or an infinity.
+      @raise Invalid_argument ["Numbra.FR.to_z_t: not a finite number"] for
+      NaN or an infinity.
       @raise Out_of_memory if the integer is too large to store. *)
 
   val to_z : t -> Z.t
@@ -2101,7 +2122,8 @@ module FR : sig
 
       At the current precision, rounded to nearest, as the functions above;
       a precision out of range raises [Invalid_argument] with the
-      function's name (as ["Numbra.FR.log"]), one whose storage this
+      function's name (as ["Numbra.FR.log: precision out of range"]), one
+      whose storage this
       machine cannot hold [Out_of_memory]. *)
 
   val log : t -> t
@@ -2180,8 +2202,8 @@ module FR : sig
   external urandomb : int -> Random.randstate_t -> t = "_calx_fr_urandomb"
   (** [urandomb prec state]: uniform in \[0, 1) at precision [prec];
       advances [state].
-      @raise Invalid_argument ["Numbra.FR.urandomb"] for a precision out of
-      range. *)
+      @raise Invalid_argument ["Numbra.FR.urandomb: precision out of
+      range"]. *)
 
   (** {2 Second names and further operations} *)
 
@@ -2199,7 +2221,8 @@ module FR : sig
       the integer roundings) the rounding mode as its first arguments: the
       operations above are these at [!default_prec] and [Round_nearest].
       Each raises [Invalid_argument] (with the name of the operation, as
-      ["Numbra.FR.sin"]) or [Out_of_memory] for an unusable precision, as
+      ["Numbra.FR.sin: precision out of range"]) or [Out_of_memory] for an
+      unusable precision, as
       the operations above do. *)
   module Explicit : sig
     external create : int -> unit -> t = "_calx_fr_create"
@@ -2228,14 +2251,16 @@ module FR : sig
         negative, trailing zeros kept), [digits] of them or, for 0, as many
         as reading back at [x]'s precision needs.  For NaN and the
         infinities, [m] is MPFR's text and [e] is 0.
-        @raise Invalid_argument ["Numbra.FR.to_string_base_digits"] for a
-        base outside 2 to 62 and -2 to -36, or a negative digit count.
+        @raise Invalid_argument ["Numbra.FR.to_string_base_digits: invalid
+        base"] for a base outside 2 to 62 and -2 to -36,
+        ["Numbra.FR.to_string_base_digits: negative digit count"].
         @raise Out_of_memory for more digits than this machine can hold. *)
 
     external from_string : int -> rounding_mode -> int -> string -> t = "_calx_fr_from_string"
     (** [from_string prec mode base s]: as {!FR.from_string_base}, at [prec]
         and in [mode].
-        @raise Invalid_argument ["Numbra.FR.from_string_base"] as it does. *)
+        @raise Invalid_argument ["Numbra.FR.from_string_base: ..."] as it
+        does. *)
 
     external add_ui : int -> rounding_mode -> t -> int -> t = "_calx_fr_add_ui"
     external add : int -> rounding_mode -> t -> t -> t = "_calx_fr_add"

@@ -111,7 +111,11 @@ module FR = struct
   (* A primitive's refusal of the precision or the text, under the name
      called. *)
   let renamed primitive_name name f x =
-    try f x with Invalid_argument m when m = primitive_name -> invalid_arg name
+    let prefix = primitive_name ^ ":" in
+    let n = String.length prefix in
+    try f x
+    with Invalid_argument m when String.length m >= n && String.sub m 0 n = prefix ->
+      invalid_arg (name ^ String.sub m (n - 1) (String.length m - n + 1))
 
   let from_int n = renamed "Numbra.FR.from_si" "Numbra.FR.from_int" from_si n
 
@@ -187,11 +191,12 @@ module FR = struct
   (* [x] rounded to an integer by [shift], the division by a power of two
      rounding in the wanted direction. *)
   let to_z_rounding name shift x =
-    if is_nan x then invalid_arg name;
+    let invalid () = invalid_arg (name ^ ": not a finite number") in
+    if is_nan x then invalid ();
     if sgn x = 0 then Z.zero
     else
       let m, e = Explicit.to_z_exp x in
-      if Z.sgn m = 0 then invalid_arg name (* an infinity *)
+      if Z.sgn m = 0 then invalid () (* an infinity *)
       else if e < 0 then shift m (-e)
       else Z.mul_2exp m e
 

@@ -32,11 +32,12 @@ inline bool valid_prec(intnat prec) { return prec >= MPFR_PREC_MIN && prec <= pr
 // Bytes of digit storage that a number of this precision owns.
 inline size_t prec_bytes(mpfr_prec_t prec) { return mpfr_custom_get_size(prec); }
 
-// A precision MPFR cannot take raises Invalid_argument naming the operation;
+// A precision MPFR cannot take raises Invalid_argument naming the operation
+// and the reason;
 // one whose storage this machine cannot hold raises Out_of_memory.
 void check_prec(value prec, const char *op) {
   intnat p = Long_val(prec);
-  if (!valid_prec(p)) caml_invalid_argument(op);
+  if (!valid_prec(p)) invalid_argument_because(op, "precision out of range");
   check_result_bits(static_cast<double>(p));
 }
 
@@ -253,7 +254,8 @@ CALX_PRIM _calx_fr_to_string_exp_base_digits(value mode, value base, value digit
   CAMLparam4(mode, base, digits, v);
   CAMLlocal2(pair, text);
   const char *op = "Numbra.FR.to_string_base_digits";
-  if (!valid_output_base(Long_val(base)) || Long_val(digits) < 0) caml_invalid_argument(op);
+  if (!valid_output_base(Long_val(base))) invalid_argument_because(op, "invalid base");
+  if (Long_val(digits) < 0) invalid_argument_because(op, "negative digit count");
   // The text takes a byte a digit, and MPFR works on a few numbers of about
   // as many bits as the digits carry.
   double digit_bits = log2(fabs(static_cast<double>(Long_val(base))));
@@ -276,12 +278,13 @@ CALX_PRIM _calx_fr_from_string(value prec, value mode, value base, value text) {
   CAMLlocal1(r);
   const char *op = "Numbra.FR.from_string_base";
   check_prec(prec, op);
-  if (!valid_input_base(Long_val(base)) || !caml_string_is_c_safe(text)) caml_invalid_argument(op);
+  if (!valid_input_base(Long_val(base))) invalid_argument_because(op, "invalid base");
+  if (!caml_string_is_c_safe(text)) invalid_argument_because(op, "invalid text");
   r = alloc_init_rounded(prec);
   // The block holds an initialised number either way, so raising afterwards
   // leaves nothing behind that the collector cannot clear.
   if (mpfr_set_str(mpfr_val(r), String_val(text), Int_val(base), Mode_val(mode)) != 0)
-    caml_invalid_argument(op);
+    invalid_argument_because(op, "invalid text");
   CAMLreturn(r);
 }
 

@@ -217,7 +217,7 @@ value pair_z_long(value z, long n) {
 namespace {
 
 void check_finite(double x, const char *op) {
-  if (!isfinite(x)) caml_invalid_argument(op);
+  if (!isfinite(x)) invalid_argument_because(op, "not a finite float");
 }
 
 // The text must be a whole integer in a base GMP reads, with no NUL inside;
@@ -305,7 +305,7 @@ CALX_PRIM _calx_z2_from_float(value dest, value x) {
 CALX_PRIM _calx_z_to_string_base(value base, value x) {
   CAMLparam2(base, x);
   CAMLlocal1(s);
-  if (!valid_output_base(Long_val(base))) caml_invalid_argument("Numbra.Z.to_string_base");
+  if (!valid_output_base(Long_val(base))) caml_invalid_argument("Numbra.Z.to_string_base: invalid base");
   char *digits = mpz_get_str(nullptr, Int_val(base), mpz_val(x));
   s = copy_text(digits);
   free_gmp_text(digits);
@@ -361,21 +361,18 @@ void check_ui_pow(value a, value e) {
 
 // Roots of negative integers are refused where they are not real.
 void check_sqrt(value a) {
-  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.sqrt");
+  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.sqrt: negative argument");
 }
 void check_sqrt2(value a) {
-  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z2.sqrt");
+  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z2.sqrt: negative argument");
 }
-bool bad_root(value a, value degree) {
+void check_root_of(value a, value degree, const char *op) {
   unsigned long k = Ulong_val(degree);
-  return k == 0 || (k % 2 == 0 && mpz_sgn(mpz_val(a)) < 0);
+  if (k == 0) invalid_argument_because(op, "degree 0");
+  if (k % 2 == 0 && mpz_sgn(mpz_val(a)) < 0) invalid_argument_because(op, "even root of a negative integer");
 }
-void check_root(value a, value degree) {
-  if (bad_root(a, degree)) caml_invalid_argument("Numbra.Z.root");
-}
-void check_root2(value a, value degree) {
-  if (bad_root(a, degree)) caml_invalid_argument("Numbra.Z2.root");
-}
+void check_root(value a, value degree) { check_root_of(a, degree, "Numbra.Z.root"); }
+void check_root2(value a, value degree) { check_root_of(a, degree, "Numbra.Z2.root"); }
 void root(mpz_ptr r, mpz_srcptr a, unsigned long k) { mpz_root(r, a, k); }
 
 // A zero modulus, or a negative exponent of a base without an inverse, is a
@@ -450,7 +447,7 @@ CALX_PRIM _calx_z2_sqrt(value d, value a) { return inplace_z<mpz_sqrt, check_sqr
 CALX_PRIM _calx_z_sqrtrem(value a) {
   CAMLparam1(a);
   CAMLlocal3(s, r, tuple);
-  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.sqrtrem");
+  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.sqrtrem: negative argument");
   s = alloc_init_mpz(operand_bytes1(a) / 2);
   r = alloc_init_mpz(operand_bytes1(a) / 2);
   mpz_sqrtrem(mpz_val(s), mpz_val(r), mpz_val(a));
@@ -669,7 +666,7 @@ CALX_PRIM _calx_z_invert(value a, value m) {
 CALX_PRIM _calx_z_remove(value a, value f) {
   CAMLparam2(a, f);
   CAMLlocal1(r);
-  if (mpz_cmpabs_ui(mpz_val(f), 1) <= 0) caml_invalid_argument("Numbra.Z.remove");
+  if (mpz_cmpabs_ui(mpz_val(f), 1) <= 0) caml_invalid_argument("Numbra.Z.remove: factor 0, 1 or -1");
   r = alloc_init_mpz(operand_bytes1(a));
   long count = static_cast<long>(mpz_remove(mpz_val(r), mpz_val(a), mpz_val(f)));
   CAMLreturn(pair_z_long(r, count));
@@ -717,7 +714,7 @@ CALX_PRIM _calx_z_rrandomb(value state, value n) { return fresh_random_bits<mpz_
 CALX_PRIM _calx_z_urandomm(value state, value n) {
   CAMLparam2(state, n);
   CAMLlocal1(r);
-  if (mpz_sgn(mpz_val(n)) <= 0) caml_invalid_argument("Numbra.Z.urandomm");
+  if (mpz_sgn(mpz_val(n)) <= 0) caml_invalid_argument("Numbra.Z.urandomm: bound not positive");
   r = alloc_init_mpz(operand_bytes1(n));
   mpz_urandomm(mpz_val(r), randstate_val(state), mpz_val(n));
   CAMLreturn(r);

@@ -4,7 +4,28 @@
 open OUnit2
 open Support
 
-let invalid name f = assert_raises ~msg:name (Invalid_argument name) f
+(* [f ()] raises Invalid_argument naming [op], then saying what was wrong. *)
+let invalid op f =
+  match f () with
+  | _ -> assert_failure (op ^ ": nothing raised")
+  | exception Invalid_argument m ->
+      let prefix = op ^ ": " in
+      let n = String.length prefix in
+      if not (String.length m > n && String.sub m 0 n = prefix) then
+        assert_failure (Printf.sprintf "expected %s..., got %s" prefix m)
+
+let test_reasons _ =
+  List.iter
+    (fun (message, f) -> assert_raises (Invalid_argument message) (fun () -> ignore (f ())))
+    [ ("Numbra.FR.add: precision out of range", fun () -> FR.Explicit.add 0 FR.Round_nearest FR.zero FR.zero);
+      ("Numbra.FR.from_int: precision out of range",
+       fun () -> Fun.protect ~finally:(fun () -> FR.default_prec := 120) (fun () -> FR.default_prec := -1; FR.from_int 1));
+      ("Numbra.FR.from_string_base: invalid text", fun () -> FR.from_string "1x");
+      ("Numbra.FR.from_string_base: invalid base", fun () -> FR.from_string_base 1 "1");
+      ("Numbra.FR.to_string_base_digits: negative digit count",
+       fun () -> FR.Explicit.create 53 () |> FR.to_string_base_digits FR.Round_nearest 10 (-1) |> ignore;
+                 FR.zero);
+      ("Numbra.FR.to_z_f: not a finite number", fun () -> ignore (FR.to_z_f (FR.create ())); FR.zero) ]
 
 (* Precisions MPFR refuses, or that the marshalled form cannot carry. *)
 let bad_precisions = [ 0; -1; min_int; 0x1_0000_0000; max_int ]
@@ -134,4 +155,5 @@ let suite =
   >::: [ "precisions" >:: test_precisions;
          "bases and digits" >:: test_bases;
          "unread texts" >:: test_unread_texts;
-         "integer roundings" >:: test_integer_roundings ]
+         "integer roundings" >:: test_integer_roundings;
+         "reasons" >:: test_reasons ]

@@ -456,19 +456,19 @@ let reading_precision _ =
   let exact = X.from_q 1000 FR.Round_nearest (NQ.of_ints 1 10) in
   assert_bool "of_string at 1000 bits" (FR.equal_value tenth exact);
   assert_bool "from_string only 120" (not (FR.equal_value fixed exact));
-  assert_raises (Stdlib.Invalid_argument "Numbra.FR.of_string") (fun () -> FR.of_string "0.1x");
-  assert_raises (Stdlib.Invalid_argument "Numbra.FR.of_string_base") (fun () -> FR.of_string_base 99 "1");
+  assert_raises (Stdlib.Invalid_argument "Numbra.FR.of_string: invalid text") (fun () -> FR.of_string "0.1x");
+  assert_raises (Stdlib.Invalid_argument "Numbra.FR.of_string_base: invalid base") (fun () -> FR.of_string_base 99 "1");
   FR.default_prec := 0;
   let refused name f =
     match f () with
     | _ -> assert_failure name
     | exception Stdlib.Invalid_argument m -> assert_equal ~printer:(fun s -> s) name m
   in
-  refused "Numbra.FR.from_int" (fun () -> ignore (FR.from_int 1));
-  refused "Numbra.FR.inv" (fun () -> ignore (FR.inv FR.zero));
+  refused "Numbra.FR.from_int: precision out of range" (fun () -> ignore (FR.from_int 1));
+  refused "Numbra.FR.inv: precision out of range" (fun () -> ignore (FR.inv FR.zero));
   FR.default_prec := 120;
   Numbra.F.default_prec := 0;
-  refused "Numbra.F.from_int" (fun () -> ignore (Numbra.F.from_int 1));
+  refused "Numbra.F.from_int: precision out of range" (fun () -> ignore (Numbra.F.from_int 1));
   Numbra.F.default_prec := 120
 
 (* ------------------------------------------------------------------------ *)
