@@ -318,16 +318,18 @@ module Z = struct
   let fits_nativeint x = if Sys.word_size = 32 then fits_int32 x else fits_int64 x
   let to_nativeint x = if fits_nativeint x then Int64.to_nativeint (to_int64 x) else raise Overflow
 
-  (* Bytes of |x|, least significant first, in whole 64-bit words. *)
+  (* Bytes of |x|, least significant first, in whole 64-bit words, through
+     the hexadecimal digits. *)
+  let nibble c = match c with '0' .. '9' -> Char.code c - 48 | _ -> Char.code c - 87
+
   let to_bits x =
     let hex = to_string_base 16 (abs x) in
     if hex = "0" then ""
     else
       let n = String.length hex in
       let bytes = (n + 1) / 2 in
-      let digit i = if i < 0 then 0 else int_of_string ("0x" ^ String.make 1 hex.[i]) in
-      let word = 8 in
-      String.init ((bytes + word - 1) / word * word) (fun k ->
+      let digit i = if i < 0 then 0 else nibble hex.[i] in
+      String.init ((bytes + 7) / 8 * 8) (fun k ->
           let last = n - 1 - (2 * k) in
           if k >= bytes then '\000' else Char.chr ((digit (last - 1) lsl 4) lor digit last))
 
@@ -335,11 +337,11 @@ module Z = struct
     let n = String.length s in
     if n = 0 then zero
     else
-      let hex = Buffer.create (2 * n) in
-      for k = n - 1 downto 0 do
-        Buffer.add_string hex (Printf.sprintf "%02x" (Char.code s.[k]))
-      done;
-      from_string_base 16 (Buffer.contents hex)
+      let digits = "0123456789abcdef" in
+      from_string_base 16
+        (String.init (2 * n) (fun i ->
+             let byte = Char.code s.[n - 1 - (i / 2)] in
+             digits.[if i land 1 = 0 then byte lsr 4 else byte land 15]))
 
   (* The float nearest to x, ties to even: x is cut to 55 bits, the lowest
      of which is set when any bit cut off is, so that the one rounding of
