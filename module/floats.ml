@@ -61,13 +61,8 @@ module F = struct
   let from_q q = Prim.from_q (prec ()) q
   let from_si n = Prim.from_si (prec ()) n
 
-  (* A primitive's refusal of the precision, under the name called. *)
-  let renamed primitive_name name f x =
-    let prefix = primitive_name ^ ":" in
-    let n = String.length prefix in
-    try f x
-    with Invalid_argument m when String.length m >= n && String.sub m 0 n = prefix ->
-      invalid_arg (name ^ String.sub m (n - 1) (String.length m - n + 1))
+  (* Refusals under the name called. *)
+  let renamed = Exceptions.renamed
 
   let from_int n = renamed "Numbra.F.from_si" "Numbra.F.from_int" from_si n
   let from_float x = Prim.from_float (prec ()) x

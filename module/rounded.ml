@@ -108,14 +108,8 @@ module FR = struct
   let from_q q = Explicit.from_q (prec ()) Round_nearest q
   let from_si n = Explicit.from_si (prec ()) Round_nearest n
 
-  (* A primitive's refusal of the precision or the text, under the name
-     called. *)
-  let renamed primitive_name name f x =
-    let prefix = primitive_name ^ ":" in
-    let n = String.length prefix in
-    try f x
-    with Invalid_argument m when String.length m >= n && String.sub m 0 n = prefix ->
-      invalid_arg (name ^ String.sub m (n - 1) (String.length m - n + 1))
+  (* Refusals under the name called. *)
+  let renamed = Exceptions.renamed
 
   let from_int n = renamed "Numbra.FR.from_si" "Numbra.FR.from_int" from_si n
 
