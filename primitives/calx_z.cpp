@@ -220,11 +220,10 @@ void check_finite(double x, const char *op) {
   if (!isfinite(x)) invalid_argument_because(op, "not a finite float");
 }
 
-// The text must be a whole integer in a base GMP reads, with no NUL inside;
-// each refusal names the operation and what was wrong.
-void check_readable_text(value base, value text, const char *invalid_base, const char *invalid_digit) {
-  if (!valid_input_base(Long_val(base))) caml_invalid_argument(invalid_base);
-  if (!caml_string_is_c_safe(text)) caml_invalid_argument(invalid_digit);
+// The text must be a whole integer in a base GMP reads, with no NUL inside.
+void check_readable_text(value base, value text, const char *op) {
+  if (!valid_input_base(Long_val(base))) invalid_argument_because(op, "invalid base");
+  if (!caml_string_is_c_safe(text)) invalid_argument_because(op, "invalid digit");
 }
 
 }  // namespace
@@ -254,7 +253,7 @@ CALX_PRIM _calx_z_from_int(value n) {
 CALX_PRIM _calx_z_from_string_base(value base, value text) {
   CAMLparam2(base, text);
   CAMLlocal1(r);
-  check_readable_text(base, text, "Numbra.Z.from_string_base: invalid base", "Numbra.Z.from_string_base: invalid digit");
+  check_readable_text(base, text, "Numbra.Z.from_string_base");
   r = alloc_mpz(caml_string_length(text) / 2);
   // The block holds an initialised integer whether or not the text reads, so
   // raising afterwards leaves nothing behind that the collector cannot clear.
@@ -281,7 +280,7 @@ CALX_PRIM _calx_z2_from_int(value dest, value n) {
 // read leaves the destination as it was.
 CALX_PRIM _calx_z2_from_string_base(value dest, value base, value text) {
   CAMLparam3(dest, base, text);
-  check_readable_text(base, text, "Numbra.Z2.from_string_base: invalid base", "Numbra.Z2.from_string_base: invalid digit");
+  check_readable_text(base, text, "Numbra.Z2.from_string_base");
   mpz_t scratch;
   mpz_init(scratch);
   bool ok = mpz_set_str(scratch, String_val(text), Int_val(base)) == 0;
