@@ -935,7 +935,7 @@ module Z : sig
       for [x <= 0]. *)
 
   val trailing_zeros : t -> int
-  (** The largest [n] such that [2{^n]] divides [x]; [max_int] for 0. *)
+  (** The largest [n] such that [2{^n}] divides [x]; [max_int] for 0. *)
 
   val testbit : t -> int -> bool
   (** [testbit x n]: bit [n] of [x] in two's complement (bit 0 the
