@@ -412,6 +412,7 @@ value fresh_constant(const char *name, value prec, value mode) {
   CAMLparam2(prec, mode);
   CAMLlocal1(r);
   check_prec(prec, name);
+  check_call(rounded_need<op>(prec));
   r = alloc_init_rounded(prec);
   op(mpfr_val(r), Mode_val(mode));
   CAMLreturn(r);

@@ -782,14 +782,14 @@ void check_signed_root(value a, value degree) {
 }
 
 // The product of the primes up to n is below e^(1.01624 n).
-void check_primorial(value n) { check_result_bits(1.4662 * static_cast<double>(Ulong_val(n)) + 64); }
+void check_primorial(value n) { check_call(power_need(1.4662 * static_cast<double>(Ulong_val(n)) + 64)); }
 // n!! squared is n! times n!! / (n - 1)!!, which is at most n.
 void check_2fac(value n) {
   double dn = static_cast<double>(Ulong_val(n));
-  check_result_bits((log2_factorial(dn) + log2(dn + 1)) / 2 + 2);
+  check_call(power_need((log2_factorial(dn) + log2(dn + 1)) / 2 + 2));
 }
 // L(n) has about n log2(golden ratio) bits, like F(n).
-void check_lucnum(value n) { check_result_bits(0.6943 * static_cast<double>(Ulong_val(n)) + 2); }
+void check_lucnum(value n) { check_call(power_need(0.6943 * static_cast<double>(Ulong_val(n)) + 2)); }
 
 }  // namespace
 
@@ -798,6 +798,7 @@ CALX_PRIM _calx_z_rootrem(value a, value degree) {
   CAMLparam2(a, degree);
   CAMLlocal3(root, rem, tuple);
   check_signed_root(a, degree);
+  check_call(root_need(limbs_of(mpz_val(a)), Ulong_val(degree)));
   root = alloc_init_mpz(operand_bytes1(a) / static_cast<size_t>(Long_val(degree)));
   rem = alloc_init_mpz(operand_bytes1(a));
   mpz_rootrem(mpz_val(root), mpz_val(rem), mpz_val(a), Ulong_val(degree));
