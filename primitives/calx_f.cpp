@@ -266,7 +266,7 @@ namespace {
 // GMP's float operations truncate their operands to the result's precision
 // and work on at most two such numbers' worth of scratch (a product, a
 // quotient, a square root): numbers of the result's size alive at once.
-constexpr double float_temporaries = 4;
+constexpr size_t float_temporaries = 4;
 
 // A fresh float of value 0 and at least `prec` bits (the tagged host
 // integer), after the precision is checked; `op` names the host operation.
@@ -422,7 +422,7 @@ CALX_PRIM _calx_f_to_string_exp_base_digits(value base, value digits, value v) {
   CAMLlocal2(text, pair);
   if (!valid_output_base(Long_val(base))) caml_invalid_argument("Numbra.F.to_string_base_digits: invalid base");
   // At most the digits the precision holds, whatever the count asked for.
-  check_call(text_need(static_cast<double>(mpf_get_prec(mpf_val(v))) + GMP_NUMB_BITS, Long_val(base)));
+  check_call(text_need(mpf_get_prec(mpf_val(v)) + GMP_NUMB_BITS, Long_val(base)));
   mp_exp_t e;
   char *raw = mpf_get_str(nullptr, &e, Int_val(base), Ulong_val(digits), mpf_val(v));
   text = copy_text(raw);
@@ -493,7 +493,7 @@ CALX_PRIM _calx_f_from_string(value prec, value base, value text) {
   // The text's digits are copied and converted; the value is only as long
   // as the precision.
   long digit_base = Long_val(base) < 0 ? -Long_val(base) : Long_val(base);
-  check_call({0, reading_need(static_cast<double>(caml_string_length(text)), digit_base).bytes});
+  check_call({0, reading_need(caml_string_length(text), digit_base).bytes});
   r = alloc_init_mpf(prec, op);
   if (mpf_set_str(mpf_val(r), String_val(text), Int_val(base)) != 0) invalid_argument_because(op, "invalid text");
   CAMLreturn(finish(r, op));

@@ -147,7 +147,7 @@ static void _calx_fr_serialize(value v, uintnat *wsize_32, uintnat *wsize_64) {
   // The text is had from MPFR, which ends the process when it cannot get
   // memory for it: refused first (the marshaller's buffers are then lost, as
   // when the runtime refuses a value).
-  check_call(text_need(static_cast<double>(mpfr_get_prec(x)), 16, rounded_text_scratch));
+  check_call(text_need(static_cast<size_t>(mpfr_get_prec(x)), 16, rounded_text_scratch));
   caml_serialize_int_4(static_cast<int32_t>(static_cast<uint32_t>(mpfr_get_prec(x))));
   mpfr_exp_t exp = 0;
   char *text = mpfr_get_str(nullptr, &exp, 16, 0, x, MPFR_RNDN);
@@ -271,7 +271,7 @@ CALX_PRIM _calx_fr_to_string_exp_base_digits(value mode, value base, value digit
   double digit_bits = log2(fabs(static_cast<double>(Long_val(base))));
   double bits = Long_val(digits) == 0 ? static_cast<double>(mpfr_get_prec(mpfr_val(v)))
                                       : static_cast<double>(Long_val(digits)) * digit_bits;
-  check_call(text_need(bits, Long_val(base), rounded_text_scratch));
+  check_call(text_need(the_size(bits), Long_val(base), rounded_text_scratch));
   mpfr_exp_t exp = 0;
   char *s = mpfr_get_str(nullptr, &exp, Int_val(base), Long_val(digits), mpfr_val(v), Mode_val(mode));
   if (is_special(mpfr_val(v))) exp = 0;
@@ -292,7 +292,7 @@ CALX_PRIM _calx_fr_from_string(value prec, value mode, value base, value text) {
   check_prec(prec, op);
   if (!valid_input_base(Long_val(base))) invalid_argument_because(op, "invalid base");
   if (!caml_string_is_c_safe(text)) invalid_argument_because(op, "invalid text");
-  call_need reading = reading_need(static_cast<double>(caml_string_length(text)), Long_val(base)),
+  call_need reading = reading_need(caml_string_length(text), Long_val(base)),
             storing = rounded_need<mpfr_set_q>(prec);
   check_call({storing.result_bits, reading.bytes + storing.bytes});
   r = alloc_init_rounded(prec);

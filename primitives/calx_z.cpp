@@ -277,7 +277,7 @@ CALX_PRIM _calx_z_from_string_base(value base, value text) {
   CAMLparam2(base, text);
   CAMLlocal1(r);
   check_readable_text(base, text, "Numbra.Z.from_string_base");
-  check_call(reading_need(static_cast<double>(caml_string_length(text)), Long_val(base)));
+  check_call(reading_need(caml_string_length(text), Long_val(base)));
   r = alloc_mpz(caml_string_length(text) / 2);
   // The block holds an initialised integer whether or not the text reads, so
   // raising afterwards leaves nothing behind that the collector cannot clear.
@@ -305,7 +305,7 @@ CALX_PRIM _calx_z2_from_int(value dest, value n) {
 CALX_PRIM _calx_z2_from_string_base(value dest, value base, value text) {
   CAMLparam3(dest, base, text);
   check_readable_text(base, text, "Numbra.Z2.from_string_base");
-  check_call(reading_need(static_cast<double>(caml_string_length(text)), Long_val(base)));
+  check_call(reading_need(caml_string_length(text), Long_val(base)));
   mpz_t scratch;
   mpz_init(scratch);
   bool ok = mpz_set_str(scratch, String_val(text), Int_val(base)) == 0;
@@ -426,7 +426,7 @@ void powm_ui(mpz_ptr r, value a, value e, value m) {
 void check_powm_ui(value, value, value m) { check_divisor(m); }
 
 call_need powm_table_need(value a, value e, value m) {
-  return powm_need(limbs_of(mpz_val(a)), static_cast<double>(mpz_sizeinbase(mpz_val(e), 2)), limbs_of(mpz_val(m)));
+  return powm_need(limbs_of(mpz_val(a)), mpz_sizeinbase(mpz_val(e), 2), limbs_of(mpz_val(m)));
 }
 call_need powm_ui_table_need(value a, value e, value m) {
   unsigned long k = Ulong_val(e);
@@ -740,7 +740,7 @@ CALX_PRIM _calx_z_scan1(value a, value start) { return Val_long(mpz_scan1(mpz_va
 // Random integers; each draw advances the state in place.
 
 namespace {
-void check_random_bits(value n) { check_call(copy_need(limbs_of_bits(static_cast<double>(Ulong_val(n))))); }
+void check_random_bits(value n) { check_call(power_need(static_cast<double>(Ulong_val(n)))); }
 
 template <auto op>
 value fresh_random_bits(value state, value n) {

@@ -58,23 +58,23 @@ inline call_need need_of<mpz_sqrt>(mpz_srcptr a) {
 // to k bits long.
 template <>
 inline call_need need_of<mpz_mul_2exp>(mpz_srcptr a, unsigned long k) {
-  return mpz_sgn(a) == 0 ? copy_need(0) : copy_need(limbs_of(a) + limbs_of_bits(static_cast<double>(k)));
+  return mpz_sgn(a) == 0 ? copy_need(0) : copy_need(limbs_of(a) + limbs_of_bits(k));
 }
 #define INTEGER_REMAINDER_2EXP_NEED(op)                                                        \
   template <>                                                                                  \
   inline call_need need_of<op>(mpz_srcptr a, unsigned long k) {                                \
-    double r = limbs_of_bits(static_cast<double>(k));                                          \
+    size_t r = limbs_of_bits(k);                                                               \
     return copy_need(r < limbs_of(a) ? r : limbs_of(a));                                       \
   }
 INTEGER_REMAINDER_2EXP_NEED(mpz_tdiv_r_2exp)
 #undef INTEGER_REMAINDER_2EXP_NEED
 template <>
 inline call_need need_of<mpz_fdiv_r_2exp>(mpz_srcptr a, unsigned long k) {
-  return copy_need(mpz_sgn(a) < 0 ? limbs_of_bits(static_cast<double>(k)) : limbs_of(a));
+  return copy_need(mpz_sgn(a) < 0 ? limbs_of_bits(k) : limbs_of(a));
 }
 template <>
 inline call_need need_of<mpz_cdiv_r_2exp>(mpz_srcptr a, unsigned long k) {
-  return copy_need(mpz_sgn(a) > 0 ? limbs_of_bits(static_cast<double>(k)) : limbs_of(a));
+  return copy_need(mpz_sgn(a) > 0 ? limbs_of_bits(k) : limbs_of(a));
 }
 
 // A power's size is checked against the bound by its own check; this adds

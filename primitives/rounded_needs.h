@@ -13,20 +13,20 @@
 namespace {
 
 // Limbs an operand holds, as MPFR reads it.
-inline double operand_limbs(mpfr_srcptr x) { return limbs_of_bits(static_cast<double>(mpfr_get_prec(x))); }
-inline double operand_limbs(mpz_srcptr z) { return limbs_of(z); }
-inline double operand_limbs(mpq_srcptr q) { return limbs_of(mpq_numref(q)) + limbs_of(mpq_denref(q)); }
-inline double operand_limbs(long) { return 0; }
-inline double operand_limbs(unsigned long) { return 0; }
-inline double operand_limbs(double) { return 0; }
+inline size_t operand_limbs(mpfr_srcptr x) { return limbs_of_bits(static_cast<size_t>(mpfr_get_prec(x))); }
+inline size_t operand_limbs(mpz_srcptr z) { return limbs_of(z); }
+inline size_t operand_limbs(mpq_srcptr q) { return limbs_of(mpq_numref(q)) + limbs_of(mpq_denref(q)); }
+inline size_t operand_limbs(long) { return 0; }
+inline size_t operand_limbs(unsigned long) { return 0; }
+inline size_t operand_limbs(double) { return 0; }
 
 // Numbers of the result's size alive at once inside the call.
 template <auto op>
-constexpr double rounded_temporaries = 160;
+constexpr size_t rounded_temporaries = 160;
 
 #define ROUNDED_TEMPORARIES(op, n) \
   template <>                      \
-  constexpr double rounded_temporaries<op> = n;
+  constexpr size_t rounded_temporaries<op> = n;
 ROUNDED_TEMPORARIES(mpfr_add, 4)
 ROUNDED_TEMPORARIES(mpfr_add_ui, 4)
 ROUNDED_TEMPORARIES(mpfr_sub, 4)
@@ -53,7 +53,7 @@ ROUNDED_TEMPORARIES(mpfr_reldiff, 16)
 
 template <auto op, typename... Operands>
 call_need rounded_need(value prec, Operands... operands) {
-  return float_need(limbs_of_bits(static_cast<double>(Long_val(prec))), (0 + ... + operand_limbs(operands)),
+  return float_need(limbs_of_bits(static_cast<size_t>(Long_val(prec))), (size_t{0} + ... + operand_limbs(operands)),
                     rounded_temporaries<op>);
 }
 

@@ -42,14 +42,26 @@ __attribute__((noinline, cold)) uintptr_t compute_stack_floor() {
   return size > 2 * dependency_stack_bytes ? floor + dependency_stack_bytes : floor + size / 4;
 }
 
-// 1 until computed (so that 0, "no bound", is cached too).
-thread_local uintptr_t stack_floor = 1;
+// 1 until computed (so that 0, "no bound", is cached too).  Initial-exec:
+// one load from the thread pointer (the few bytes come from the static TLS
+// room that glibc keeps for libraries loaded later).
+__attribute__((tls_model("initial-exec"))) thread_local uintptr_t stack_floor = 1;
 
 // Raises Stack_overflow when the calling thread's stack has less than
 // dependency_stack_bytes left.  No allocation, so it may come anywhere before
 // the dependency call.
+inline uintptr_t stack_pointer() {
+#if defined(__x86_64__)
+  uintptr_t sp;
+  asm("mov %%rsp, %0" : "=r"(sp));
+  return sp;
+#else
+  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+#endif
+}
+
 inline void check_stack() {
-  uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  uintptr_t here = stack_pointer();
   if (__builtin_expect(stack_floor == 1, 0)) stack_floor = compute_stack_floor();
   if (__builtin_expect(here < stack_floor, 0)) caml_raise_stack_overflow();
 }
