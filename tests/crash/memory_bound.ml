@@ -88,7 +88,9 @@ let under_cases =
     [ ("Z.mul_2exp 1 (bound - 1000)", fun () -> ignore (Z.mul_2exp Z.one (bound - 1000)));
       ("Z.add x x, x of 1.2e9 bits", fun () -> let x = big 1_200_000_000 in ignore (Z.add x x));
       ("Z.mul x y, x and y of 2e8 bits", fun () -> ignore (Z.mul (big 200_000_000) (big 199_999_999)));
-      ("Z.to_string of 1.5e8 bits", fun () -> ignore (Z.to_string (big 150_000_000)));
+      (* A text of 8e8 bits, half the bound, in base 2 (written in linear time). *)
+      ("Z.to_string_base 2 of 1e8 bits", fun () -> ignore (Z.to_string_base 2 (big 100_000_000)));
+      ("Z.to_string of 2e7 bits", fun () -> ignore (Z.to_string (big 20_000_000)));
       ("Marshal.to_string of 2e8 bits", fun () -> ignore (Marshal.to_string (big 200_000_000) []));
       ("FR.mul at 1e8 bits", fun () ->
           let x = FR.Explicit.from_si 100_000_000 FR.Round_nearest 3 in
