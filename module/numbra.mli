@@ -22,12 +22,19 @@
     No input aborts the process.  A zero divisor or modulus raises the
     predefined [Division_by_zero]; other inputs outside an operation's domain
     raise [Invalid_argument] with the operation's name and what was wrong
-    (as ["Numbra.Z.sqrt: negative argument"]); a result too large to store raises [Out_of_memory]
-    before any work is done: larger than GMP's size field, than this
-    machine's memory, or than half of what the process may map (its
-    [ulimit -v]).  A result within those bounds that the memory free at the
-    time cannot hold still ends the process, as GMP aborts when [malloc]
-    fails.
+    (as ["Numbra.Z.sqrt: negative argument"]).
+
+    Every operation that makes or changes a number or a text (fresh or in
+    place; comparisons, predicates and counts excepted) raises
+    [Out_of_memory] before any work is done when the result or text would
+    be larger than GMP's size field, than this machine's memory, or than
+    half of what the process may map (its [ulimit -v]), or when the memory
+    the operation will take (result, scratch space, text), as estimated
+    from its operands, is more than the process may still map under its
+    limit (or than the machine's memory), less a margin.  It raises
+    [Stack_overflow] when the calling thread's stack has less than 512 KB
+    left for GMP or MPFR.  The README's "Memory" section says exactly what
+    is checked.
 
     {2 Marshalled data}
 
