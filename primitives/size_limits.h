@@ -13,10 +13,10 @@
 //   machine's memory.
 // The estimates are upper bounds on what GMP 6.2 and MPFR 4.2 allocate,
 // measured with counting allocation functions, with some margin.  Reading
-// statm costs a few microseconds, so it is read for a call that needs 4 MB
-// or more, and otherwise once the calls of a thread since the last reading
-// have needed 4 MB together: a smaller call is weighed against the room
-// found at most 4 MB of needs ago, which the margin covers.
+// statm costs microseconds, so it is read for a call that needs 4 MB or
+// more, and, under a limit, once the calls since the last reading have
+// needed half the margin together: a smaller call is weighed against the
+// room found at most that much ago.
 //
 // Each estimator below serves one shape of call, whatever the kind and
 // whether the result is fresh or written in place.
@@ -74,17 +74,18 @@ inline void check_result_bits(double bits) {
   if (__builtin_expect(bits > max_result_bits, 0)) caml_raise_out_of_memory();
 }
 
-// What the process may still map, computed once: its limit (or the machine's
-// memory) less a margin for the runtime and for the unchecked small calls.
-inline double mappable_bytes() {
-  static double bytes = 0;  // constant-initialised: no guard needed
-  if (bytes == 0) {
-    double limit = process_memory_limit_bytes();
-    if (limit == HUGE_VAL) limit = physical_memory_bytes_of_machine();
-    bytes = limit - (16.0 * 1024 * 1024 + limit / 64);
-  }
-  return bytes;
+// The room kept free: for the runtime, and for the calls made since the
+// last reading of what is mapped.
+inline double room_margin_bytes(double limit) { return 16.0 * 1024 * 1024 + limit / 64; }
+
+// What the process may map (its limit, or without one the machine's
+// memory), less the margin; computed once.
+const double process_limit_bytes = process_memory_limit_bytes();
+inline double room_limit_bytes() {
+  return process_limit_bytes == HUGE_VAL ? physical_memory_bytes_of_machine() : process_limit_bytes;
 }
+const double mappable_limit_bytes = room_limit_bytes() - room_margin_bytes(room_limit_bytes());
+inline double mappable_bytes() { return mappable_limit_bytes; }
 
 // Bytes the process maps now, by /proc/self/statm: the larger of its whole
 // size (what RLIMIT_AS bounds) and its data (what RLIMIT_DATA bounds) is the
@@ -113,7 +114,14 @@ struct call_need {
 // domains) without a lock: an update lost in a race only delays a reading.
 std::atomic<size_t> unweighed_bytes{0};
 
+// A call that needs this much is weighed against the room on its own.
 constexpr size_t room_check_bytes = 4 * 1024 * 1024;
+
+// Under a limit, smaller calls are weighed once they have needed half the
+// margin together.  Without one, they are not: the machine's memory is not
+// what malloc is refused by (the system overcommits it).
+const size_t room_window_bytes =
+    process_limit_bytes == HUGE_VAL ? 0 : static_cast<size_t>(room_margin_bytes(process_limit_bytes) / 2);
 
 __attribute__((noinline, cold)) void check_room(size_t bytes) {
   unweighed_bytes.store(0, std::memory_order_relaxed);
@@ -129,9 +137,11 @@ const size_t max_result_bits_int = static_cast<size_t>(max_result_bits);
 inline void check_call(call_need need) {
   check_stack();
   if (__builtin_expect(need.result_bits > max_result_bits_int, 0)) caml_raise_out_of_memory();
+  if (__builtin_expect(need.bytes >= room_check_bytes, 0)) return check_room(need.bytes);
+  if (room_window_bytes == 0) return;
   size_t unweighed = unweighed_bytes.load(std::memory_order_relaxed) + need.bytes;
   unweighed_bytes.store(unweighed, std::memory_order_relaxed);
-  if (__builtin_expect(unweighed >= room_check_bytes, 0)) check_room(need.bytes);
+  if (__builtin_expect(unweighed >= room_window_bytes, 0)) check_room(need.bytes);
 }
 
 // ---------------------------------------------------------------------------
