@@ -141,12 +141,12 @@ fetch_debian() {
   fi
 }
 
-# unpack_debian PACKAGE DIR: the patched source tree.  apt checked the .dsc
-# against the signed release index; dpkg-source checks the archives against
-# the .dsc.
+# unpack_debian PACKAGE DIR [OPTION]: the source tree, with Debian's patches
+# (or without them, given --skip-patches).  apt checked the .dsc against the
+# signed release index; dpkg-source checks the archives against the .dsc.
 unpack_debian() {
   local dsc; dsc=$(ls "$sources/debian/${1}_"*.dsc | tail -1)
-  dpkg-source -x "$dsc" "$2" >/dev/null
+  dpkg-source ${3:-} -x "$dsc" "$2" >/dev/null
 }
 
 # --- building --------------------------------------------------------------
@@ -166,8 +166,10 @@ build_dune() {
   make install PREFIX="$prefix"
 }
 
+# Debian's patches move findlib's directories to Debian's layout: the
+# upstream tree is built, which installs topfind next to the standard library.
 build_findlib() {
-  unpack_debian findlib src
+  unpack_debian findlib src --skip-patches
   cd src
   ./configure -bindir "$prefix/bin" -mandir "$prefix/man" \
     -sitelib "$prefix/lib" -config "$prefix/lib/findlib.conf" -no-custom
@@ -184,21 +186,19 @@ dune_package() {
   dune install --prefix "$prefix" --libdir "$prefix/lib" ${packages//,/ }
 }
 
-build_shims() {
-  unpack_debian stdlib-shims src
-  cd src
-  dune_package stdlib-shims
+# OUnit requires the findlib packages seq and stdlib-shims, which since OCaml
+# 4.07 stand for parts of the standard library: as Debian's ocaml package
+# does, empty ones are installed where the compiler and findlib have none.
+dummy_package() {
+  ocamlfind query "$1" >/dev/null 2>&1 && return 0
+  mkdir -p "$prefix/lib/$1"
+  printf 'name="%s"\nversion="[distributed with OCaml 4.07 or above]"\ndescription="%s"\nrequires=""\n' \
+    "$1" "$2" > "$prefix/lib/$1/META"
 }
 
-# OUnit also requires the findlib package seq, which since OCaml 4.07 only
-# stands for the standard library's Seq: an empty one is installed if the
-# compiler and findlib have none (as opam's seq.base does).
 build_ounit() {
-  if ! ocamlfind query seq >/dev/null 2>&1; then
-    mkdir -p "$prefix/lib/seq"
-    printf 'description = "the standard library'"'"'s Seq module"\nrequires = ""\nversion = "[distributed with OCaml]"\n' \
-      > "$prefix/lib/seq/META"
-  fi
+  dummy_package seq "dummy backward-compatibility package for iterators"
+  dummy_package stdlib-shims "dummy backward-compatibility package for Stdlib"
   unpack_debian ounit src
   cd src
   dune_package ounit2
@@ -207,7 +207,7 @@ build_ounit() {
 build_zarith() {
   unpack_debian ocaml-zarith src
   cd src
-  ./configure
+  ./configure -installdir "$prefix/lib"
   make
   make install
 }
@@ -271,8 +271,6 @@ step ocaml
 step dune
 [ -f "$prefix/.numbra-built/findlib" ] || fetch_debian findlib
 step findlib
-[ -f "$prefix/.numbra-built/shims" ] || fetch_debian stdlib-shims
-step shims
 [ -f "$prefix/.numbra-built/ounit" ] || fetch_debian ounit
 step ounit
 [ -f "$prefix/.numbra-built/zarith" ] || fetch_debian ocaml-zarith
@@ -282,7 +280,7 @@ step qcheck
 # The tools on PATH must now be the prefix's own.
 [ "$(command -v ocamlfind)" = "$prefix/bin/ocamlfind" ] || die "ocamlfind is not the one in $prefix/bin"
 [ "$(command -v dune)" = "$prefix/bin/dune" ] || die "dune is not the one in $prefix/bin"
-say "$(ocamlfind ocamlopt -version | sed 's/^/OCaml /'), dune $(dune --version), in $prefix"
+say "OCaml $(ocamlfind ocamlopt -version) and dune $dune_version, in $prefix"
 
 if [ "${NUMBRA_BUILD_ONLY:-}" = 1 ]; then exit 0; fi
 
