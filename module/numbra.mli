@@ -7,12 +7,31 @@
     comparison, and marshal and read back under their own identifiers;
     integers and rationals also hash by value.
 
+    {[
+open Numbra
+
+let () =
+  let f = Z.fac_ui 25 in
+  Printf.printf "25! = %a\n" Z.output f;
+  (* The same product in place, into one integer. *)
+  let acc = Z.from_int 1 in
+  for k = 1 to 25 do Z2.mul_ui acc acc k done;
+  assert (Z.equal acc f);
+  let sum = Q.add (Q.from_si 1 3) (Q.from_si 1 6) in
+  Printf.printf "1/3 + 1/6 = %a\n" Q.output sum
+    ]}
+    prints
+    {v
+25! = 15511210043330985984000000
+1/3 + 1/6 = 1/2
+    v}
+
     {2 Reading of host integers}
 
     An [int] argument that GMP or MPFR takes as an unsigned machine word (the
     operand of every [_ui] function, bit counts, bit indexes, exponents,
     shifts, precisions) is read as the unsigned word with the same bits: a
-    negative [n] stands for [2{^64} + n] on a 64-bit host, so [-1] is the
+    negative [n] stands for 2{^64} + n on a 64-bit host, so [-1] is the
     largest word.  An [int] result is the machine word narrowed to the host
     integer's 63 bits: out-of-range values wrap, and GMP's all-ones answer
     (no such bit, an infinite count) reads as [-1].
@@ -31,8 +50,8 @@
 
     {2 Marshalled data}
 
-    Data written by {!Marshal} (or [output_value]) reads back, with
-    {!Marshal.from_string} or [input_value] in any program that links this
+    Data written by [Marshal] (or [output_value]) reads back, with
+    [Marshal.from_string] or [input_value] in any program that links this
     library, as numbers of the same kinds, equal to those written, with the
     same precisions.  Reading a number checks every byte of it: a length or a
     precision that no written number has, a stray byte, a rational not in
@@ -45,7 +64,27 @@
     stops any text there; only the denominator of a rational whose numerator
     runs to the string's very last byte can be read beyond it.  As everywhere
     in OCaml, untrusted marshalled data is unsafe to read: the runtime's own
-    reader checks none of the blocks it builds. *)
+    reader checks none of the blocks it builds.
+
+    {2 Domains and threads}
+
+    On OCaml 5, several domains may compute at once, each on numbers that no
+    other domain changes meanwhile: an operation touches only its arguments
+    and its result, the primitives keep no state of their own without
+    synchronisation, GMP is reentrant and MPFR keeps its flags and caches
+    per thread.  Reading one number from several domains at once is safe;
+    changing it in place ({!Z2}, {!Q2}) while another domain uses it is a
+    data race that can corrupt it.  Shared by all domains, and not
+    synchronised:
+    - the precision cells {!F.default_prec} and {!FR.default_prec}: set them
+      before other domains start, or give precisions explicitly
+      ({!FR.Explicit});
+    - {!Random.default_state}, and any random state, which every draw
+      changes: a state must not be drawn from by two domains at once; give
+      each domain one of its own ({!Random.randinit}).
+
+    Primitives run to completion without releasing the runtime, so the
+    threads of one domain take turns between operations. *)
 
 (** {1 Random generator states} *)
 
@@ -73,6 +112,496 @@ end
 
 (** {1 Integers} *)
 
+(** Arbitrary-precision integers.
+
+    Operations never modify their arguments; each result is a fresh integer,
+    except where an argument itself is returned ({!Z.min}, {!Z.max}).  Integers
+    compare, hash and marshal by value with the runtime's polymorphic
+    functions; their marshalled form is the identifier ["Numbra.Z.t"] and
+    the base-16 digit text, independent of the word size.
+
+    An [int] operand of a [_ui] function, a shift, a bit index or a bit count
+    is read as an unsigned word: [-1] stands for 2{^64} - 1. *)
+module Z : sig
+  type t
+  (** An integer.  {!Z2} changes integers of this same type in place. *)
+
+  (** {2 Conversions} *)
+
+  external from_int : int -> t = "_calx_z_from_int"
+  (** The integer of a host integer. *)
+
+  external from_string_base : int -> string -> t = "_calx_z_from_string_base"
+  (** [from_string_base base s]: the integer written in [s] in [base], 2 to
+      62, or 0 to read the base from a prefix ([0x], [0X], [0b], [0B], [0]);
+      a leading [-] makes it negative and blanks are ignored.
+      @raise Invalid_argument ["Numbra.Z.from_string_base"] when [s] is not
+      an integer in [base] or the base is unusable. *)
+
+  external from_float : float -> t = "_calx_z_from_float"
+  (** The float truncated toward zero.
+      @raise Invalid_argument ["Numbra.Z.from_float"] for NaN or an
+      infinity. *)
+
+  external to_string_base : int -> t -> string = "_calx_z_to_string_base"
+  (** [to_string_base base x]: the digits of [x] in [base], 2 to 62 (lower
+      case up to 36), or -2 to -36 for upper-case letters; a leading [-] for
+      a negative [x].
+      @raise Invalid_argument ["Numbra.Z.to_string_base"] for any other
+      base. *)
+
+  external to_int : t -> int = "_calx_z_to_int" [@@noalloc]
+  (** Exact for integers that fit in an [int]; others wrap modulo
+      2{^63}, without an error. *)
+
+  external to_float : t -> float = "_calx_z_to_float"
+  (** The integer as a float, truncated toward zero. *)
+
+  (** {2 Arithmetic} *)
+
+  external add : t -> t -> t = "_calx_z_add"
+  (** [a + b]. *)
+
+  external sub : t -> t -> t = "_calx_z_sub"
+  (** [a - b]. *)
+
+  external mul : t -> t -> t = "_calx_z_mul"
+  (** [a * b]. *)
+
+  external add_ui : t -> int -> t = "_calx_z_add_ui"
+  (** [add_ui a n] is [a + n], [n] read as an unsigned word: [add_ui a (-1)]
+      is a + 2{^64} - 1.  Likewise {!sub_ui} and {!mul_ui}. *)
+
+  external sub_ui : t -> int -> t = "_calx_z_sub_ui"
+  (** [a - n], [n] read as an unsigned word. *)
+
+  external mul_ui : t -> int -> t = "_calx_z_mul_ui"
+  (** [a * n], [n] read as an unsigned word. *)
+
+  external neg : t -> t = "_calx_z_neg"
+  (** [-a]. *)
+
+  external abs : t -> t = "_calx_z_abs"
+  (** [|a|]. *)
+
+  (** {2 Division}
+
+      [tdiv] rounds the quotient toward zero (the remainder has the sign of
+      the dividend), [fdiv] toward minus infinity (the remainder has the sign
+      of the divisor), [cdiv] toward plus infinity (the remainder has the
+      opposite sign).  Every function with a divisor raises
+      [Division_by_zero] when it is zero, whether an integer 0 or the [int]
+      0; an [int] divisor is read as an unsigned word. *)
+
+  external tdiv_qr : t -> t -> t * t = "_calx_z_tdiv_qr"
+  (** [tdiv_qr n d]: quotient rounded toward zero, and remainder. *)
+
+  external cdiv_qr : t -> t -> t * t = "_calx_z_cdiv_qr"
+  (** Quotient rounded toward plus infinity, and remainder. *)
+
+  external fdiv_qr : t -> t -> t * t = "_calx_z_fdiv_qr"
+  (** Quotient rounded toward minus infinity, and remainder. *)
+
+  external tdiv_q : t -> t -> t = "_calx_z_tdiv_q"
+  (** Quotient rounded toward zero. *)
+
+  external tdiv_r : t -> t -> t = "_calx_z_tdiv_r"
+  (** Remainder of {!tdiv_q}, with the sign of [n]. *)
+
+  external cdiv_q : t -> t -> t = "_calx_z_cdiv_q"
+  (** Quotient rounded toward plus infinity. *)
+
+  external cdiv_r : t -> t -> t = "_calx_z_cdiv_r"
+  (** Remainder of {!cdiv_q}, of the opposite sign to [d]. *)
+
+  external fdiv_q : t -> t -> t = "_calx_z_fdiv_q"
+  (** Quotient rounded toward minus infinity. *)
+
+  external fdiv_r : t -> t -> t = "_calx_z_fdiv_r"
+  (** Remainder of {!fdiv_q}, with the sign of [d]. *)
+
+  external ( mod ) : t -> t -> t = "_calx_z_mod"
+  (** [Z.(n mod d)], also [Z.( mod ) n d]: [n] modulo [|d|], in
+      [0 .. |d| - 1] whatever the signs.
+      @raise Division_by_zero if [d] is zero. *)
+
+  external mod_ui : t -> int -> t = "_calx_z_mod_ui"
+  (** [n] modulo the unsigned word [d], in [0 .. d - 1].
+      @raise Division_by_zero if [d] is 0. *)
+
+  external tdiv_qr_ui : t -> int -> t * t = "_calx_z_tdiv_qr_ui"
+  (** [tdiv_qr_ui n d] with an unsigned-word divisor; likewise the eight following. *)
+
+  external cdiv_qr_ui : t -> int -> t * t = "_calx_z_cdiv_qr_ui"
+  (** With rounding toward plus infinity. *)
+
+  external fdiv_qr_ui : t -> int -> t * t = "_calx_z_fdiv_qr_ui"
+  (** With rounding toward minus infinity. *)
+
+  external tdiv_q_ui : t -> int -> t = "_calx_z_tdiv_q_ui"
+  (** Quotient rounded toward zero. *)
+
+  external tdiv_r_ui : t -> int -> t = "_calx_z_tdiv_r_ui"
+  (** Remainder of {!tdiv_q_ui}. *)
+
+  external cdiv_q_ui : t -> int -> t = "_calx_z_cdiv_q_ui"
+  (** Quotient rounded toward plus infinity. *)
+
+  external cdiv_r_ui : t -> int -> t = "_calx_z_cdiv_r_ui"
+  (** Remainder of {!cdiv_q_ui}. *)
+
+  external fdiv_q_ui : t -> int -> t = "_calx_z_fdiv_q_ui"
+  (** Quotient rounded toward minus infinity. *)
+
+  external fdiv_r_ui : t -> int -> t = "_calx_z_fdiv_r_ui"
+  (** Remainder of {!fdiv_q_ui}. *)
+
+  external tdiv_ui : t -> int -> int = "_calx_z_tdiv_ui"
+  (** The absolute value of the remainder, as an [int]; likewise
+      {!cdiv_ui} and {!fdiv_ui}. *)
+
+  external cdiv_ui : t -> int -> int = "_calx_z_cdiv_ui"
+  (** The absolute value of the remainder of {!cdiv_q_ui}. *)
+
+  external fdiv_ui : t -> int -> int = "_calx_z_fdiv_ui"
+  (** The absolute value of the remainder of {!fdiv_q_ui}. *)
+
+  external divexact : t -> t -> t = "_calx_z_divexact"
+  (** [divexact n d] is [n / d], faster than the other divisions; the result
+      is meaningful only when [d] divides [n].
+      @raise Division_by_zero if [d] is zero. *)
+
+  external mul_2exp : t -> int -> t = "_calx_z_mul_2exp"
+  (** [mul_2exp a k] is a * 2{^k}.
+      @raise Out_of_memory if the result is too large to store. *)
+
+  external tdiv_q_2exp : t -> int -> t = "_calx_z_tdiv_q_2exp"
+  (** a / 2{^k} rounded toward zero. *)
+
+  external tdiv_r_2exp : t -> int -> t = "_calx_z_tdiv_r_2exp"
+  (** Its remainder, with the sign of [a]. *)
+
+  external fdiv_q_2exp : t -> int -> t = "_calx_z_fdiv_q_2exp"
+  (** a / 2{^k} rounded toward minus infinity: the arithmetic right
+      shift. *)
+
+  external fdiv_r_2exp : t -> int -> t = "_calx_z_fdiv_r_2exp"
+  (** Its remainder, in 0 .. 2{^k} - 1.
+      @raise Out_of_memory if the result is too large to store. *)
+
+  external cdiv_q_2exp : t -> int -> t = "_calx_z_cdiv_q_2exp"
+  (** a / 2{^k} rounded toward plus infinity. *)
+
+  external cdiv_r_2exp : t -> int -> t = "_calx_z_cdiv_r_2exp"
+  (** Its remainder, in -(2{^k} - 1) .. 0.
+      @raise Out_of_memory if the result is too large to store. *)
+
+  (** {2 Powers and roots} *)
+
+  external powm : t -> t -> t -> t = "_calx_z_powm"
+  (** [powm base exp modulus]: base{^exp} modulo [modulus]; a negative
+      [exp] raises the inverse of [base] modulo [modulus].
+      @raise Division_by_zero for a zero modulus, or a negative exponent
+      when [base] has no inverse. *)
+
+  external powm_ui : t -> int -> t -> t = "_calx_z_powm_ui"
+  (** [powm_ui base exp modulus] with an unsigned-word exponent.
+      @raise Division_by_zero for a zero modulus. *)
+
+  external pow_ui : t -> int -> t = "_calx_z_pow_ui"
+  (** [pow_ui a k] is a{^k}, with 0{^0} = 1.
+      @raise Out_of_memory if the power is too large to store. *)
+
+  external ui_pow_ui : int -> int -> t = "_calx_z_ui_pow_ui"
+  (** [ui_pow_ui a k] is a{^k} for unsigned words [a] and [k].
+      @raise Out_of_memory if the power is too large to store. *)
+
+  external sqrt : t -> t = "_calx_z_sqrt"
+  (** The integer part of the square root.
+      @raise Invalid_argument ["Numbra.Z.sqrt"] for a negative integer. *)
+
+  external sqrtrem : t -> t * t = "_calx_z_sqrtrem"
+  (** (s, a - s{^2}) with [s] the integer part of the square root of [a].
+      @raise Invalid_argument ["Numbra.Z.sqrtrem"] for a negative integer. *)
+
+  external root : t -> int -> t = "_calx_z_root"
+  (** [root a k]: the [k]-th root of [a], truncated toward zero.
+      @raise Invalid_argument ["Numbra.Z.root"] for [k = 0], or an even [k]
+      and a negative [a]. *)
+
+  external perfect_power_p : t -> bool = "_calx_z_perfect_power_p" [@@noalloc]
+  (** Whether a = b{^k} for some [b] and some [k > 1]: true for 0 and 1,
+      and for negative odd powers. *)
+
+  external perfect_square_p : t -> bool = "_calx_z_perfect_square_p" [@@noalloc]
+  (** Whether [a] is the square of an integer: true for 0 and 1, false for
+      negative integers. *)
+
+  (** {2 Number theory} *)
+
+  external probab_prime_p : t -> int -> bool = "_calx_z_probab_prime_p" [@@noalloc]
+  (** [probab_prime_p n reps]: [false] when [n] is certainly composite,
+      [true] when it is prime or probably prime after [reps] rounds of
+      testing (GMP's error chance is below 4{^-reps}; 15 to 50 is usual).
+      A [reps] above 1000 counts as 1000, a negative one as 0. *)
+
+  external nextprime : t -> t = "_calx_z_nextprime"
+  (** The next prime above the argument, as GMP's probabilistic search finds
+      it. *)
+
+  external gcd : t -> t -> t = "_calx_z_gcd"
+  (** The greatest common divisor, never negative. *)
+
+  external lcm : t -> t -> t = "_calx_z_lcm"
+  (** The least common multiple, never negative. *)
+
+  external gcd_ui : t -> int -> t = "_calx_z_gcd_ui"
+  (** [gcd_ui a n]: the greatest common divisor with an unsigned word, as an integer. *)
+
+  external gcdext : t -> t -> t * t * t = "_calx_z_gcdext"
+  (** [gcdext a b] is [(g, s, t)] with [g] the greatest common divisor and
+      [a*s + b*t = g]. *)
+
+  external invert : t -> t -> t option = "_calx_z_invert"
+  (** [invert a m]: [Some i] with [a*i = 1] modulo [m], or [None] when [a]
+      has no inverse.
+      @raise Division_by_zero if [m] is zero. *)
+
+  external legendre : t -> t -> int = "_calx_z_legendre" [@@noalloc]
+  (** The Legendre symbol [(a/p)], -1, 0 or 1; meaningful for an odd prime
+      [p]. *)
+
+  external jacobi : t -> t -> int = "_calx_z_jacobi" [@@noalloc]
+  (** The Jacobi symbol [(a/b)], meaningful for an odd [b]. *)
+
+  external kronecker_si : t -> int -> int = "_calx_z_kronecker_si" [@@noalloc]
+  (** The Kronecker symbol [(a/n)] with a host integer [n]. *)
+
+  external si_kronecker : int -> t -> int = "_calx_z_si_kronecker" [@@noalloc]
+  (** The Kronecker symbol [(n/b)] with a host integer [n]. *)
+
+  external remove : t -> t -> t * int = "_calx_z_remove"
+  (** [remove a f] is [(r, n)]: [r] is [a] with every factor [f] divided
+      out, [n] how many were removed.
+      @raise Invalid_argument ["Numbra.Z.remove"] for [f] equal to 0, 1 or
+      -1. *)
+
+  external fac_ui : int -> t = "_calx_z_fac_ui"
+  (** [n!].
+      @raise Out_of_memory if it is too large to store (as for [fac_ui (-1)],
+      whose argument reads as 2{^64} - 1). *)
+
+  external fib_ui : int -> t = "_calx_z_fib_ui"
+  (** The [n]-th Fibonacci number, [F(0) = 0], [F(1) = 1].
+      @raise Out_of_memory if it is too large to store. *)
+
+  external bin_ui : t -> int -> t = "_calx_z_bin_ui"
+  (** [bin_ui n k]: the binomial coefficient [n] over [k]; [n] may be
+      negative.
+      @raise Out_of_memory if it is too large to store. *)
+
+  external bin_uiui : int -> int -> t = "_calx_z_bin_uiui"
+  (** [bin_uiui n k] for unsigned words.
+      @raise Out_of_memory if it is too large to store. *)
+
+  (** {2 Comparison} *)
+
+  external compare : t -> t -> int = "_calx_z_compare" [@@noalloc]
+  (** Negative, zero or positive as [a < b], [a = b], [a > b]; only the
+      sign means anything. *)
+
+  external compare_si : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
+  (** [compare_si a n] compares with a (signed) host integer. *)
+
+  external sgn : t -> int = "_calx_z_sgn" [@@noalloc]
+  (** -1, 0 or 1. *)
+
+  (** {2 Bits}
+
+      Integers are read as infinite two's-complement bit strings. *)
+
+  external logand : t -> t -> t = "_calx_z_and"
+  (** Bitwise and. *)
+
+  external logior : t -> t -> t = "_calx_z_ior"
+  (** Bitwise inclusive or. *)
+
+  external logxor : t -> t -> t = "_calx_z_xor"
+  (** Bitwise exclusive or. *)
+
+  external lognot : t -> t = "_calx_z_com"
+  (** [-a - 1]. *)
+
+  external popcount : t -> int = "_calx_z_popcount" [@@noalloc]
+  (** The number of 1 bits; -1 (infinitely many) for a negative integer. *)
+
+  external hamdist : t -> t -> int = "_calx_z_hamdist" [@@noalloc]
+  (** The number of bit positions where two integers differ; -1 when their
+      signs differ. *)
+
+  external scan0 : t -> int -> int = "_calx_z_scan0" [@@noalloc]
+  (** [scan0 a start]: the index of the first 0 bit at or after [start];
+      -1 if there is none. *)
+
+  external scan1 : t -> int -> int = "_calx_z_scan1" [@@noalloc]
+  (** [scan1 a start]: the index of the first 1 bit at or after [start];
+      -1 if there is none. *)
+
+  (** {2 Random integers}
+
+      Each draw advances the state it is given. *)
+
+  external urandomb : Random.randstate_t -> int -> t = "_calx_z_urandomb"
+  (** [urandomb state n]: uniform in 0 .. 2{^n} - 1.
+      @raise Out_of_memory if [n] bits cannot be stored. *)
+
+  external rrandomb : Random.randstate_t -> int -> t = "_calx_z_rrandomb"
+  (** [rrandomb state n]: an integer with long runs of 0 and 1 bits, in
+      2{^(n-1)} .. 2{^n} - 1, for testing.
+      @raise Out_of_memory if [n] bits cannot be stored. *)
+
+  external urandomm : Random.randstate_t -> t -> t = "_calx_z_urandomm"
+  (** [urandomm state n]: uniform in [0 .. n - 1].
+      @raise Invalid_argument ["Numbra.Z.urandomm"] if [n] is not
+      positive. *)
+
+  (** {2 Second names} *)
+
+  external of_int : int -> t = "_calx_z_from_int"
+  (** {!from_int}. *)
+
+  external of_float : float -> t = "_calx_z_from_float"
+  (** {!from_float}. *)
+
+  external to_int_wrap : t -> int = "_calx_z_to_int" [@@noalloc]
+  (** {!to_int}: wraps modulo 2{^63}. *)
+
+  external to_float_trunc : t -> float = "_calx_z_to_float"
+  (** {!to_float}: truncates toward zero. *)
+
+  external divmod : t -> t -> t * t = "_calx_z_fdiv_qr"
+  (** {!fdiv_qr}: the floor quotient and the remainder. *)
+
+  external erem : t -> t -> t = "_calx_z_mod"
+  (** [( mod )]: the non-negative remainder. *)
+
+  external shift_left : t -> int -> t = "_calx_z_mul_2exp"
+  (** {!mul_2exp}. *)
+
+  external int_pow : int -> int -> t = "_calx_z_ui_pow_ui"
+  (** {!ui_pow_ui}. *)
+
+  external is_perfect_power : t -> bool = "_calx_z_perfect_power_p" [@@noalloc]
+  (** {!perfect_power_p}. *)
+
+  external is_perfect_square : t -> bool = "_calx_z_perfect_square_p" [@@noalloc]
+  (** {!perfect_square_p}. *)
+
+  external is_probab_prime : t -> int -> bool = "_calx_z_probab_prime_p" [@@noalloc]
+  (** {!probab_prime_p}. *)
+
+  external cmp : t -> t -> int = "_calx_z_compare" [@@noalloc]
+  (** {!compare}. *)
+
+  external cmp_si : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
+  (** {!compare_si}. *)
+
+  external compare_int : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
+  (** {!compare_si}. *)
+
+  (** {2 Constants and derived operations} *)
+
+  val zero : t
+  (** 0. *)
+
+  val one : t
+  (** Shared constants.  An in-place operation whose destination is one of
+      them changes it for every user (and {!succ}, {!pred} with it). *)
+
+  val succ : t -> t
+  (** [one + x]. *)
+
+  val pred : t -> t
+  (** [x - one]. *)
+
+  val min : t -> t -> t
+  (** The smaller argument itself (the first one on equal values). *)
+
+  val max : t -> t -> t
+  (** The larger argument itself (the first one on equal values). *)
+
+  val is_prime : ?reps:int -> t -> bool
+  (** [probab_prime_p x reps], with 10 repetitions by default. *)
+
+  val equal : t -> t -> bool
+  (** Whether two integers are equal. *)
+
+  val equal_int : t -> int -> bool
+  (** Whether an integer equals a host integer. *)
+
+  val is_zero : t -> bool
+  (** Whether an integer is 0. *)
+
+  val to_string : t -> string
+  (** Base 10. *)
+
+  val from_string : string -> t
+  (** Base 10.
+      @raise Invalid_argument ["Numbra.Z.from_string_base"] when the text is
+      not a decimal integer. *)
+
+  val output : out_channel -> t -> unit
+  (** Writes the decimal digits; fits [Printf.fprintf]'s [%a]. *)
+
+  val sprintf : unit -> t -> string
+  (** [sprintf () x] is [to_string x]; fits [Printf.sprintf]'s [%a]. *)
+
+  val print : Format.formatter -> t -> unit
+  (** Writes the decimal digits; fits [Format.printf]'s [%a]. *)
+
+  val show : t -> string
+  (** {!to_string}. *)
+
+  (** Comparison operators, and second names of the arithmetic, for
+      [let open Z.Operators in] or [Z.Operators.(a <! b)]. *)
+  module Operators : sig
+    val ( <! ) : t -> t -> bool
+    (** Less than. *)
+
+    val ( <=! ) : t -> t -> bool
+    (** Less than or equal. *)
+
+    val ( =! ) : t -> t -> bool
+    (** Equal. *)
+
+    val ( >=! ) : t -> t -> bool
+    (** Greater than or equal. *)
+
+    val ( >! ) : t -> t -> bool
+    (** Greater than. *)
+
+    val ( <>! ) : t -> t -> bool
+    (** Not equal. *)
+
+    external ( +! ) : t -> t -> t = "_calx_z_add"
+    (** {!add}. *)
+
+    external ( -! ) : t -> t -> t = "_calx_z_sub"
+    (** {!sub}. *)
+
+    external ( *! ) : t -> t -> t = "_calx_z_mul"
+    (** {!mul}. *)
+
+    external ( /! ) : t -> t -> t = "_calx_z_fdiv_q"
+    (** {!fdiv_q}: rounded toward minus infinity.
+        @raise Division_by_zero if the divisor is zero. *)
+
+    external ( %! ) : t -> t -> t = "_calx_z_fdiv_r"
+    (** {!fdiv_r}: the remainder with the divisor's sign.
+        @raise Division_by_zero if the divisor is zero. *)
+  end
+end
+
 (** In-place integer operations.
 
     Each operation writes its result into its first argument, the
@@ -81,7 +610,7 @@ end
     operation that raises leaves its destination unchanged.  Changing an
     integer in place changes it for every holder of it, {!Z.one} included. *)
 module Z2 : sig
-  type t
+  type t = Z.t
   (** The integer type, the same as {!Z.t}. *)
 
   external from_int : t -> int -> unit = "_calx_z2_from_int" [@@noalloc]
@@ -217,19 +746,19 @@ module Z2 : sig
   (** @raise Out_of_memory if the result is too large to store. *)
 
   external tdiv_q_2exp : t -> t -> int -> unit = "_calx_z2_tdiv_q_2exp" [@@noalloc]
-  (** [tdiv_q_2exp dest a k]: [a / 2{^k}] rounded toward zero. *)
+  (** [tdiv_q_2exp dest a k]: a / 2{^k} rounded toward zero. *)
 
   external tdiv_r_2exp : t -> t -> int -> unit = "_calx_z2_tdiv_r_2exp" [@@noalloc]
   (** Its remainder, with the sign of [a]. *)
 
   external fdiv_q_2exp : t -> t -> int -> unit = "_calx_z2_fdiv_q_2exp" [@@noalloc]
-  (** [a / 2{^k}] rounded toward minus infinity. *)
+  (** a / 2{^k} rounded toward minus infinity. *)
 
   external fdiv_r_2exp : t -> t -> int -> unit = "_calx_z2_fdiv_r_2exp"
   (** @raise Out_of_memory if the result is too large to store. *)
 
   external cdiv_q_2exp : t -> t -> int -> unit = "_calx_z2_cdiv_q_2exp" [@@noalloc]
-  (** [a / 2{^k}] rounded toward plus infinity. *)
+  (** a / 2{^k} rounded toward plus infinity. *)
 
   external cdiv_r_2exp : t -> t -> int -> unit = "_calx_z2_cdiv_r_2exp"
   (** @raise Out_of_memory if the result is too large to store. *)
@@ -263,495 +792,6 @@ module Z2 : sig
 
 end
 
-(** Arbitrary-precision integers.
-
-    Operations never modify their arguments; each result is a fresh integer,
-    except where an argument itself is returned ({!min}, {!max}).  Integers
-    compare, hash and marshal by value with the runtime's polymorphic
-    functions; their marshalled form is the identifier ["Numbra.Z.t"] and
-    the base-16 digit text, independent of the word size.
-
-    An [int] operand of a [_ui] function, a shift, a bit index or a bit count
-    is read as an unsigned word: [-1] stands for [2{^64} - 1]. *)
-module Z : sig
-  type t = Z2.t
-
-  (** {2 Conversions} *)
-
-  external from_int : int -> t = "_calx_z_from_int"
-  (** The integer of a host integer. *)
-
-  external from_string_base : int -> string -> t = "_calx_z_from_string_base"
-  (** [from_string_base base s]: the integer written in [s] in [base], 2 to
-      62, or 0 to read the base from a prefix ([0x], [0X], [0b], [0B], [0]);
-      a leading [-] makes it negative and blanks are ignored.
-      @raise Invalid_argument ["Numbra.Z.from_string_base"] when [s] is not
-      an integer in [base] or the base is unusable. *)
-
-  external from_float : float -> t = "_calx_z_from_float"
-  (** The float truncated toward zero.
-      @raise Invalid_argument ["Numbra.Z.from_float"] for NaN or an
-      infinity. *)
-
-  external to_string_base : int -> t -> string = "_calx_z_to_string_base"
-  (** [to_string_base base x]: the digits of [x] in [base], 2 to 62 (lower
-      case up to 36), or -2 to -36 for upper-case letters; a leading [-] for
-      a negative [x].
-      @raise Invalid_argument ["Numbra.Z.to_string_base"] for any other
-      base. *)
-
-  external to_int : t -> int = "_calx_z_to_int" [@@noalloc]
-  (** Exact for integers that fit in an [int]; others wrap modulo
-      [2{^63}], without an error. *)
-
-  external to_float : t -> float = "_calx_z_to_float"
-  (** The integer as a float, truncated toward zero. *)
-
-  (** {2 Arithmetic} *)
-
-  external add : t -> t -> t = "_calx_z_add"
-  (** [a + b]. *)
-
-  external sub : t -> t -> t = "_calx_z_sub"
-  (** [a - b]. *)
-
-  external mul : t -> t -> t = "_calx_z_mul"
-  (** [a * b]. *)
-
-  external add_ui : t -> int -> t = "_calx_z_add_ui"
-  (** [add_ui a n] is [a + n], [n] read as an unsigned word: [add_ui a (-1)]
-      is [a + 2{^64} - 1].  Likewise {!sub_ui} and {!mul_ui}. *)
-
-  external sub_ui : t -> int -> t = "_calx_z_sub_ui"
-  (** [a - n], [n] read as an unsigned word. *)
-
-  external mul_ui : t -> int -> t = "_calx_z_mul_ui"
-  (** [a * n], [n] read as an unsigned word. *)
-
-  external neg : t -> t = "_calx_z_neg"
-  (** [-a]. *)
-
-  external abs : t -> t = "_calx_z_abs"
-  (** [|a|]. *)
-
-  (** {2 Division}
-
-      [tdiv] rounds the quotient toward zero (the remainder has the sign of
-      the dividend), [fdiv] toward minus infinity (the remainder has the sign
-      of the divisor), [cdiv] toward plus infinity (the remainder has the
-      opposite sign).  Every function with a divisor raises
-      [Division_by_zero] when it is zero, whether an integer 0 or the [int]
-      0; an [int] divisor is read as an unsigned word. *)
-
-  external tdiv_qr : t -> t -> t * t = "_calx_z_tdiv_qr"
-  (** [tdiv_qr n d]: quotient rounded toward zero, and remainder. *)
-
-  external cdiv_qr : t -> t -> t * t = "_calx_z_cdiv_qr"
-  (** Quotient rounded toward plus infinity, and remainder. *)
-
-  external fdiv_qr : t -> t -> t * t = "_calx_z_fdiv_qr"
-  (** Quotient rounded toward minus infinity, and remainder. *)
-
-  external tdiv_q : t -> t -> t = "_calx_z_tdiv_q"
-  (** Quotient rounded toward zero. *)
-
-  external tdiv_r : t -> t -> t = "_calx_z_tdiv_r"
-  (** Remainder of {!tdiv_q}, with the sign of [n]. *)
-
-  external cdiv_q : t -> t -> t = "_calx_z_cdiv_q"
-  (** Quotient rounded toward plus infinity. *)
-
-  external cdiv_r : t -> t -> t = "_calx_z_cdiv_r"
-  (** Remainder of {!cdiv_q}, of the opposite sign to [d]. *)
-
-  external fdiv_q : t -> t -> t = "_calx_z_fdiv_q"
-  (** Quotient rounded toward minus infinity. *)
-
-  external fdiv_r : t -> t -> t = "_calx_z_fdiv_r"
-  (** Remainder of {!fdiv_q}, with the sign of [d]. *)
-
-  external ( mod ) : t -> t -> t = "_calx_z_mod"
-  (** [Z.(n mod d)], also [Z.( mod ) n d]: [n] modulo [|d|], in
-      [0 .. |d| - 1] whatever the signs.
-      @raise Division_by_zero if [d] is zero. *)
-
-  external mod_ui : t -> int -> t = "_calx_z_mod_ui"
-  (** [n] modulo the unsigned word [d], in [0 .. d - 1].
-      @raise Division_by_zero if [d] is 0. *)
-
-  external tdiv_qr_ui : t -> int -> t * t = "_calx_z_tdiv_qr_ui"
-  (** [tdiv_qr_ui n d] with an unsigned-word divisor; likewise the eight following. *)
-
-  external cdiv_qr_ui : t -> int -> t * t = "_calx_z_cdiv_qr_ui"
-  (** With rounding toward plus infinity. *)
-
-  external fdiv_qr_ui : t -> int -> t * t = "_calx_z_fdiv_qr_ui"
-  (** With rounding toward minus infinity. *)
-
-  external tdiv_q_ui : t -> int -> t = "_calx_z_tdiv_q_ui"
-  (** Quotient rounded toward zero. *)
-
-  external tdiv_r_ui : t -> int -> t = "_calx_z_tdiv_r_ui"
-  (** Remainder of {!tdiv_q_ui}. *)
-
-  external cdiv_q_ui : t -> int -> t = "_calx_z_cdiv_q_ui"
-  (** Quotient rounded toward plus infinity. *)
-
-  external cdiv_r_ui : t -> int -> t = "_calx_z_cdiv_r_ui"
-  (** Remainder of {!cdiv_q_ui}. *)
-
-  external fdiv_q_ui : t -> int -> t = "_calx_z_fdiv_q_ui"
-  (** Quotient rounded toward minus infinity. *)
-
-  external fdiv_r_ui : t -> int -> t = "_calx_z_fdiv_r_ui"
-  (** Remainder of {!fdiv_q_ui}. *)
-
-  external tdiv_ui : t -> int -> int = "_calx_z_tdiv_ui"
-  (** The absolute value of the remainder, as an [int]; likewise
-      {!cdiv_ui} and {!fdiv_ui}. *)
-
-  external cdiv_ui : t -> int -> int = "_calx_z_cdiv_ui"
-  (** The absolute value of the remainder of {!cdiv_q_ui}. *)
-
-  external fdiv_ui : t -> int -> int = "_calx_z_fdiv_ui"
-  (** The absolute value of the remainder of {!fdiv_q_ui}. *)
-
-  external divexact : t -> t -> t = "_calx_z_divexact"
-  (** [divexact n d] is [n / d], faster than the other divisions; the result
-      is meaningful only when [d] divides [n].
-      @raise Division_by_zero if [d] is zero. *)
-
-  external mul_2exp : t -> int -> t = "_calx_z_mul_2exp"
-  (** [mul_2exp a k] is [a * 2{^k}].
-      @raise Out_of_memory if the result is too large to store. *)
-
-  external tdiv_q_2exp : t -> int -> t = "_calx_z_tdiv_q_2exp"
-  (** [a / 2{^k}] rounded toward zero. *)
-
-  external tdiv_r_2exp : t -> int -> t = "_calx_z_tdiv_r_2exp"
-  (** Its remainder, with the sign of [a]. *)
-
-  external fdiv_q_2exp : t -> int -> t = "_calx_z_fdiv_q_2exp"
-  (** [a / 2{^k}] rounded toward minus infinity: the arithmetic right
-      shift. *)
-
-  external fdiv_r_2exp : t -> int -> t = "_calx_z_fdiv_r_2exp"
-  (** Its remainder, in [0 .. 2{^k} - 1].
-      @raise Out_of_memory if the result is too large to store. *)
-
-  external cdiv_q_2exp : t -> int -> t = "_calx_z_cdiv_q_2exp"
-  (** [a / 2{^k}] rounded toward plus infinity. *)
-
-  external cdiv_r_2exp : t -> int -> t = "_calx_z_cdiv_r_2exp"
-  (** Its remainder, in [-(2{^k} - 1) .. 0].
-      @raise Out_of_memory if the result is too large to store. *)
-
-  (** {2 Powers and roots} *)
-
-  external powm : t -> t -> t -> t = "_calx_z_powm"
-  (** [powm base exp modulus]: [base{^exp}] modulo [modulus]; a negative
-      [exp] raises the inverse of [base] modulo [modulus].
-      @raise Division_by_zero for a zero modulus, or a negative exponent
-      when [base] has no inverse. *)
-
-  external powm_ui : t -> int -> t -> t = "_calx_z_powm_ui"
-  (** [powm_ui base exp modulus] with an unsigned-word exponent.
-      @raise Division_by_zero for a zero modulus. *)
-
-  external pow_ui : t -> int -> t = "_calx_z_pow_ui"
-  (** [pow_ui a k] is [a{^k}], with [0{^0} = 1].
-      @raise Out_of_memory if the power is too large to store. *)
-
-  external ui_pow_ui : int -> int -> t = "_calx_z_ui_pow_ui"
-  (** [ui_pow_ui a k] is [a{^k}] for unsigned words [a] and [k].
-      @raise Out_of_memory if the power is too large to store. *)
-
-  external sqrt : t -> t = "_calx_z_sqrt"
-  (** The integer part of the square root.
-      @raise Invalid_argument ["Numbra.Z.sqrt"] for a negative integer. *)
-
-  external sqrtrem : t -> t * t = "_calx_z_sqrtrem"
-  (** [(s, a - s{^2})] with [s] the integer part of the square root of [a].
-      @raise Invalid_argument ["Numbra.Z.sqrtrem"] for a negative integer. *)
-
-  external root : t -> int -> t = "_calx_z_root"
-  (** [root a k]: the [k]-th root of [a], truncated toward zero.
-      @raise Invalid_argument ["Numbra.Z.root"] for [k = 0], or an even [k]
-      and a negative [a]. *)
-
-  external perfect_power_p : t -> bool = "_calx_z_perfect_power_p" [@@noalloc]
-  (** Whether [a = b{^k}] for some [b] and some [k > 1]: true for 0 and 1,
-      and for negative odd powers. *)
-
-  external perfect_square_p : t -> bool = "_calx_z_perfect_square_p" [@@noalloc]
-  (** Whether [a] is the square of an integer: true for 0 and 1, false for
-      negative integers. *)
-
-  (** {2 Number theory} *)
-
-  external probab_prime_p : t -> int -> bool = "_calx_z_probab_prime_p" [@@noalloc]
-  (** [probab_prime_p n reps]: [false] when [n] is certainly composite,
-      [true] when it is prime or probably prime after [reps] rounds of
-      testing (GMP's error chance is below [4{^-reps}]; 15 to 50 is usual).
-      A [reps] above 1000 counts as 1000, a negative one as 0. *)
-
-  external nextprime : t -> t = "_calx_z_nextprime"
-  (** The next prime above the argument, as GMP's probabilistic search finds
-      it. *)
-
-  external gcd : t -> t -> t = "_calx_z_gcd"
-  (** The greatest common divisor, never negative. *)
-
-  external lcm : t -> t -> t = "_calx_z_lcm"
-  (** The least common multiple, never negative. *)
-
-  external gcd_ui : t -> int -> t = "_calx_z_gcd_ui"
-  (** [gcd_ui a n]: the greatest common divisor with an unsigned word, as an integer. *)
-
-  external gcdext : t -> t -> t * t * t = "_calx_z_gcdext"
-  (** [gcdext a b] is [(g, s, t)] with [g] the greatest common divisor and
-      [a*s + b*t = g]. *)
-
-  external invert : t -> t -> t option = "_calx_z_invert"
-  (** [invert a m]: [Some i] with [a*i = 1] modulo [m], or [None] when [a]
-      has no inverse.
-      @raise Division_by_zero if [m] is zero. *)
-
-  external legendre : t -> t -> int = "_calx_z_legendre" [@@noalloc]
-  (** The Legendre symbol [(a/p)], -1, 0 or 1; meaningful for an odd prime
-      [p]. *)
-
-  external jacobi : t -> t -> int = "_calx_z_jacobi" [@@noalloc]
-  (** The Jacobi symbol [(a/b)], meaningful for an odd [b]. *)
-
-  external kronecker_si : t -> int -> int = "_calx_z_kronecker_si" [@@noalloc]
-  (** The Kronecker symbol [(a/n)] with a host integer [n]. *)
-
-  external si_kronecker : int -> t -> int = "_calx_z_si_kronecker" [@@noalloc]
-  (** The Kronecker symbol [(n/b)] with a host integer [n]. *)
-
-  external remove : t -> t -> t * int = "_calx_z_remove"
-  (** [remove a f] is [(r, n)]: [r] is [a] with every factor [f] divided
-      out, [n] how many were removed.
-      @raise Invalid_argument ["Numbra.Z.remove"] for [f] equal to 0, 1 or
-      -1. *)
-
-  external fac_ui : int -> t = "_calx_z_fac_ui"
-  (** [n!].
-      @raise Out_of_memory if it is too large to store (as for [fac_ui (-1)],
-      whose argument reads as [2{^64} - 1]). *)
-
-  external fib_ui : int -> t = "_calx_z_fib_ui"
-  (** The [n]-th Fibonacci number, [F(0) = 0], [F(1) = 1].
-      @raise Out_of_memory if it is too large to store. *)
-
-  external bin_ui : t -> int -> t = "_calx_z_bin_ui"
-  (** [bin_ui n k]: the binomial coefficient [n] over [k]; [n] may be
-      negative.
-      @raise Out_of_memory if it is too large to store. *)
-
-  external bin_uiui : int -> int -> t = "_calx_z_bin_uiui"
-  (** [bin_uiui n k] for unsigned words.
-      @raise Out_of_memory if it is too large to store. *)
-
-  (** {2 Comparison} *)
-
-  external compare : t -> t -> int = "_calx_z_compare" [@@noalloc]
-  (** Negative, zero or positive as [a < b], [a = b], [a > b]; only the
-      sign means anything. *)
-
-  external compare_si : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
-  (** [compare_si a n] compares with a (signed) host integer. *)
-
-  external sgn : t -> int = "_calx_z_sgn" [@@noalloc]
-  (** -1, 0 or 1. *)
-
-  (** {2 Bits}
-
-      Integers are read as infinite two's-complement bit strings. *)
-
-  external logand : t -> t -> t = "_calx_z_and"
-  (** Bitwise and. *)
-
-  external logior : t -> t -> t = "_calx_z_ior"
-  (** Bitwise inclusive or. *)
-
-  external logxor : t -> t -> t = "_calx_z_xor"
-  (** Bitwise exclusive or. *)
-
-  external lognot : t -> t = "_calx_z_com"
-  (** [-a - 1]. *)
-
-  external popcount : t -> int = "_calx_z_popcount" [@@noalloc]
-  (** The number of 1 bits; -1 (infinitely many) for a negative integer. *)
-
-  external hamdist : t -> t -> int = "_calx_z_hamdist" [@@noalloc]
-  (** The number of bit positions where two integers differ; -1 when their
-      signs differ. *)
-
-  external scan0 : t -> int -> int = "_calx_z_scan0" [@@noalloc]
-  (** [scan0 a start]: the index of the first 0 bit at or after [start];
-      -1 if there is none. *)
-
-  external scan1 : t -> int -> int = "_calx_z_scan1" [@@noalloc]
-  (** [scan1 a start]: the index of the first 1 bit at or after [start];
-      -1 if there is none. *)
-
-  (** {2 Random integers}
-
-      Each draw advances the state it is given. *)
-
-  external urandomb : Random.randstate_t -> int -> t = "_calx_z_urandomb"
-  (** [urandomb state n]: uniform in [0 .. 2{^n} - 1].
-      @raise Out_of_memory if [n] bits cannot be stored. *)
-
-  external rrandomb : Random.randstate_t -> int -> t = "_calx_z_rrandomb"
-  (** [rrandomb state n]: an integer with long runs of 0 and 1 bits, in
-      [2{^(n-1)} .. 2{^n} - 1], for testing.
-      @raise Out_of_memory if [n] bits cannot be stored. *)
-
-  external urandomm : Random.randstate_t -> t -> t = "_calx_z_urandomm"
-  (** [urandomm state n]: uniform in [0 .. n - 1].
-      @raise Invalid_argument ["Numbra.Z.urandomm"] if [n] is not
-      positive. *)
-
-  (** {2 Second names} *)
-
-  external of_int : int -> t = "_calx_z_from_int"
-  (** {!from_int}. *)
-
-  external of_float : float -> t = "_calx_z_from_float"
-  (** {!from_float}. *)
-
-  external to_int_wrap : t -> int = "_calx_z_to_int" [@@noalloc]
-  (** {!to_int}: wraps modulo [2{^63}]. *)
-
-  external to_float_trunc : t -> float = "_calx_z_to_float"
-  (** {!to_float}: truncates toward zero. *)
-
-  external divmod : t -> t -> t * t = "_calx_z_fdiv_qr"
-  (** {!fdiv_qr}: the floor quotient and the remainder. *)
-
-  external erem : t -> t -> t = "_calx_z_mod"
-  (** [( mod )]: the non-negative remainder. *)
-
-  external shift_left : t -> int -> t = "_calx_z_mul_2exp"
-  (** {!mul_2exp}. *)
-
-  external int_pow : int -> int -> t = "_calx_z_ui_pow_ui"
-  (** {!ui_pow_ui}. *)
-
-  external is_perfect_power : t -> bool = "_calx_z_perfect_power_p" [@@noalloc]
-  (** {!perfect_power_p}. *)
-
-  external is_perfect_square : t -> bool = "_calx_z_perfect_square_p" [@@noalloc]
-  (** {!perfect_square_p}. *)
-
-  external is_probab_prime : t -> int -> bool = "_calx_z_probab_prime_p" [@@noalloc]
-  (** {!probab_prime_p}. *)
-
-  external cmp : t -> t -> int = "_calx_z_compare" [@@noalloc]
-  (** {!compare}. *)
-
-  external cmp_si : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
-  (** {!compare_si}. *)
-
-  external compare_int : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
-  (** {!compare_si}. *)
-
-  (** {2 Constants and derived operations} *)
-
-  val zero : t
-  (** 0. *)
-
-  val one : t
-  (** Shared constants.  An in-place operation whose destination is one of
-      them changes it for every user (and {!succ}, {!pred} with it). *)
-
-  val succ : t -> t
-  (** [one + x]. *)
-
-  val pred : t -> t
-  (** [x - one]. *)
-
-  val min : t -> t -> t
-  (** The smaller argument itself (the first one on equal values). *)
-
-  val max : t -> t -> t
-  (** The larger argument itself (the first one on equal values). *)
-
-  val is_prime : ?reps:int -> t -> bool
-  (** [probab_prime_p x reps], with 10 repetitions by default. *)
-
-  val equal : t -> t -> bool
-  (** Whether two integers are equal. *)
-
-  val equal_int : t -> int -> bool
-  (** Whether an integer equals a host integer. *)
-
-  val is_zero : t -> bool
-  (** Whether an integer is 0. *)
-
-  val to_string : t -> string
-  (** Base 10. *)
-
-  val from_string : string -> t
-  (** Base 10.
-      @raise Invalid_argument ["Numbra.Z.from_string_base"] when the text is
-      not a decimal integer. *)
-
-  val output : out_channel -> t -> unit
-  (** Writes the decimal digits; fits [Printf.fprintf]'s [%a]. *)
-
-  val sprintf : unit -> t -> string
-  (** [sprintf () x] is [to_string x]; fits [Printf.sprintf]'s [%a]. *)
-
-  val print : Format.formatter -> t -> unit
-  (** Writes the decimal digits; fits [Format.printf]'s [%a]. *)
-
-  val show : t -> string
-  (** {!to_string}. *)
-
-  (** Comparison operators, and second names of the arithmetic, for
-      [let open Z.Operators in] or [Z.Operators.(a <! b)]. *)
-  module Operators : sig
-    val ( <! ) : t -> t -> bool
-    (** Less than. *)
-
-    val ( <=! ) : t -> t -> bool
-    (** Less than or equal. *)
-
-    val ( =! ) : t -> t -> bool
-    (** Equal. *)
-
-    val ( >=! ) : t -> t -> bool
-    (** Greater than or equal. *)
-
-    val ( >! ) : t -> t -> bool
-    (** Greater than. *)
-
-    val ( <>! ) : t -> t -> bool
-    (** Not equal. *)
-
-    external ( +! ) : t -> t -> t = "_calx_z_add"
-    (** {!add}. *)
-
-    external ( -! ) : t -> t -> t = "_calx_z_sub"
-    (** {!sub}. *)
-
-    external ( *! ) : t -> t -> t = "_calx_z_mul"
-    (** {!mul}. *)
-
-    external ( /! ) : t -> t -> t = "_calx_z_fdiv_q"
-    (** {!fdiv_q}: rounded toward minus infinity.
-        @raise Division_by_zero if the divisor is zero. *)
-
-    external ( %! ) : t -> t -> t = "_calx_z_fdiv_r"
-    (** {!fdiv_r}: the remainder with the divisor's sign.
-        @raise Division_by_zero if the divisor is zero. *)
-  end
-end
-
 (** {1 Rationals} *)
 
 (** Exact rationals.
@@ -781,13 +821,13 @@ module Q : sig
 
   external from_si : int -> int -> t = "_calx_q_from_si"
   (** [from_si n d] is [n/d] in lowest terms, [d] read as an unsigned word:
-      [from_si 6 4] is [3/2], [from_si 1 (-2)] is [1/(2{^64} - 2)].  [0/0]
+      [from_si 6 4] is [3/2], [from_si 1 (-2)] is 1/(2{^64} - 2).  [0/0]
       gives 0.
       @raise Division_by_zero if [d] is 0 and [n] is not. *)
 
   external from_float : float -> t = "_calx_q_from_float"
   (** The float's exact value: [from_float 0.75] is [3/4], [from_float 0.1]
-      has the denominator [2{^55}].
+      has the denominator 2{^55}.
       @raise Invalid_argument ["Numbra.Q.from_float"] for NaN or an
       infinity. *)
 
@@ -966,22 +1006,22 @@ end
     Every float carries its own precision, fixed when it is made: a request
     for [p] bits gives at least [p] (GMP rounds up to whole 64-bit limbs, so
     the default 120 gives 128).  An operation returns a fresh float at the
-    precision of {!default_prec} at the moment of the call, whatever its
+    precision of {!F.default_prec} at the moment of the call, whatever its
     operands' precisions, and truncates its result to it (toward zero) as
     GMP's float operations do: results are not correctly rounded (see {!FR}
     for that).  Floats never change after they are made.
 
     Every operation that makes a float checks the precision it is given.  It
     raises [Invalid_argument] with the operation's name (as ["Numbra.F.add"];
-    the division's for {!inv}) for a precision below 1 or beyond what GMP
-    can count, about [2{^37}] bits (a negative precision is such a one), and
+    the division's for {!F.inv}) for a precision below 1 or beyond what GMP
+    can count, about 2{^37} bits (a negative precision is such a one), and
     [Out_of_memory] for a precision whose storage would take more than a
     quarter of this machine's memory.
 
     {2 Exponent range}
 
-    A non-zero float's binary exponent stays within about [±2{^46}] (GMP's
-    exponent counts 64-bit limbs; it is kept within [±2{^40}] of them, far
+    A non-zero float's binary exponent stays within about ±2{^46} (GMP's
+    exponent counts 64-bit limbs; it is kept within ±2{^40} of them, far
     from where GMP's own arithmetic on it overflows).  An operation whose
     result would leave that range raises [Invalid_argument] with its name.
 
@@ -993,8 +1033,8 @@ end
     identifier ["Numbra.F.t"] as its precision and its exact digits in base
     16, and reads back equal, with the same precision.  The form holds the
     precision in 32 bits and the base-16 exponent in a signed 32-bit word: a
-    float beyond either (more than [2{^32} - 1] bits, or a magnitude beyond
-    about [2{^±(2{^33})}]) cannot be marshalled, and [Marshal] refuses it
+    float beyond either (more than 2{^32} - 1 bits, or a magnitude beyond
+    about 2{^±(2{^33})}) cannot be marshalled, and [Marshal] refuses it
     with the runtime's [Invalid_argument "output_value: abstract value
     (Custom)"] before writing anything.  Reading marshalled data fails with
     [Failure] on a float the marshaller cannot have written. *)
@@ -1037,7 +1077,7 @@ module F : sig
       decimal.  The text is GMP's float syntax: blanks, an optional [-], digits
       with an optional point, and an optional exponent after [@], or after
       [e] or [E] in bases up to 10, written in the base when it is positive
-      (and up to [2{^44}] in magnitude); up to 36 letters are read in either
+      (and up to 2{^44} in magnitude); up to 36 letters are read in either
       case.  So [from_string_base 10 "15e-1"] and [from_string_base 16
       "0.18@1"] are 1.5.
       @raise Invalid_argument ["Numbra.F.from_string_base"] for another base,
@@ -1069,7 +1109,7 @@ module F : sig
 
   val add_ui : t -> int -> t
   (** [add_ui a n] is [a + n], [n] read as an unsigned word: [add_ui one
-      (-1)] is [2{^64}].  Likewise {!sub_ui}, {!mul_ui}, {!div_ui}. *)
+      (-1)] is 2{^64}.  Likewise {!sub_ui}, {!mul_ui}, {!div_ui}. *)
 
   val sub_ui : t -> int -> t
   (** [a - n], [n] read as an unsigned word. *)
@@ -1079,7 +1119,7 @@ module F : sig
 
   val div_ui : t -> int -> t
   (** @raise Division_by_zero if the divisor is 0 (a negative divisor is not
-      zero: [-1] stands for [2{^64} - 1]). *)
+      zero: [-1] stands for 2{^64} - 1). *)
 
   val neg : t -> t
   (** [-a]. *)
@@ -1158,7 +1198,7 @@ module F : sig
       zero and one bits, negative when [nlimbs] is, its exponent within
       [±max_exp] limbs; from GMP's own generator.
       @raise Invalid_argument ["Numbra.F.random2"] for a [max_exp] beyond
-      [±2{^40}] or a precision out of range. *)
+      ±2{^40} or a precision out of range. *)
 
   (** {2 Second names and further operations} *)
 
@@ -1187,17 +1227,17 @@ end
 
     Every number carries its own precision, exactly the number of bits it
     was made with, fixed for its life.  An operation returns a fresh number
-    at the precision of {!default_prec} at the moment of the call, whatever
+    at the precision of {!FR.default_prec} at the moment of the call, whatever
     its operands' precisions, correctly rounded to nearest (ties to even).
-    {!Explicit} offers every operation with the precision and the rounding
+    {!FR.Explicit} offers every operation with the precision and the rounding
     mode as arguments.  Numbers never change after they are made.
 
-    Precisions range from 1 to [2{^32} - 1] bits: MPFR's own bound on this
+    Precisions range from 1 to 2{^32} - 1 bits: MPFR's own bound on this
     platform is higher, but the marshalled form carries the precision in 32
     bits, so a number that could not be marshalled is never made.  Every
     operation that makes a number checks the precision it is given.  It
     raises [Invalid_argument] with the operation's name (as
-    ["Numbra.FR.add"]; the division's for {!inv}) for a precision outside
+    ["Numbra.FR.add"]; the division's for {!FR.inv}) for a precision outside
     that range (so [default_prec := 0] makes every defaulted operation
     raise), and [Out_of_memory] for a precision whose storage this machine
     cannot hold.
@@ -1208,9 +1248,9 @@ end
     them, and these carry every exceptional result: no arithmetic raises
     [Division_by_zero].  [div one zero] is plus infinity, [div zero zero]
     and [sqrt (from_int (-1))] are NaN, and a result beyond MPFR's exponent
-    range (binary exponents within [±(2{^30} - 1)]) overflows to an infinity
-    or underflows to zero.  NaN compares as equal to every number, by {!cmp}
-    as by the polymorphic comparison, and has sign 0; only {!is_nan} tells
+    range (binary exponents within ±(2{^30} - 1)) overflows to an infinity
+    or underflows to zero.  NaN compares as equal to every number, by {!FR.cmp}
+    as by the polymorphic comparison, and has sign 0; only {!FR.is_nan} tells
     it apart.
 
     {2 Comparison and marshalling}
@@ -1312,7 +1352,7 @@ module FR : sig
 
   val add_ui : t -> int -> t
   (** [add_ui a n] is [a + n], [n] read as an unsigned word: [add_ui a (-1)]
-      is [a + 2{^64} - 1].  Likewise {!sub_ui}, {!mul_ui}, {!div_ui}. *)
+      is a + 2{^64} - 1.  Likewise {!sub_ui}, {!mul_ui}, {!div_ui}. *)
 
   val sub_ui : t -> int -> t
   (** [a - n], [n] read as an unsigned word. *)
@@ -1338,7 +1378,7 @@ module FR : sig
       Correctly rounded; an operand outside a function's domain gives NaN
       (as [asin] of 2, [acosh] of 0).  The circular functions reduce their
       argument exactly, which takes time in proportion to its binary
-      exponent: arguments near [2{^(2{^30})}] take minutes. *)
+      exponent: arguments near 2{^(2{^30})} take minutes. *)
 
   val sin : t -> t
   (** Sine (radians). *)
@@ -1383,13 +1423,13 @@ module FR : sig
   (** Exponential. *)
 
   val exp2 : t -> t
-  (** [2{^a}]. *)
+  (** 2{^a}. *)
 
   val pow : t -> t -> t
-  (** [pow a b] is [a{^b}], with the special cases of the C [pow]. *)
+  (** [pow a b] is a{^b}, with the special cases of the C [pow]. *)
 
   val pow_ui : t -> int -> t
-  (** [pow_ui a n] is [a{^n}], [n] read as an unsigned word. *)
+  (** [pow_ui a n] is a{^n}, [n] read as an unsigned word. *)
 
   (** {2 Rounding to integers} *)
 
@@ -1514,15 +1554,15 @@ module FR : sig
     external to_float : rounding_mode -> t -> float = "_calx_fr_to_float"
 
     external to_z_exp : t -> Z.t * int = "_calx_fr_to_z_exp"
-    (** [(m, e)] with [x = m * 2{^e}] exactly, [m] an integer of [x]'s
+    (** [(m, e)] with x = m * 2{^e} exactly, [m] an integer of [x]'s
         precision in bits carrying its sign: [to_z_exp] of 3 at precision 53
-        is [(3 * 2{^51}, -51)].  For a zero, NaN or an infinity, [m] is 0
+        is (3 * 2{^51}, -51).  For a zero, NaN or an infinity, [m] is 0
         (and [e] MPFR's least exponent). *)
 
     external to_string_exp_base_digits : rounding_mode -> int -> int -> t -> string * int
       = "_calx_fr_to_string_exp_base_digits"
     (** [to_string_exp_base_digits mode base digits x] is [(m, e)]: [x] is
-        [0.m * base{^e}], [m] the digits (a leading [-] when [x]'s sign is
+        0.m * base{^e}, [m] the digits (a leading [-] when [x]'s sign is
         negative, trailing zeros kept), [digits] of them or, for 0, as many
         as reading back at [x]'s precision needs.  For NaN and the
         infinities, [m] is MPFR's text and [e] is 0.
@@ -1551,11 +1591,11 @@ module FR : sig
     external ui_div : int -> rounding_mode -> int -> t -> t = "_calx_fr_ui_div"
 
     external mul_2ui : int -> rounding_mode -> t -> int -> t = "_calx_fr_mul_2ui"
-    (** [mul_2ui prec mode a k] is [a * 2{^k}], [k] read as an unsigned
+    (** [mul_2ui prec mode a k] is a * 2{^k}, [k] read as an unsigned
         word. *)
 
     external div_2ui : int -> rounding_mode -> t -> int -> t = "_calx_fr_div_2ui"
-    (** [div_2ui prec mode a k] is [a / 2{^k}]. *)
+    (** [div_2ui prec mode a k] is a / 2{^k}. *)
 
     external pow_ui : int -> rounding_mode -> t -> int -> t = "_calx_fr_pow_ui"
     external pow : int -> rounding_mode -> t -> t -> t = "_calx_fr_pow"

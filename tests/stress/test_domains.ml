@@ -13,7 +13,7 @@ open Chains
 module N = Numbra
 
 let domains = 4
-let steps = 8_000
+let steps = 20_000
 let fresh_state () = N.Random.randinit (N.Random.Linear_congruential 128)
 
 let chains =
