@@ -42,6 +42,11 @@ declare -A known_sha256=(
   [dune-3.17.2.tar.gz]=4a0eaa545f6a82ceb07bffdb5059337c4a0c5b6fa0c3bfafa81ae08bb7cbf5e2
 )
 
+if ! [[ $version =~ ^[0-9]+\.[0-9A-Za-z.+~-]+$ ]]; then
+  echo "test-ocaml: '$version' is not an OCaml version (as 5.3.0 or 4.14.1000)" >&2
+  exit 1
+fi
+
 say() { printf 'test-ocaml %s: %s\n' "$version" "$*" >&2; }
 die() { say "$*"; exit 1; }
 
@@ -73,7 +78,7 @@ fetch_ocaml() {
     need npm npm
     say "fetching the OCaml $version sources: npm pack ocaml@$version"
     local tmp; tmp=$(mktemp -d "$sources/npm.XXXXXX")
-    if ! (cd "$tmp" && npm pack --silent "ocaml@$version" >/dev/null 2>"$tmp/npm.log"); then
+    if ! (cd "$tmp" && npm pack --loglevel=error "ocaml@$version" >/dev/null 2>"$tmp/npm.log"); then
       sed 's/^/  /' "$tmp/npm.log" >&2
       rm -rf "$tmp"
       die "cannot fetch the npm package ocaml@$version (is the npm registry reachable, and does the version exist? see 'npm view ocaml versions')"
