@@ -13,7 +13,10 @@ let () =
   let x = Creal.(exp (mul pi (sqrt (of_int 163)))) in
   print_endline (Creal.to_string x 20)
     ]}
-    prints [262537412640768743.99999999999925007259].
+    prints
+    {v
+262537412640768743.99999999999925007259
+    v}
 
     {2 Precision}
 
