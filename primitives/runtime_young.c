@@ -56,9 +56,10 @@ void calx_add_young_custom(value v, mlsize_t mem, mlsize_t max)
   if (Is_young(v)) add_to_custom_table(Young_custom_table, v, mem, max);
 }
 
-/* Growth gained since the last minor collection this file requested, in
-   bytes.  On 5.x a minor collection empties the minor heaps of all domains
-   at once, so one counter for the whole process is the right measure. */
+/* Growth gained since the last minor collection requested here, in bytes.
+   On 5.x a minor collection empties the minor heaps of all domains at once,
+   so one counter for the whole process is the right measure.  Both runtime
+   calls below only set flags, so [@@noalloc] primitives may report. */
 static atomic_size_t growth_since_minor;
 
 void calx_report_growth(size_t gained)

@@ -1,6 +1,7 @@
 /* Allocation helpers that need the OCaml runtime's internal interface, which
-   differs between OCaml 4.x and 5.x and whose 5.x headers are C only.  They
-   are implemented in C, in runtime_young.c, and callable from C and C++. */
+   differs between OCaml 4.x and 5.x and which, on 5.x, only C can include.
+   They are implemented in C, in runtime_young.c, and callable from C and
+   C++. */
 #ifndef CALX_RUNTIME_YOUNG_H
 #define CALX_RUNTIME_YOUNG_H
 
