@@ -11,12 +11,9 @@
 
 let read_lines path =
   let ic = open_in_bin path in
-  let rec go acc =
-    match input_line ic with
-    | line -> go (line :: acc)
-    | exception End_of_file -> close_in ic; List.rev acc
-  in
-  go []
+  let text = really_input_string ic (in_channel_length ic) in
+  close_in ic;
+  String.split_on_char '\n' text
 
 (* The lines up to the one whose trimmed text is [closing], and the rest. *)
 let rec until closing acc = function
