@@ -179,7 +179,10 @@ let inv x =
         let k = n + (2 * m) + 1 in
         let a = approx x k in
         let r = Q.div (pow4 (n + k)) (Q.from_z a) in
-        if gt a z_one then ceil_q r else floor_q r)
+        (* r is within 4/15 of 4^n / x (|a| > 4^(n+m+1) - 1); rounding keeps
+           the result within one unit, where rounding away from zero (ceil
+           for a > 1, floor otherwise) could miss by up to 1.27. *)
+        round_q r)
 
 let div x y =
   let iy = inv y in
@@ -250,17 +253,21 @@ let rec sin_series_q q n =
       n
 
 (* For q > 1: 4^n ln q from ln q = 2 (y + y^3/3 + y^5/5 + ...), y = (q-1)/(q+1);
-   the tail after a term t is below t / (1 - y^2). *)
+   the tail after a term t is below t / (1 - y^2).  The loop stops when that
+   bound falls below 4^-(n+1), one base-4 digit beyond the unit: the sum is
+   doubled, so the result is below 4^n ln q by less than half a unit (a stop
+   at 4^-n left up to two units). *)
 let ln_series_q q =
   let y = Q.div (Q.sub q q_one) (Q.add q q_one) in
   let y2 = Q.mul y y in
   let d = Q.sub q_one y2 in
   fun n ->
     let eps = pow4 (-n) in
+    let stop = pow4 (-(n + 1)) in
     let rec loop sum i power =
       let power = Q.mul power y2 in
       let t = Q.mul power (Q.from_si 1 (i + 2)) in
-      if Q.cmp (Q.div t d) eps < 0 then Q.mul q_two sum else loop (Q.add sum t) (i + 2) power
+      if Q.cmp (Q.div t d) stop < 0 then Q.mul q_two sum else loop (Q.add sum t) (i + 2) power
     in
     Q.div (loop y 1 y) eps
 
@@ -316,8 +323,8 @@ let ln_series_bounds q =
   fun n ->
     let bits = work_bits n in
     let eps = pow4 (-n) in
-    (* t / d < eps, that is t < eps * d, as d > 0 *)
-    let limit = Bounds.of_q bits (Q.mul eps d) in
+    (* t / d < 4^-(n+1), that is t < 4^-(n+1) * d, as d > 0 *)
+    let limit = Bounds.of_q bits (Q.mul (pow4 (-(n + 1))) d) in
     let y2 = Bounds.of_q bits y2 in
     let rec loop sum i power =
       let power = Bounds.mul_nonneg bits power y2 in
@@ -358,21 +365,24 @@ let exp_neg_q q =
         (fun () -> alternating_sum q_one (fun i t -> Q.mul (Q.mul t a) (Q.from_si 1 (i + 1))) n)
         floor_q)
 
-(* The arctangent of 1/k: 1/k - 1/(3k^3) + 1/(5k^5) - ... *)
+(* The arctangent of 1/k: 1/k - 1/(3k^3) + 1/(5k^5) - ...  The sum stops at
+   the first term below 4^-(n+1), one base-4 digit beyond the unit, so that
+   it is within a quarter unit of the series, and is rounded.  (A stop at
+   4^-n, floored, could miss by almost two units: arctan(1/5) at 400.) *)
 let arctan_reciprocal_series k =
   (* 1/k with the sign in the numerator: [Q.from_si] reads a negative
      denominator as an unsigned word. *)
   let a = if k >= 0 then Q.from_si 1 k else Q.from_si (-1) (-k) in
   let a2 = Q.mul a a in
   make (fun n ->
-      let eps = pow4 (-n) in
+      let stop = pow4 (-(n + 1)) in
       let rec loop sum adding i power =
         let power = Q.mul power a2 in
         let t = Q.mul power (Q.from_si 1 (i + 2)) in
-        if Q.cmp (abs_q t) eps < 0 then sum
+        if Q.cmp (abs_q t) stop < 0 then sum
         else loop (if adding then Q.add sum t else Q.sub sum t) (not adding) (i + 2) power
       in
-      approx_q (loop a false 1 a) n)
+      round_q (Q.mul (loop a false 1 a) (pow4 n)))
 
 (* Constants: pi by Machin-like formula over three small arctangents. *)
 
@@ -388,7 +398,11 @@ let pi =
 let half_pi = div pi two
 
 (* The series of e, 2 + 1/2! + 1/3! + ..., shared by every request: it only
-   moves forward. *)
+   moves forward.  A request at n sums until the tail bound term/index falls
+   to 4^-(n+1), one base-4 digit beyond the unit, and answers
+   floor(sum 4^n + 1/4): the sum is below e 4^n by less than a quarter unit,
+   so the result is within one unit.  (A stop at 4^-n, floored, could miss by
+   almost two units.)  The initial sum 2 is good for precision -1. *)
 type e_state = {
   mutable index : int;
   mutable sum : Q.t;
@@ -396,21 +410,24 @@ type e_state = {
   mutable reached : int;  (* the precision [sum] is good for *)
 }
 
-let e_state = { index = 1; sum = q_two; term = q_one; reached = 0 }
+let e_state = { index = 1; sum = q_two; term = q_one; reached = -1 }
+
+let q_quarter = Q.from_si 1 4
+let e_of_sum sum n = floor_q (Q.add (Q.mul sum (pow4 n)) q_quarter)
 
 let e =
   make (fun n ->
       let st = e_state in
-      if n <= st.reached then approx_q st.sum n
+      if n <= st.reached then e_of_sum st.sum n
       else
-        let eps = pow4 (-n) in
+        let stop = pow4 (-(n + 1)) in
         let rec loop i sum term =
-          if Q.cmp (Q.mul term (Q.from_si 1 i)) eps <= 0 then begin
+          if Q.cmp (Q.mul term (Q.from_si 1 i)) stop <= 0 then begin
             st.index <- i;
             st.sum <- sum;
             st.term <- term;
             st.reached <- n;
-            approx_q sum n
+            e_of_sum sum n
           end
           else
             let term = Q.mul term (Q.from_si 1 (i + 1)) in
@@ -420,7 +437,9 @@ let e =
 
 let ln4_series = ln_series_q q_four
 let ln4_bounds = ln_series_bounds q_four
-let ln4 = make (fun n -> decide (fun () -> ln4_bounds n) (fun () -> ln4_series n) floor_q)
+(* The series is below 4^n ln 4 by less than half a unit: rounded, not
+   floored, it stays within one unit. *)
+let ln4 = make (fun n -> decide (fun () -> ln4_bounds n) (fun () -> ln4_series n) round_q)
 
 (* Logarithms and exponentials. *)
 
@@ -529,10 +548,11 @@ let exp x =
             let p2 = pow4 k2 in
             let r = Q.div (Q.from_z (approx x k2)) p2 in
             let ek = approx (exp_q r) k1 in
-            if Z.sgn ek <= 0 then z_zero
-            else
-              ceil_q
-                (Q.mul (Q.sub (Q.div (Q.from_z ek) (pow4 (k1 - n))) q_one) (Q.sub q_one (Q.inv (pow4 k2)))))
+            (* ek is within 1.18 of e^x 4^k1 (one unit, and e^x 4^-1.44 for
+               the error of r), so ek / 4^(k1-n) is within 0.3 of e^x 4^n
+               and its nearest integer within one unit.  (Lowering it by 1
+               and taking the ceiling could miss by 1.3.) *)
+            if Z.sgn ek <= 0 then z_zero else round_q (Q.div (Q.from_z ek) (pow4 (k1 - n))))
 
 let pow x y =
   let lx = ln x in
@@ -608,12 +628,22 @@ let arctan_small x =
       if Z.compare_si a 0 = 0 then z_zero
       else
         let r = Q.from_zs a (Z.ui_pow_ui 4 k) in
-        let c = Q.div (pow4 (n + k)) (Q.add (pow4 ((2 * n) + 2)) (Q.from_z (Z.add (Z.mul a a) a))) in
+        (* 4^(n+k) / (4^2k + a^2 + a) bounds the change of arctan over the
+           unit of a, times 4^n.  4^2k is 4^(2n+2) when k = n + 1; below
+           precision -1, k is 0 and 4^(2n+2) would make the bound 4^-(n+2)
+           for a = -1. *)
+        let c = Q.div (pow4 (n + k)) (Q.add (pow4 (2 * k)) (Q.from_z (Z.add (Z.mul a a) a))) in
         let final s = floor_q (Q.add (Q.div (Q.add s q_one) q_four) c) in
         decide (fun () -> arctan_series_bounds r (n + 1)) (fun () -> arctan_series_q r (n + 1)) final)
 
-(* Beyond 1 the reciprocal is used, and at the unit boundary the
-   double-angle form with d = (1 - x^2) / 2x = cot 2 arctan x. *)
+(* Beyond 1 the reciprocal is used, and near the unit boundary the
+   double-angle form with d = (1 - x^2) / 2x = cot 2 arctan x.  The
+   approximation a of x at precision 1 chooses: |a| <= 2 (|x| < 3/4) the
+   series on x, |a| >= 6 (|x| > 5/4) the series on 1/x, and the double angle
+   for 3 <= |a| <= 5 (1/2 < |x| < 3/2, so |d| < 3/4).  Taking the double
+   angle only at |a| = 4 left the series to run on arguments within a hair of
+   1 (a = 3 for 1 - 2^-40, a = -5 or 5 for their reciprocals), where it needs
+   about 1/(1 - |x|) terms. *)
 let arctan x =
   let a = approx x 1 in
   let h = half_pi in
@@ -621,10 +651,10 @@ let arctan x =
     let tx = mul two x in
     div (sub one (mul x x)) tx
   in
-  if Z.compare_si a (-4) < 0 then neg (add h (arctan_small (inv x)))
-  else if Z.compare_si a (-4) = 0 then div (neg (add h (arctan_small (d ())))) two
-  else if Z.compare_si a 4 = 0 then div (sub h (arctan_small (d ()))) two
-  else if Z.compare_si a 4 > 0 then sub h (arctan_small (inv x))
+  if Z.compare_si a (-5) < 0 then neg (add h (arctan_small (inv x)))
+  else if Z.compare_si a (-3) <= 0 then div (neg (add h (arctan_small (d ())))) two
+  else if Z.compare_si a 5 > 0 then sub h (arctan_small (inv x))
+  else if Z.compare_si a 3 >= 0 then div (sub h (arctan_small (d ()))) two
   else arctan_small x
 
 (* arctan (x / sqrt (1 - x^2)) near 0, arctan (sqrt (1 - x^2) / x) near ±1. *)
