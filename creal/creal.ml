@@ -25,11 +25,29 @@ let q_one = Q.from_si 1 1
 let q_two = Q.from_si 2 1
 let q_four = Q.from_si 4 1
 
+(* The range of precisions.  An approximation at precision n has about 2n
+   bits and its computation holds several numbers of that size: above 2^32
+   (an approximation of 1 GB), a precision raises Out_of_memory before
+   anything is computed.  Below [lowest_precision], a request is answered from the
+   approximation at [lowest_precision], shifted (see [approx]), so that no
+   precision arithmetic overflows and no 4^-n is built for a huge -n. *)
+let max_precision = if Sys.int_size >= 40 then 1 lsl 32 else max_int / 8
+let lowest_precision = -(1 lsl 16)
+
+(* A precision computed as an integer, checked to lie in range. *)
+let to_precision z =
+  if Z.compare_si z max_precision > 0 || Z.compare_si z (-max_precision) < 0 then raise Out_of_memory
+  else Z.to_int z
+
 (* Integer and rational helpers. *)
 
-(* a / 4^k rounded toward minus infinity, or a * 4^-k when k < 0. *)
+(* a / 4^k rounded toward minus infinity, or a * 4^-k when k < 0.  A shift
+   beyond every bit of a leaves 0 or -1. *)
 let scale4 a k =
-  if k = 0 then a else if k > 0 then Z.fdiv_q_2exp a (2 * k) else Z.mul_2exp a (-2 * k)
+  if k = 0 then a
+  else if k > 0 then if k > max_int / 4 then if Z.sgn a < 0 then Z.neg z_one else z_zero else Z.fdiv_q_2exp a (2 * k)
+  else if k < -max_precision then raise Out_of_memory
+  else Z.mul_2exp a (-2 * k)
 
 let floor_q q = Z.fdiv_q (Q.get_num q) (Q.get_den q)
 let ceil_q q = Z.cdiv_q (Q.get_num q) (Q.get_den q)
@@ -39,13 +57,15 @@ let max_q a b = if Q.cmp a b < 0 then b else a
 
 (* The rational 4^k, exactly. *)
 let pow4 k =
-  if k = 0 then Q.from_z z_one
+  if k > max_precision || k < -max_precision then raise Out_of_memory
+  else if k = 0 then Q.from_z z_one
   else if k > 0 then Q.from_z (Z.mul_2exp z_one (2 * k))
   else Q.from_zs z_one (Z.mul_2exp z_one (-2 * k))
 
 (* The rational z / 4^k. *)
 let div_pow4 z k =
-  if k = 0 then Q.from_z z
+  if k > max_precision || k < -max_precision then raise Out_of_memory
+  else if k = 0 then Q.from_z z
   else if k > 0 then Q.from_zs z (Z.mul_2exp z_one (2 * k))
   else Q.from_z (Z.mul_2exp z (-2 * k))
 
@@ -60,15 +80,21 @@ let le a b = Z.compare a b <= 0
 let between a b c = le a b && le b c
 let is_even z = Z.compare (Z.cdiv_r_ui z 2) z_zero = 0
 
-(* Approximation with memoisation. *)
+(* Approximation with memoisation.  A request below [lowest_precision] is
+   the approximation there, shifted: floor(a / 4^k) of an integer a within
+   one unit of y 4^k is within one unit of y, so the bound holds (it is 0 or
+   -1 unless x is astronomically large). *)
 
-let approx x n =
-  match x.cache with
-  | Some (p, a) when n <= p -> scale4 a (p - n)
-  | _ ->
-      let r = x.approx_fn n in
-      x.cache <- Some (n, r);
-      r
+let rec approx x n =
+  if n > max_precision then raise Out_of_memory
+  else if n < lowest_precision then scale4 (approx x lowest_precision) (lowest_precision - n)
+  else
+    match x.cache with
+    | Some (p, a) when n <= p -> scale4 a (p - n)
+    | _ ->
+        let r = x.approx_fn n in
+        x.cache <- Some (n, r);
+        r
 
 let above_one x n = Z.compare_si (Z.abs (approx x n)) 1 > 0
 
@@ -134,7 +160,9 @@ let of_z z =
 let of_int i = of_z (Z.from_int i)
 let of_q q = make (fun n -> approx_q q n)
 let of_float f = of_q (Q.from_float f)
-let to_q x n = Q.div (Q.from_z (approx x n)) (pow4 n)
+let to_q x n =
+  let a = approx x n in
+  if Z.sgn a = 0 then q_zero else Q.div (Q.from_z a) (pow4 n)
 let to_float x n = Q.to_float (to_q x n)
 
 let zero = of_int 0
@@ -215,6 +243,9 @@ let compare x y =
   loop 0
 
 let compare_within k x y =
+  (* The last precision tested, k + 3, must be one an approximation can
+     have. *)
+  if k > max_precision - 3 then raise Out_of_memory;
   let rec loop n =
     let a = approx x n in
     let b = approx y n in
@@ -371,8 +402,8 @@ let exp_neg_q q =
    4^-n, floored, could miss by almost two units: arctan(1/5) at 400.) *)
 let arctan_reciprocal_series k =
   (* 1/k with the sign in the numerator: [Q.from_si] reads a negative
-     denominator as an unsigned word. *)
-  let a = if k >= 0 then Q.from_si 1 k else Q.from_si (-1) (-k) in
+     denominator as an unsigned word, and -k overflows for min_int. *)
+  let a = if k >= 0 then Q.from_si 1 k else Q.from_zs (Z.from_int (-1)) (Z.neg (Z.from_int k)) in
   let a2 = Q.mul a a in
   make (fun n ->
       let stop = pow4 (-(n + 1)) in
@@ -513,7 +544,7 @@ let exp x =
           let d = sub pr one in
           let l = ln (div (add pr one) d) in
           let g = log four (div (of_int 7) l) in
-          let k = Z.to_int (approx g 0) + 1 in
+          let k = to_precision (approx g 0) + 1 in
           let xk = approx x k in
           let f1 = floor_q (ln_q (Q.sub q_one ip) k) in
           let f2 = floor_q (ln_q u k) in
@@ -544,7 +575,7 @@ let exp x =
             let t = Q.div c (pow4 m) in
             let k1 = max 0 (n + 1) in
             let w = max_q (Q.from_si (-k1) 1) t in
-            let k2 = max 1 (max m (k1 + 1 + Z.to_int (ceil_q (Q.add w (Q.from_si 44732 100000))))) in
+            let k2 = max 1 (max m (k1 + 1 + to_precision (ceil_q (Q.add w (Q.from_si 44732 100000))))) in
             let p2 = pow4 k2 in
             let r = Q.div (Q.from_z (approx x k2)) p2 in
             let ek = approx (exp_q r) k1 in
@@ -679,37 +710,64 @@ let arctan_reciprocal k = if k = 1 || k = -1 then arctan (of_int k) else arctan_
 
 (* Text conversion. *)
 
+(* The blanks that the integer reader skips, wherever they stand. *)
+let is_blank c = c = ' ' || c = '\t' || c = '\n' || c = '\011' || c = '\012' || c = '\r'
+
 let of_string s b =
   try
     match String.index_opt s '.' with
     | Some i ->
-        let f = String.length s - i - 1 in
+        (* The fraction's digits: its characters other than blanks, which
+           the integer reader skips too (so "1.5 " is 15/10, not 15/100). *)
+        let f = ref 0 in
+        String.iteri (fun j c -> if j > i && not (is_blank c) then incr f) s;
+        let f = !f in
         let d = Z.ui_pow_ui b f in
-        let n = Z.from_string_base b (String.sub s 0 i ^ String.sub s (i + 1) f) in
+        let n = Z.from_string_base b (String.sub s 0 i ^ String.sub s (i + 1) (String.length s - i - 1)) in
         (* Base 0 with a fraction part gives the denominator 0^f = 0. *)
         if Z.sgn d = 0 then invalid_arg "Creal.of_string";
         of_q (Q.from_zs n d)
     | None -> of_z (Z.from_string_base b s)
   with Invalid_argument _ -> invalid_arg "Creal.of_string"
 
+(* floor(|x| 10^d), from approximations of x: at precision k, with
+   a = approx x k, |x| 10^d lies strictly between (|a| - 1) 10^d / 4^k and
+   (|a| + 1) 10^d / 4^k (and is not negative), and the floor is decided when
+   that interval holds no integer.  The first precision carries two guard
+   digits; while undecided, 8, 16, 32, ... more base-4 digits are asked, up to
+   k0 + 64 more.  An interval still undecided there holds one integer, which
+   |x| 10^d is within 2 10^d / 4^(2 k0 + 64) of: |x| is then a d-digit decimal,
+   or lies below one by less than 10^-(2d+42), and that decimal is the answer.
+   Answers also the sign of the last approximation. *)
+let truncated_digits x d =
+  let k0 = int_of_float (ceil (float_of_int (d + 2) *. Stdlib.log 10.0 /. Stdlib.log 4.0)) in
+  let p10 = Z.ui_pow_ui 10 d in
+  let rec attempt guard =
+    let k = k0 + guard in
+    let signed = approx x k in
+    let a = Z.abs signed in
+    let p4 = Z.mul_2exp z_one (2 * k) in
+    let low = Z.fdiv_q (Z.mul p10 (Z.max z_zero (Z.sub_ui a 1))) p4 in
+    let decided = Z.compare (Z.mul (Z.add_ui a 1) p10) (Z.mul (Z.add_ui low 1) p4) <= 0 in
+    if decided then (low, signed)
+    else if guard >= k0 + 64 then (Z.add_ui low 1, signed)
+    else attempt (if guard = 0 then 8 else min (2 * guard) (k0 + 64))
+  in
+  let digits, a = attempt 0 in
+  (Z.sgn a, digits)
+
 (* The sign of x's approximation, the integer part of |x| and d digits of its
-   fraction, truncated: two guard digits are computed and dropped. *)
+   fraction, truncated. *)
 let decimal_parts x d =
   if d < 0 then invalid_arg "Creal.to_string";
-  let k = int_of_float (ceil (float_of_int (d + 2) *. Stdlib.log 10.0 /. Stdlib.log 4.0)) in
-  let a = approx x k in
-  let p10 = Z.ui_pow_ui 10 (d + 2) in
-  let digits = Z.fdiv_q (Z.mul p10 (Z.abs a)) (Z.ui_pow_ui 4 k) in
+  (* More digits than a precision can have. *)
+  if d > max_precision / 2 then raise Out_of_memory;
+  let sign, digits = truncated_digits x d in
+  let p10 = Z.ui_pow_ui 10 d in
   let ipart = Z.fdiv_q digits p10 in
-  let fpart = Z.sub digits (Z.mul p10 ipart) in
-  let s = Z.to_string_base 10 fpart in
-  let l = String.length s in
-  let fraction =
-    if l <= 2 then String.make d '0'
-    else if l < d + 2 then String.make (d - l + 2) '0' ^ String.sub s 0 (l - 2)
-    else String.sub s 0 d
-  in
-  (Z.sgn a, Z.to_string_base 10 ipart, fraction)
+  let fraction = Z.to_string_base 10 (Z.sub digits (Z.mul p10 ipart)) in
+  let fraction = if d = 0 then "" else String.make (d - String.length fraction) '0' ^ fraction in
+  (sign, Z.to_string_base 10 ipart, fraction)
 
 let to_string x d =
   let sign, ipart, fraction = decimal_parts x d in

@@ -126,8 +126,8 @@ let test_search_by_bisection =
 let test_formula_values _ =
   (* floor((1 + 1 + 2) / 4) *)
   assert_z Z.one (C.approx (C.add (C.of_q (q 3 8)) (C.of_q (q 3 8))) 0);
-  (* ceil(4^5 / 192), 192 being 3 at precision 3 *)
-  assert_z (z 6) (C.approx (C.inv (C.of_int 3)) 2);
+  (* 4^5 / 192 = 5.33 rounded, 192 being 3 at precision 3 *)
+  assert_z (z 5) (C.approx (C.inv (C.of_int 3)) 2);
   assert_z Z.zero (C.approx (C.inv (C.of_int 3)) 0);
   (* floor(sqrt(4^6 * 2)) *)
   assert_z (z 90) (C.approx (C.sqrt C.two) 3)
@@ -172,11 +172,15 @@ let test_start_up_state _ =
   let module F = Creal_fresh in
   let st = F.e_state in
   assert_int 1 st.F.index;
-  assert_int 0 st.F.reached;
+  assert_int (-1) st.F.reached;
   assert_z (z 3) (F.approx F.pi 0);
-  assert_z (z 2) (F.approx F.e 0);
+  (* floor(2 / 4 + 1/4), from the initial sum *)
   assert_z Z.zero (F.approx F.e (-1));
   assert_int 1 st.F.index;
+  assert_int (-1) st.F.reached;
+  (* floor(5/2 + 1/4): the sum to 1/2! is good for precision 0 *)
+  assert_z (z 2) (F.approx F.e 0);
+  assert_int 2 st.F.index;
   assert_int 0 st.F.reached;
   (* 1024 e = 2783.5... *)
   assert_z (z 2783) (F.approx F.e 5);
@@ -184,8 +188,8 @@ let test_start_up_state _ =
   let index = st.F.index in
   assert_bool "the series moved on" (index > 1);
   (* A request below the precision reached reuses the stored sum: 64 e is
-     173.9... *)
-  assert_z (z 173) (F.e.F.approx_fn 3);
+     173.97..., and floor(64 sum + 1/4) is 174. *)
+  assert_z (z 174) (F.e.F.approx_fn 3);
   assert_int index st.F.index;
   assert_int 5 st.F.reached;
   ignore (F.approx F.e 40);
