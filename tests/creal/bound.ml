@@ -172,6 +172,44 @@ let test_e_histories _ =
   (* and through the cache, by shifts *)
   List.iter (fun n -> check n (H.approx H.e n)) [ 2000; 1500; 1; -2 ]
 
+(* Requests that missed the bound by up to two units with the formulas as
+   first written (a partial sum within one unit floored again, a directed
+   rounding after an approximation, a bound term of arctan meant for
+   precisions -1 and up). *)
+let test_former_misses _ =
+  let q = Q.from_si in
+  let of_q (a, b) = (Creal.of_q (q a b), fun () -> FR.from_q (q a b)) in
+  let case label (x, fx) (f, ff) n = ({ label; real = f x; float = (fun () -> ff (fx ())) }, n) in
+  let cases =
+    [ case "exp 3" (of_q (3, 1)) (Creal.exp, FR.exp) 0;
+      case "exp 1/3" (of_q (1, 3)) (Creal.exp, FR.exp) 5;
+      case "inv 1/3" (of_q (1, 3)) (Creal.inv, FR.inv) 0;
+      case "inv (neg (sqrt 4926/170))" (of_q (4926, 170))
+        ((fun x -> Creal.(inv (neg (sqrt x)))), fun x -> FR.inv (FR.neg (FR.sqrt x)))
+        23;
+      case "ln (sqrt 3053/790)" (of_q (3053, 790)) ((fun x -> Creal.ln (Creal.sqrt x)), fun x -> ln_float (FR.sqrt x)) 27;
+      case "arctan_reciprocal 5" (of_q (0, 1))
+        ((fun _ -> Creal.arctan_reciprocal 5), fun _ -> FR.atan (FR.div (FR.from_int 1) (FR.from_int 5)))
+        400;
+      case "arctan -1/2" (of_q (-1, 2)) (Creal.arctan, FR.atan) (-5);
+      case "arctan -1/2" (of_q (-1, 2)) (Creal.arctan, FR.atan) (-20);
+      case "arcsin -1/2" (of_q (-1, 2)) (Creal.arcsin, FR.asin) (-5);
+      case "arccos -1/2" (of_q (-1, 2)) (Creal.arccos, FR.acos) (-20);
+      case "arctan_reciprocal min_int" (of_q (0, 1))
+        ((fun _ -> Creal.arctan_reciprocal min_int), fun _ -> FR.atan (FR.inv (FR.from_z (Z.from_int min_int))))
+        40 ]
+  in
+  List.iter
+    (fun (v, n) ->
+      let a = Creal.approx v.real n in
+      let ok, error = within v.float a n in
+      assert_bool (Printf.sprintf "%s at %d: %s, error %.4f" v.label n (Z.to_string a) error) ok)
+    cases;
+  assert_equal ~printer:Z.to_string (Z.from_int 3) (Creal.approx (Creal.inv (Creal.of_q (q 1 3))) 0);
+  (* 0 or -64 are within one unit of arctan (-1/2) 4^-3, times 4^3 *)
+  let f = Creal.to_float (Creal.arctan (Creal.of_q (q (-1) 2))) (-3) in
+  assert_bool (string_of_float f) (f = 0. || f = -64.)
+
 (* Random rationals, precisions and functions. *)
 let random_case =
   QCheck.(
@@ -198,4 +236,5 @@ let suite =
          "constants and arctan (1/k) to 3000 digits" >:: test_constants;
          "inverse circular functions near +-1" >:: test_near_one;
          "e after request histories" >:: test_e_histories;
+         "the requests that missed" >:: test_former_misses;
          QCheck_ounit.to_ounit2_test test_random ]

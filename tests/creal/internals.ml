@@ -167,6 +167,18 @@ let test_sqrt_raises_on_approximation _ =
     [ 0; 5; -3 ];
   assert_cache None r
 
+(* A precision out of range raises before any cache changes, at the real
+   asked or at the operand whose precision grew out of range. *)
+let test_caches_kept_on_raise _ =
+  let x = C.add C.one C.one in
+  assert_z (z 2) (C.approx x 0);
+  assert_raises Out_of_memory (fun () -> C.approx x max_int);
+  assert_cache (Some (0, z 2)) x;
+  let rec chain k acc = if k = 0 then acc else chain (k - 1) (C.sqrt (List.hd acc) :: acc) in
+  let reals = chain 30 [ C.of_q (q 2 1) ] in
+  assert_raises Out_of_memory (fun () -> C.approx (List.hd reals) 10);
+  List.iter (fun r -> assert_cache None r) reals
+
 (* The start-up state, on an instance that nothing else uses. *)
 let test_start_up_state _ =
   let module F = Creal_fresh in
@@ -305,6 +317,7 @@ let suite =
          "precisions tested by compare and compare_within" >:: test_compare_precisions;
          "pow_int shapes" >:: test_pow_int_shapes;
          "sqrt raises when approximated" >:: test_sqrt_raises_on_approximation;
+         "caches kept on a raise" >:: test_caches_kept_on_raise;
          "start-up state of pi and e" >:: test_start_up_state;
          QCheck_ounit.to_ounit2_test test_bounds_agree_with_exact;
          "bounds are tight and contain the exact sum" >:: test_bounds_tight;
