@@ -22,12 +22,8 @@ let text negative digits d =
 (* MPFR's truncations of |y| to every digit count up to [top], from one
    value at 4 top + 400 bits. *)
 let truncations float top =
-  let saved = !FR.default_prec in
-  FR.default_prec := (4 * top) + 400;
   let y, all =
-    Fun.protect
-      ~finally:(fun () -> FR.default_prec := saved)
-      (fun () ->
+    Bound.with_bits ((4 * top) + 400) (fun () ->
         let y = float () in
         (y, FR.to_z_f (FR.mul (FR.abs y) (FR.from_z (Z.ui_pow_ui 10 top)))))
   in
