@@ -387,14 +387,18 @@ let decide bounds exact final =
       let v = final lo in
       if Z.equal v (final hi) then v else final (exact ())
 
-(* exp(-|q|), for |q| <= 1. *)
+(* exp(-|q|), for |q| <= 1.  The series is summed at precision n + 1, one
+   base-4 digit beyond the unit, so that it is within a quarter unit of
+   exp(-|q|) 4^n once divided by 4, and then rounded.  (Summed at n and
+   floored, it could miss by almost two units; the product in [exp_q]
+   absorbed most of that, but this real keeps the bound itself.) *)
 let exp_neg_q q =
   let a = abs_q q in
   make (fun n ->
       decide
-        (fun () -> alternating_sum_bounds q_one a (fun i -> (1, i + 1)) n)
-        (fun () -> alternating_sum q_one (fun i t -> Q.mul (Q.mul t a) (Q.from_si 1 (i + 1))) n)
-        floor_q)
+        (fun () -> alternating_sum_bounds q_one a (fun i -> (1, i + 1)) (n + 1))
+        (fun () -> alternating_sum q_one (fun i t -> Q.mul (Q.mul t a) (Q.from_si 1 (i + 1))) (n + 1))
+        (fun v -> round_q (Q.div v q_four)))
 
 (* The arctangent of 1/k: 1/k - 1/(3k^3) + 1/(5k^5) - ...  The sum stops at
    the first term below 4^-(n+1), one base-4 digit beyond the unit, so that

@@ -211,6 +211,27 @@ let test_former_misses _ =
   let f = Creal.to_float (Creal.arctan (Creal.of_q (q (-1) 2))) (-3) in
   assert_bool (string_of_float f) (f = 0. || f = -64.)
 
+(* The internal reals that products and sums take as operands: exp(-|q|)
+   of exp, and ln 4 of ln. *)
+let test_internal_reals _ =
+  let module C = Creal_fast in
+  let failures = ref [] in
+  let check label x float n =
+    let a = C.approx x n in
+    let ok, error = within float a n in
+    if not ok then failures := Printf.sprintf "%s at %d: error %.4f" label n error :: !failures
+  in
+  List.iter
+    (fun (num, den) ->
+      let q = Q.from_si num den in
+      let x = C.exp_neg_q q in
+      List.iter
+        (fun n -> check ("exp_neg_q " ^ Q.to_string q) x (fun () -> FR.exp (FR.neg (FR.abs (FR.from_q q)))) n)
+        [ 0; 1; 2; 3; 5; 8; 13; 21; 34; 55; 89; 144; 233; -1; -4 ])
+    [ (-1, 1); (-99, 100); (-2, 3); (-1, 2); (-1, 7); (-3, 100); (-1, 1000); (1, 3); (5, 7); (1, 1) ];
+  List.iter (fun n -> check "ln 4" C.ln4 (fun () -> ln_float (FR.from_int 4)) n) [ 1; 0; 7; 30; 31; 100; 500; 2; -3 ];
+  if !failures <> [] then assert_failure (String.concat "\n" (List.rev !failures))
+
 (* Random rationals, precisions and functions. *)
 let random_case =
   QCheck.(
@@ -238,4 +259,5 @@ let suite =
          "inverse circular functions near +-1" >:: test_near_one;
          "e after request histories" >:: test_e_histories;
          "the requests that missed" >:: test_former_misses;
+         "internal operands" >:: test_internal_reals;
          QCheck_ounit.to_ounit2_test test_random ]
