@@ -242,8 +242,7 @@ let random_case =
 let test_random =
   QCheck.Test.make ~count:400 ~name:"random functions, rationals and precisions" random_case
     (fun (i, (num, den), n) ->
-      let ((name, real, float, domain) as f) = List.nth functions i in
-      ignore f;
+      let name, real, float, domain = List.nth functions i in
       let q = Q.from_si num den in
       QCheck.assume (domain q);
       let a = Creal.approx (real (Creal.of_q q)) n in
