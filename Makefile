@@ -4,7 +4,7 @@
 DEBIAN_PACKAGES = ocaml ocaml-dune ocaml-findlib g++ make libgmp-dev libmpfr-dev \
                   libounit-ocaml-dev libqcheck-ocaml-dev libzarith-ocaml-dev valgrind
 
-.PHONY: all deps build run test test-ocaml bench fuzz check-memory doc clean
+.PHONY: all deps build run test test-ocaml bench fuzz check-memory realprobe-sweep doc clean
 
 all: build
 
@@ -60,6 +60,12 @@ fuzz: deps
 check-memory: deps
 	dune build @install
 	bash tests/memory/run.sh
+
+# realprobe's checks at every precision from 0 to 2000 (a few minutes; the
+# test suite runs a spread of them).
+realprobe-sweep: deps
+	dune build programs/realprobe.exe
+	sh tests/creal/realprobe_sweep.sh 0 2000
 
 # The HTML documentation of the public modules, with Debian's odoc.
 doc: DEBIAN_PACKAGES += ocaml-odoc
