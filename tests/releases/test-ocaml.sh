@@ -120,7 +120,11 @@ prepare_apt() {
   codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
   [ -n "$codename" ] || die "cannot tell the Debian release from /etc/os-release; Debian's source packages are needed"
   mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-  printf 'deb-src http://deb.debian.org/debian %s main\n' "$codename" > "$apt_dir/sources.list"
+  # Signed by Debian's archive key, as the system's own sources are.
+  local keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+  [ -f "$keyring" ] || die "$keyring is missing (Debian package: debian-archive-keyring)"
+  printf 'deb-src [signed-by=%s] http://deb.debian.org/debian %s main\n' "$keyring" "$codename" \
+    > "$apt_dir/sources.list"
   say "fetching Debian's source index for $codename (private apt configuration in $apt_dir)"
   local -a opts; mapfile -t opts < <(apt_options)
   if ! apt-get "${opts[@]}" -qq update > "$logs/apt-update.log" 2>&1; then
