@@ -1,7 +1,10 @@
-(* Results too large for the process, under a small address-space limit
-   (the dune action runs this under ulimit -v 400000, about 400 MB; the
-   bound on a result is then half of it, 1.64e9 bits).  Each case runs in a
-   child process, builds its operands there, and must end as its kind says:
+(* Results too large for the process, under a small address-space limit:
+   the dune action runs this under ulimit -v of 400 MB plus what the runtime
+   maps at start-up (OCaml 5 reserves a few hundred megabytes of address
+   space for its domains' minor heaps; 4.13 a few), and passes that limit in
+   KB as the argument.  The bound on a result is half of the limit (on 4.13
+   about 1.7e9 bits).  Each case runs in a child process, builds its
+   operands there, and must end as its kind says:
    - [over]: Out_of_memory, raised before GMP or MPFR is called (a value
      would mean that a check let through a result above the bound);
    - [under]: a value (the checks do not refuse what fits);
@@ -37,8 +40,24 @@ let cases kind = List.map (fun (name, f) -> Harness.case name (kind f))
 (* 3 * 2^k: k + 2 bits, built without a large intermediate. *)
 let big k = Z.mul_2exp (Z.from_int 3) k
 
-(* The bound under ulimit -v 400000: half of 409 600 000 bytes, in bits. *)
-let bound = 409_600_000 / 2 * 8
+(* What the process maps now, in KB, by /proc/self/statm (in 4 KB pages). *)
+let mapped_kb () =
+  let ic = open_in "/proc/self/statm" in
+  let pages = Scanf.sscanf (input_line ic) "%d" Fun.id in
+  close_in ic;
+  pages * 4
+
+(* Run with --mapped: print what a process of this program maps at start. *)
+let () =
+  if Array.length Sys.argv > 1 && Sys.argv.(1) = "--mapped" then begin
+    print_int (mapped_kb ());
+    exit 0
+  end
+
+(* The address-space limit, in KB, and the bound it sets: half of it, in
+   bits. *)
+let limit_kb = if Array.length Sys.argv > 1 then int_of_string Sys.argv.(1) else 400_000
+let bound = limit_kb * 1024 / 2 * 8
 
 let q_of z = Q.from_z z
 
