@@ -87,9 +87,10 @@ inline double room_limit_bytes() {
 const double mappable_limit_bytes = room_limit_bytes() - room_margin_bytes(room_limit_bytes());
 inline double mappable_bytes() { return mappable_limit_bytes; }
 
-// Bytes the process maps now, by /proc/self/statm: the larger of its whole
-// size (what RLIMIT_AS bounds) and its data (what RLIMIT_DATA bounds) is the
-// size itself.  0 when it cannot be read.
+// Bytes the process takes now, by /proc/self/statm: under a limit, all it
+// maps (its first field, what RLIMIT_AS bounds and RLIMIT_DATA a part of);
+// without one, what is resident (the second), to set against the machine's
+// memory.  0 when it cannot be read.
 inline double mapped_bytes() {
   int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
@@ -98,7 +99,10 @@ inline double mapped_bytes() {
   close(fd);
   if (n <= 0) return 0;
   buf[n] = '\0';
-  return static_cast<double>(strtoul(buf, nullptr, 10)) * static_cast<double>(sysconf(_SC_PAGESIZE));
+  char *rest;
+  unsigned long size = strtoul(buf, &rest, 10), resident = strtoul(rest, nullptr, 10);
+  double pages = static_cast<double>(process_limit_bytes == HUGE_VAL ? resident : size);
+  return pages * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
 // What a call will make and take: its largest result (or text) in bits, and

@@ -12,7 +12,7 @@
 // (pthread_getattr_np; for the main thread glibc derives it from the stack's
 // mapping and RLIMIT_STACK, so it is where the stack may grow to, not where
 // it ends now) and kept in a thread-local variable: the check itself is a
-// comparison of the frame address against it.
+// comparison of the stack pointer against it.
 #pragma once
 
 #include <pthread.h>
@@ -25,7 +25,7 @@ namespace {
 // own work on the way (a collection and its finalizers).
 constexpr uintptr_t dependency_stack_bytes = 512 * 1024;
 
-// The lowest frame address from which a call may still be made: the stack's
+// The lowest stack address from which a call may still be made: the stack's
 // lowest address plus the room above.  0 when the bounds cannot be had (no
 // check then).
 __attribute__((noinline, cold)) uintptr_t compute_stack_floor() {
@@ -47,9 +47,6 @@ __attribute__((noinline, cold)) uintptr_t compute_stack_floor() {
 // room that glibc keeps for libraries loaded later).
 __attribute__((tls_model("initial-exec"))) thread_local uintptr_t stack_floor = 1;
 
-// Raises Stack_overflow when the calling thread's stack has less than
-// dependency_stack_bytes left.  No allocation, so it may come anywhere before
-// the dependency call.
 inline uintptr_t stack_pointer() {
 #if defined(__x86_64__)
   uintptr_t sp;
@@ -60,6 +57,9 @@ inline uintptr_t stack_pointer() {
 #endif
 }
 
+// Raises Stack_overflow when the calling thread's stack has less than
+// dependency_stack_bytes left.  No allocation, so it may come anywhere before
+// the dependency call.
 inline void check_stack() {
   uintptr_t here = stack_pointer();
   if (__builtin_expect(stack_floor == 1, 0)) stack_floor = compute_stack_floor();
