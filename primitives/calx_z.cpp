@@ -140,7 +140,10 @@ value fresh_zz(value a, value b) {
   return fresh2<op, mpz_src_val, mpz_src_val, check, estimate>(a, b);
 }
 
-template <z_binary op, void (*check)(value, value) = no_check2>
+// The in-place forms take the fresh forms' parameters, so that a pair macro
+// hands both the same check; the estimate serves fresh results only (an
+// in-place result reports what its destination grew by).
+template <z_binary op, void (*check)(value, value) = no_check2, size_t (*estimate)(value, value) = operand_bytes2>
 value inplace_zz(value dest, value a, value b) {
   return inplace2<op, mpz_src_val, mpz_src_val, check>(dest, a, b);
 }
@@ -152,7 +155,7 @@ value fresh_zu(value a, value b) {
   return fresh2<op, mpz_src_val, Ulong_val, check, estimate>(a, b);
 }
 
-template <auto op, void (*check)(value, value) = no_check2>
+template <auto op, void (*check)(value, value) = no_check2, size_t (*estimate)(value, value) = first_operand_bytes>
 value inplace_zu(value dest, value a, value b) {
   return inplace2<op, mpz_src_val, Ulong_val, check>(dest, a, b);
 }
@@ -350,11 +353,11 @@ CALX_PRIM _calx_z_to_float(value x) {
 
 #define Z_PAIR_ZZ(name, op, ...)                                                               \
   CALX_PRIM _calx_z_##name(value a, value b) { return fresh_zz<op, ##__VA_ARGS__>(a, b); } \
-  CALX_PRIM _calx_z2_##name(value d, value a, value b) { return inplace_zz<op>(d, a, b); }
+  CALX_PRIM _calx_z2_##name(value d, value a, value b) { return inplace_zz<op, ##__VA_ARGS__>(d, a, b); }
 
 #define Z_PAIR_ZU(name, op, ...)                                                               \
   CALX_PRIM _calx_z_##name(value a, value b) { return fresh_zu<op, ##__VA_ARGS__>(a, b); } \
-  CALX_PRIM _calx_z2_##name(value d, value a, value b) { return inplace_zu<op>(d, a, b); }
+  CALX_PRIM _calx_z2_##name(value d, value a, value b) { return inplace_zu<op, ##__VA_ARGS__>(d, a, b); }
 
 #define Z_PAIR_Z(name, op)                                                   \
   CALX_PRIM _calx_z_##name(value a) { return fresh_z<op>(a); }               \
