@@ -224,6 +224,11 @@ let compare_within k x y =
 
 (* Series over rationals. *)
 
+(* Off, no series is summed by binary splitting (see Series): every one runs
+   term by term, for tests that compare the two ways. *)
+let series_by_splitting = ref true
+let splits r = !series_by_splitting && Series.small_q r
+
 (* x0 - f(0) + f(1) - ..., each term computed from the previous one, until a
    term falls below 4^-n; the sum is returned times 4^n, unrounded. *)
 let alternating_sum x0 f n =
@@ -238,11 +243,13 @@ let alternating_sum x0 f n =
   Q.div (loop x0 0 x0) eps
 
 let arctan_series_q q n =
+  if splits q then Series.arctan_q q n else
   let q2 = Q.mul q q in
   alternating_sum q (fun i t -> Q.mul (Q.mul t q2) (Q.from_si ((2 * i) + 1) ((2 * i) + 3))) n
 
 let rec sin_series_q q n =
   if Q.cmp q q_zero < 0 then Q.neg (sin_series_q (Q.neg q) n)
+  else if splits q then Series.sin_q q n
   else
     let q2 = Q.mul q q in
     alternating_sum q
@@ -256,6 +263,7 @@ let ln_series_q q =
   let y2 = Q.mul y y in
   let d = Q.sub q_one y2 in
   fun n ->
+    if splits q then Series.ln_q q n else
     let eps = pow4 (-n) in
     let rec loop sum i power =
       let power = Q.mul power y2 in
@@ -341,9 +349,11 @@ let series_on_bounds = ref true
 
 (* [final v] for the exact series value v, where [final] is nondecreasing
    and integer-valued: taken from the bounds of v when both ends give the
-   same integer, otherwise from the exact rationals. *)
-let decide bounds exact final =
-  match if !series_on_bounds then bounds () else raise Bounds.Undecided with
+   same integer, otherwise from the exact rationals.  A series that splits
+   (an argument r small in size) goes to the exact rationals at once. *)
+let decide ?r bounds exact final =
+  let split = match r with Some r -> splits r | None -> false in
+  match if !series_on_bounds && not split then bounds () else raise Bounds.Undecided with
   | exception Bounds.Undecided -> final (exact ())
   | lo, hi ->
       let v = final lo in
@@ -353,6 +363,7 @@ let decide bounds exact final =
 let exp_neg_q q =
   let a = abs_q q in
   make (fun n ->
+      if splits a then Series.exp_neg_floor a n else
       decide
         (fun () -> alternating_sum_bounds q_one a (fun i -> (1, i + 1)) n)
         (fun () -> alternating_sum q_one (fun i t -> Q.mul (Q.mul t a) (Q.from_si 1 (i + 1))) n)
@@ -365,6 +376,7 @@ let arctan_reciprocal_series k =
   let a = if k >= 0 then Q.from_si 1 k else Q.from_si (-1) (-k) in
   let a2 = Q.mul a a in
   make (fun n ->
+      if splits a then Series.arctan_approx (Q.get_num a) (Q.get_den a) n else
       let eps = pow4 (-n) in
       let rec loop sum adding i power =
         let power = Q.mul power a2 in
@@ -402,6 +414,17 @@ let e =
   make (fun n ->
       let st = e_state in
       if n <= st.reached then approx_q st.sum n
+      else if !series_by_splitting then begin
+        (* The sum is scaled / index!, the term 1 / index!. *)
+        let factorial = Q.get_den st.term in
+        let scaled = Z.mul (Q.get_num st.sum) (Z.divexact factorial (Q.get_den st.sum)) in
+        let index, factorial, scaled = Series.e_advance ~index:st.index ~factorial ~scaled n in
+        st.index <- index;
+        st.sum <- Q.from_zs scaled factorial;
+        st.term <- Q.from_zs z_one factorial;
+        st.reached <- n;
+        Series.floor_scaled scaled factorial n
+      end
       else
         let eps = pow4 (-n) in
         let rec loop i sum term =
@@ -420,7 +443,9 @@ let e =
 
 let ln4_series = ln_series_q q_four
 let ln4_bounds = ln_series_bounds q_four
-let ln4 = make (fun n -> decide (fun () -> ln4_bounds n) (fun () -> ln4_series n) floor_q)
+let ln4 =
+  make (fun n ->
+      if splits q_four then Series.ln_floor q_four n else decide (fun () -> ln4_bounds n) (fun () -> ln4_series n) floor_q)
 
 (* Logarithms and exponentials. *)
 
@@ -441,7 +466,7 @@ let rec ln x =
         let r = Q.div (Q.from_z a) (pow4 k) in
         let c = Q.div (pow4 n) (Q.from_z a) in
         let final l = floor_q (Q.add (Q.div (Q.add l q_one) (pow4 w)) c) in
-        decide (fun () -> ln_q_bounds r (n + w)) (fun () -> ln_q r (n + w)) final)
+        decide ~r (fun () -> ln_q_bounds r (n + w)) (fun () -> ln_q r (n + w)) final)
 
 let log b x =
   let lb = ln b in
@@ -592,7 +617,7 @@ let sin x =
             floor_q (Q.add (Q.div (Q.add s q_one) sixteen) c)
           else ceil_q (Q.sub (Q.div (Q.sub s q_one) sixteen) c)
         in
-        sign (decide (fun () -> sin_series_bounds r (n + 2)) (fun () -> sin_series_q r (n + 2)) final))
+        sign (decide ~r (fun () -> sin_series_bounds r (n + 2)) (fun () -> sin_series_q r (n + 2)) final))
 
 let cos x = sin (sub half_pi x)
 
@@ -610,7 +635,7 @@ let arctan_small x =
         let r = Q.from_zs a (Z.ui_pow_ui 4 k) in
         let c = Q.div (pow4 (n + k)) (Q.add (pow4 ((2 * n) + 2)) (Q.from_z (Z.add (Z.mul a a) a))) in
         let final s = floor_q (Q.add (Q.div (Q.add s q_one) q_four) c) in
-        decide (fun () -> arctan_series_bounds r (n + 1)) (fun () -> arctan_series_q r (n + 1)) final)
+        decide ~r (fun () -> arctan_series_bounds r (n + 1)) (fun () -> arctan_series_q r (n + 1)) final)
 
 (* Beyond 1 the reciprocal is used, and at the unit boundary the
    double-angle form with d = (1 - x^2) / 2x = cot 2 arctan x. *)

@@ -224,7 +224,9 @@ end
 module Fast = Expressions (Creal_fast)
 module Exact = Expressions (Creal_exact)
 
-let () = Creal_exact.series_on_bounds := false
+let () =
+  Creal_exact.series_on_bounds := false;
+  Creal_exact.series_by_splitting := false
 
 (* Rationals up to 8 in magnitude, with numerators and denominators of
    several digits. *)
