@@ -243,13 +243,13 @@ let alternating_sum x0 f n =
   Q.div (loop x0 0 x0) eps
 
 let arctan_series_q q n =
-  if splits q then Series.arctan_q q n else
+  if splits q then Series.scaled_q (Series.arctan (Q.get_num q) (Q.get_den q) n) n else
   let q2 = Q.mul q q in
   alternating_sum q (fun i t -> Q.mul (Q.mul t q2) (Q.from_si ((2 * i) + 1) ((2 * i) + 3))) n
 
 let rec sin_series_q q n =
   if Q.cmp q q_zero < 0 then Q.neg (sin_series_q (Q.neg q) n)
-  else if splits q then Series.sin_q q n
+  else if splits q then Series.scaled_q (Series.sin q n) n
   else
     let q2 = Q.mul q q in
     alternating_sum q
@@ -263,7 +263,7 @@ let ln_series_q q =
   let y2 = Q.mul y y in
   let d = Q.sub q_one y2 in
   fun n ->
-    if splits q then Series.ln_q q n else
+    if splits q then Series.scaled_q (Series.ln q n) n else
     let eps = pow4 (-n) in
     let rec loop sum i power =
       let power = Q.mul power y2 in
@@ -363,7 +363,7 @@ let decide ?r bounds exact final =
 let exp_neg_q q =
   let a = abs_q q in
   make (fun n ->
-      if splits a then Series.exp_neg_floor a n else
+      if splits a then Series.floor_scaled (Series.exp_neg a n) n else
       decide
         (fun () -> alternating_sum_bounds q_one a (fun i -> (1, i + 1)) n)
         (fun () -> alternating_sum q_one (fun i t -> Q.mul (Q.mul t a) (Q.from_si 1 (i + 1))) n)
@@ -376,7 +376,7 @@ let arctan_reciprocal_series k =
   let a = if k >= 0 then Q.from_si 1 k else Q.from_si (-1) (-k) in
   let a2 = Q.mul a a in
   make (fun n ->
-      if splits a then Series.arctan_approx (Q.get_num a) (Q.get_den a) n else
+      if splits a then Series.floor_scaled (Series.arctan (Q.get_num a) (Q.get_den a) n) n else
       let eps = pow4 (-n) in
       let rec loop sum adding i power =
         let power = Q.mul power a2 in
@@ -423,7 +423,7 @@ let e =
         st.sum <- Q.from_zs scaled factorial;
         st.term <- Q.from_zs z_one factorial;
         st.reached <- n;
-        Series.floor_scaled scaled factorial n
+        Series.floor_scaled (scaled, factorial) n
       end
       else
         let eps = pow4 (-n) in
@@ -445,7 +445,7 @@ let ln4_series = ln_series_q q_four
 let ln4_bounds = ln_series_bounds q_four
 let ln4 =
   make (fun n ->
-      if splits q_four then Series.ln_floor q_four n else decide (fun () -> ln4_bounds n) (fun () -> ln4_series n) floor_q)
+      if splits q_four then Series.floor_scaled (Series.ln q_four n) n else decide (fun () -> ln4_bounds n) (fun () -> ln4_series n) floor_q)
 
 (* Logarithms and exponentials. *)
 

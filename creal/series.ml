@@ -105,14 +105,18 @@ let stop terms ~strict ~from ~c_from th =
   and next j c = scan (j + 1) (c +. terms.log2_ratio (j + 1)) in
   scan from c_from
 
-(* floor(t 4^n / d) for d > 0. *)
-let floor_scaled t d n =
+(* A partial sum as a fraction (t, d), d > 0. *)
+
+(* floor(t 4^n / d) *)
+let floor_scaled (t, d) n =
   if n >= 0 then Z.fdiv_q (Z.mul_2exp t (2 * n)) d else Z.fdiv_q t (Z.mul_2exp d (-2 * n))
 
-(* t 4^n / d as a rational. *)
-let scaled_q t d n = if n >= 0 then Q.from_zs (Z.mul_2exp t (2 * n)) d else Q.from_zs t (Z.mul_2exp d (-2 * n))
+(* t 4^n / d as a rational *)
+let scaled_q (t, d) n = if n >= 0 then Q.from_zs (Z.mul_2exp t (2 * n)) d else Q.from_zs t (Z.mul_2exp d (-2 * n))
 
-(* The series. *)
+(* The series.  Each takes the precision m of its stop test, whose
+   threshold is 4^-m (times a factor for the logarithm), and answers its
+   partial sum. *)
 
 (* u / v + sign u^3 / (3 v^3) + u^5 / (5 v^5) + ..., with sign -1 for the
    arctangent and 1 for the logarithm's series. *)
@@ -129,57 +133,34 @@ let odd_powers ~alternating u v =
         let e = (2 * j) + 1 in
         (Z.abs (Z.pow_ui u e), Z.mul_ui (Z.pow_ui v e) e)) }
 
-(* The arctangent of 1/k, or of any rational u / v (v > 0), at precision n:
-   the alternating sum of the terms above stopped at the first one below
-   4^-n, floored at n. *)
-let arctan_approx u v n =
-  let terms = odd_powers ~alternating:true u v in
-  let count = stop terms ~strict:true ~from:1 ~c_from:(3. *. (log2_z u -. log2_z v)) (pow4_neg n) in
-  let t, d = sum terms 0 count in
-  floor_scaled t d n
-
-(* The arctangent series of a rational q at precision n, times 4^n and
-   unrounded: the same sum as [arctan_approx]. *)
-let arctan_q r n =
-  let u = Q.get_num r and v = Q.get_den r in
-  if Z.sgn u = 0 then Q.from_z u
+(* The arctangent series of u / v (v > 0): u/v - u^3/(3 v^3) + ..., up to
+   the first term below 4^-m in magnitude, that term excluded. *)
+let arctan u v m =
+  if Z.sgn u = 0 then (u, z_one)
   else
     let terms = odd_powers ~alternating:true u v in
-    let count = stop terms ~strict:true ~from:1 ~c_from:(3. *. (log2_z u -. log2_z v)) (pow4_neg n) in
-    let t, d = sum terms 0 count in
-    scaled_q t d n
+    let count = stop terms ~strict:true ~from:1 ~c_from:(3. *. (log2_z u -. log2_z v)) (pow4_neg m) in
+    sum terms 0 count
 
-(* 4^n ln r for r > 1, from 2 (y + y^3/3 + y^5/5 + ...), y = (r-1)/(r+1):
-   the sum stops at the first term t with t / (1 - y^2) < 4^-n. *)
-let ln_parts r n =
+(* For r > 1, 2 (y + y^3/3 + y^5/5 + ...), y = (r-1)/(r+1), up to the first
+   term t with t / (1 - y^2) < 4^-m (a bound of the tail from t on). *)
+let ln r m =
   let y = Q.div (Q.sub r (Q.from_si 1 1)) (Q.add r (Q.from_si 1 1)) in
   let u = Q.get_num y and v = Q.get_den y in
   let terms = odd_powers ~alternating:false u v in
   let v2 = Z.mul v v in
-  (* t / d < eps  <=>  t < eps d, d = (v^2 - u^2) / v^2 *)
-  let th = pow4_times n (Z.sub v2 (Z.mul u u), v2) in
+  (* t / d < 4^-m  <=>  t < 4^-m d, d = (v^2 - u^2) / v^2 *)
+  let th = pow4_times m (Z.sub v2 (Z.mul u u), v2) in
   let count = stop terms ~strict:true ~from:1 ~c_from:(3. *. (log2_z u -. log2_z v)) th in
   let t, d = sum terms 0 count in
   (Z.mul_2exp t 1, d)
 
-let ln_q r n =
-  let t, d = ln_parts r n in
-  scaled_q t d n
-
-let ln_floor r n =
-  let t, d = ln_parts r n in
-  floor_scaled t d n
-
-(* Whether the logarithm's series of r > 1 splits well: y = (r-1)/(r+1)
-   small in size. *)
-let ln_small r = small_q r
-
-(* 1 - a + a^2/2! - a^3/3! + ..., a = u / v >= 0, stopped at the first term
-   below 4^-n, floored at n: exp(-a). *)
-let exp_neg_floor a n =
+(* For a = u / v >= 0, 1 - a + a^2/2! - a^3/3! + ..., up to the first term
+   below 4^-m. *)
+let exp_neg a m =
   let u = Q.get_num a and v = Q.get_den a in
+  let lu = log2_z u and lv = log2_z v in
   let terms =
-    let lu = log2_z u and lv = log2_z v in
     { leaf =
         (fun j -> if j = 0 then { p = z_one; q = z_one; b = z_one; t = z_one } else { p = Z.neg u; q = Z.mul_ui v j; b = z_one; t = Z.neg u });
       with_b = false;
@@ -187,15 +168,14 @@ let exp_neg_floor a n =
       log2_extra = (fun _ -> 0.);
       magnitude = (fun j -> (Z.pow_ui u j, Z.mul (Z.pow_ui v j) (Z.fac_ui j))) }
   in
-  let count = stop terms ~strict:true ~from:1 ~c_from:(terms.log2_ratio 1) (pow4_neg n) in
-  let t, d = sum terms 0 count in
-  floor_scaled t d n
+  let count = stop terms ~strict:true ~from:1 ~c_from:(terms.log2_ratio 1) (pow4_neg m) in
+  sum terms 0 count
 
-(* q - q^3/3! + q^5/5! - ..., q = u / v >= 0, stopped at the first term
-   below 4^-n, times 4^n and unrounded. *)
-let sin_q r n =
+(* For r = u / v >= 0, r - r^3/3! + r^5/5! - ..., up to the first term below
+   4^-m. *)
+let sin r m =
   let u = Q.get_num r and v = Q.get_den r in
-  if Z.sgn u = 0 then Q.from_z u
+  if Z.sgn u = 0 then (u, z_one)
   else
     let u2 = Z.mul u u and v2 = Z.mul v v in
     let lu = log2_z u and lv = log2_z v in
@@ -212,15 +192,14 @@ let sin_q r n =
             let e = (2 * j) + 1 in
             (Z.pow_ui u e, Z.mul (Z.pow_ui v e) (Z.fac_ui e))) }
     in
-    let count = stop terms ~strict:true ~from:1 ~c_from:(lu -. lv +. terms.log2_ratio 1) (pow4_neg n) in
-    let t, d = sum terms 0 count in
-    scaled_q t d n
+    let count = stop terms ~strict:true ~from:1 ~c_from:(lu -. lv +. terms.log2_ratio 1) (pow4_neg m) in
+    sum terms 0 count
 
-(* The series of e, 1 + 1 + 1/2! + 1/3! + ..., continued from its state:
-   [index] i and [scaled] = i! times the sum of the terms up to 1/i!.  The
-   loop stops at the first i (from the stored one) with 1/(i! i) <= 4^-n,
-   having added every term up to 1/i!.  Answers the new index, i! and
-   i! times the new sum. *)
+(* The series of e, 1 + 1 + 1/2! + 1/3! + ..., continued from a state:
+   [index] i, [factorial] i! and [scaled], i! times the sum of the terms up
+   to 1/i!.  It stops at the first i, from the stored one on, with
+   1/(i! i) <= 4^-m, having added every term up to 1/i!, and answers the new
+   index, factorial and scaled sum. *)
 let e_terms =
   { leaf = (fun j -> { p = z_one; q = Z.from_int j; b = z_one; t = z_one });
     with_b = false;
@@ -228,13 +207,12 @@ let e_terms =
     log2_extra = (fun j -> Float.log2 (float_of_int j));
     magnitude = (fun j -> (z_one, Z.mul_ui (Z.fac_ui j) j)) }
 
-let e_advance ~index ~factorial ~scaled n =
-  (* log2 (1/index!) *)
-  let rec log2_fact acc m = if m < 2 then acc else log2_fact (acc +. Float.log2 (float_of_int m)) (m - 1) in
-  let last = stop e_terms ~strict:false ~from:index ~c_from:(-.log2_fact 0. index) (pow4_neg n) in
+let e_advance ~index ~factorial ~scaled m =
+  let rec log2_factorial acc k = if k < 2 then acc else log2_factorial (acc +. Float.log2 (float_of_int k)) (k - 1) in
+  let last = stop e_terms ~strict:false ~from:index ~c_from:(-.log2_factorial 0. index) (pow4_neg m) in
   if last = index then (index, factorial, scaled)
   else
-    (* The terms 1/(index+1)! .. 1/last! are T / Q times 1/index!, Q being
-       last! / index!. *)
+    (* The terms 1/(index+1)! .. 1/last! are T / Q times 1/index!, with
+       Q = last! / index!. *)
     let t, q = sum e_terms (index + 1) (last + 1) in
     (last, Z.mul factorial q, Z.add (Z.mul scaled q) t)
