@@ -53,6 +53,14 @@ check-memory: deps
 	dune build @install
 	bash tests/memory/run.sh
 
+# realprobe's display at 10000 digits, byte for byte as before its series were
+# summed faster (tests/creal/realprobe_fixtures.sh writes the reference).
+.PHONY: test-realprobe-long
+test-realprobe-long: deps
+	dune build ./programs/realprobe.exe
+	./_build/default/programs/realprobe.exe -p 10000 | cmp - tests/creal/realprobe_10000.txt
+	@echo "realprobe -p 10000: as before"
+
 doc:
 	@if command -v odoc >/dev/null; then dune build @doc && echo "HTML in _build/default/_doc/_html"; \
 	else echo "odoc is not installed (it is not packaged for this Debian release): opam install odoc"; fi

@@ -1,0 +1,176 @@
+(* The series summed by binary splitting against the same series term by
+   term, on two instances of the module that only this suite uses, so that
+   both see the same requests: Creal_split as shipped, Creal_old
+   with splitting off (its series on fixed-point bounds with the exact
+   rationals behind them, which the internals suite compares with the exact
+   rationals alone).  Every answer must be the same integer or rational, in
+   every request order, and the series of e must leave the same state. *)
+
+open OUnit2
+module Z = Numbra.Z
+module Q = Numbra.Q
+module F = Creal_split
+module O = Creal_old
+
+let () = O.series_by_splitting := false
+let q = Q.from_si
+
+let same_z ~msg a b =
+  if not (Z.equal a b) then assert_failure (Printf.sprintf "%s: %s by splitting, %s term by term" msg (Z.to_string a) (Z.to_string b))
+
+let same_q ~msg a b =
+  let show r = Printf.sprintf "%.17g" (Q.to_float r) in
+  if Q.cmp a b <> 0 then assert_failure (Printf.sprintf "%s: %s by splitting, %s term by term" msg (show a) (show b))
+
+(* The same reals in both instances. *)
+module type REALS = sig
+  type t
+
+  val approx : t -> int -> Z.t
+  val of_int : int -> t
+  val of_q : Q.t -> t
+  val one : t
+  val pi : t
+  val e : t
+  val add : t -> t -> t
+  val div : t -> t -> t
+  val sqrt : t -> t
+  val ln : t -> t
+  val exp : t -> t
+  val sin : t -> t
+  val cos : t -> t
+  val arctan : t -> t
+  val arctan_reciprocal : int -> t
+  val pow_int : t -> int -> t
+end
+
+module Values (R : REALS) = struct
+  let rec iterate f k x = if k = 0 then x else iterate f (k - 1) (f x)
+  let nested_ln c = R.ln (R.add R.one (R.ln (R.add R.one (R.ln (R.add R.one c)))))
+
+  (* realprobe's fifteen, each built when asked for, in realprobe's order. *)
+  let fifteen =
+    [ (fun () -> R.div (R.add R.one (R.sqrt (R.of_int 5))) (R.of_int 2));
+      (fun () -> R.e);
+      (fun () -> R.pi);
+      (fun () -> R.sqrt R.pi);
+      (fun () -> R.sin R.e);
+      (fun () -> R.cos R.e);
+      (fun () -> iterate R.sin 3 R.one);
+      (fun () -> iterate R.cos 3 R.one);
+      (fun () -> iterate R.exp 3 R.one);
+      (fun () -> R.ln R.pi);
+      (fun () -> nested_ln R.pi);
+      (fun () -> nested_ln R.e);
+      (fun () -> R.sin (R.pow_int (R.of_int 10) 50));
+      (fun () -> R.cos (R.pow_int (R.of_int 10) 50));
+      (fun () -> R.arctan R.one) ]
+
+  (* The functions on short rationals, where the series split. *)
+  let rationals = [ q 1 2; q (-3) 7; q 5 1; q 22 7; q (-1) 1; q 1 1000; q 355 113; q (-7) 3; q 3 1; q 1 3 ]
+  let reciprocals = [ 2; 3; 5; 18; 57; 239; -7; -239; 1000; max_int ]
+
+  let functions =
+    List.concat_map
+      (fun r ->
+        let x () = R.of_q r in
+        let name f = Printf.sprintf "%s %s" f (Q.to_string r) in
+        [ (name "exp", fun () -> R.exp (x ()));
+          (name "ln |.|", fun () -> R.ln (R.of_q (Q.abs r)));
+          (name "sin", fun () -> R.sin (x ()));
+          (name "cos", fun () -> R.cos (x ()));
+          (name "arctan", fun () -> R.arctan (x ())) ])
+      rationals
+    @ List.map (fun k -> (Printf.sprintf "arctan_reciprocal %d" k, fun () -> R.arctan_reciprocal k)) reciprocals
+end
+
+module VF = Values (F)
+module VO = Values (O)
+
+let low = [ -7; -1; 0; 1; 2; 3; 5; 10; 31 ]
+let medium = [ 120; 700; 2500 ]
+
+(* The same requests on both sides: [cached] asks one real for every
+   precision in turn, growing (so that coarser requests later come from its
+   cache); otherwise every request goes to a freshly built real, from the
+   highest precision down. *)
+let compare_requests ~cached name fast old precisions =
+  if cached then begin
+    let x = fast () and y = old () in
+    List.iter (fun n -> same_z ~msg:(Printf.sprintf "%s at %d" name n) (F.approx x n) (O.approx y n)) precisions
+  end
+  else
+    List.iter
+      (fun n -> same_z ~msg:(Printf.sprintf "%s at %d, fresh" name n) (F.approx (fast ()) n) (O.approx (old ()) n))
+      (List.rev precisions)
+
+let test_functions _ =
+  List.iter2
+    (fun (name, fast) (_, old) ->
+      compare_requests ~cached:true name fast old (low @ [ 200 ]);
+      compare_requests ~cached:false name fast old [ 3; 64; 1000 ])
+    VF.functions VO.functions
+
+let test_fifteen _ =
+  List.iteri
+    (fun i (fast, old) ->
+      let name = Printf.sprintf "value %d" (i + 1) in
+      compare_requests ~cached:false name fast old [ 1; 40; 600 ];
+      compare_requests ~cached:true name fast old (low @ medium))
+    (List.combine VF.fifteen VO.fifteen)
+
+(* e's shared state after the same request histories, asked of its
+   approximation function directly so that its cache does not answer. *)
+let test_e_state _ =
+  let state () =
+    let f = F.e_state and o = O.e_state in
+    (f.F.index = o.O.index && Q.cmp f.F.sum o.O.sum = 0 && Q.cmp f.F.term o.O.term = 0 && f.F.reached = o.O.reached, f.F.index)
+  in
+  List.iter
+    (fun n ->
+      same_z ~msg:(Printf.sprintf "e at %d" n) (F.e.F.approx_fn n) (O.e.O.approx_fn n);
+      let agree, index = state () in
+      assert_bool (Printf.sprintf "e's state after %d (index %d)" n index) agree)
+    [ -3; 0; 1; 2; 3; 2; 7; 8; 9; 40; 41; 39; 300; 310; 311; 1200; 1201; 1500 ]
+
+(* The series themselves, near their stop thresholds: short rationals at
+   every precision from -8 to 120, where the float estimate of a term comes
+   close to 4^-n now and then (a term equal to the threshold, as 1/1! at 0
+   in exp(-1) or 1/(2! 2) = 4^-1 in e, must not stop a strict test). *)
+let small_rational =
+  QCheck.(
+    map
+      (fun (num, den) -> q num den)
+      (pair (int_range (-60) 60) (oneofl [ 1; 2; 3; 4; 7; 8; 16; 64; 100; 1024 ])))
+
+let test_series =
+  QCheck.Test.make ~count:120 ~name:"each series by splitting = term by term"
+    (QCheck.pair small_rational (QCheck.int_range (-8) 120))
+    (fun (r, n) ->
+      let msg name = Printf.sprintf "%s %s at %d" name (Q.to_string r) n in
+      let a = Q.abs r in
+      (* Arguments where each series is defined and converges. *)
+      let below_one = Q.div r (Q.add a (q 1 1)) in
+      let unit = Q.div a (Q.add a (q 1 1)) in
+      same_q ~msg:(msg "arctan") (F.arctan_series_q below_one n) (O.arctan_series_q below_one n);
+      same_q ~msg:(msg "sin") (F.sin_series_q r n) (O.sin_series_q r n);
+      if Q.sgn r <> 0 then same_q ~msg:(msg "ln") (F.ln_q a n) (O.ln_q a n);
+      same_z ~msg:(msg "exp(-|.|)") (F.approx (F.exp_neg_q unit) n) (O.approx (O.exp_neg_q unit) n);
+      true)
+
+let test_boundaries _ =
+  List.iter
+    (fun (name, fast, old) -> List.iter (fun n -> same_z ~msg:(Printf.sprintf "%s at %d" name n) (fast n) (old n)) (List.init 30 (fun i -> i - 6)))
+    [ ("exp(-1)", (fun n -> F.approx (F.exp_neg_q Q.one) n), fun n -> O.approx (O.exp_neg_q Q.one) n);
+      ("exp(-1/2)", (fun n -> F.approx (F.exp_neg_q (q 1 2)) n), fun n -> O.approx (O.exp_neg_q (q 1 2)) n);
+      ("arctan 1/2", (fun n -> F.approx (F.arctan_reciprocal 2) n), fun n -> O.approx (O.arctan_reciprocal 2) n);
+      ("arctan 1/4", (fun n -> (F.arctan_reciprocal 4).F.approx_fn n), fun n -> (O.arctan_reciprocal 4).O.approx_fn n);
+      ("ln 4", (fun n -> F.ln4.F.approx_fn n), fun n -> O.ln4.O.approx_fn n) ]
+
+let suite =
+  "splitting"
+  >::: [ "e's state" >:: test_e_state;
+         "exp, ln, sin, cos, arctan of short rationals" >:: test_functions;
+         "realprobe's fifteen values" >:: test_fifteen;
+         QCheck_ounit.to_ounit2_test test_series;
+         "series at their thresholds" >:: test_boundaries ]
