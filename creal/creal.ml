@@ -224,10 +224,13 @@ let compare_within k x y =
 
 (* Series over rationals. *)
 
-(* Off, no series is summed by binary splitting (see Series): every one runs
-   term by term, for tests that compare the two ways. *)
-let series_by_splitting = ref true
-let splits r = !series_by_splitting && Series.small_q r
+(* Off, every approximation is computed the way its formula is written:
+   each series term by term, exp's shortcut test through its own chain of
+   logarithms.  On, the series of short rationals are summed by binary
+   splitting (see Series) and the chain is skipped, with the same results;
+   tests compare the two ways. *)
+let fast_paths = ref true
+let splits r = !fast_paths && Series.small_q r
 
 (* x0 - f(0) + f(1) - ..., each term computed from the previous one, until a
    term falls below 4^-n; the sum is returned times 4^n, unrounded. *)
@@ -414,7 +417,7 @@ let e =
   make (fun n ->
       let st = e_state in
       if n <= st.reached then approx_q st.sum n
-      else if !series_by_splitting then begin
+      else if !fast_paths then begin
         (* The sum is scaled / index!, the term 1 / index!. *)
         let factorial = Q.get_den st.term in
         let scaled = Z.mul (Q.get_num st.sum) (Z.divexact factorial (Q.get_den st.sum)) in
@@ -516,10 +519,20 @@ let exp x =
       (* Is exp(x) 4^n within one unit of floor(4^n)? *)
       let shortcut =
         if n > 0 then begin
-          let d = sub pr one in
-          let l = ln (div (add pr one) d) in
-          let g = log four (div (of_int 7) l) in
-          let k = Z.to_int (approx g 0) + 1 in
+          let k =
+            if !fast_paths then
+              (* g = log4 (7 / L) with L = ln ((4^n + 1) / (4^n - 1)), which
+                 is 2 / 4^n (1 + 4^-2n / 3 + ...): g = n + log4 3.5 - ..., n
+                 plus 0.888 (at n = 1) to 0.904; its approximation at 0, a
+                 product rounded to the nearest integer with an error below
+                 0.2, is n + 1. *)
+              n + 2
+            else
+              let d = sub pr one in
+              let l = ln (div (add pr one) d) in
+              let g = log four (div (of_int 7) l) in
+              Z.to_int (approx g 0) + 1
+          in
           let xk = approx x k in
           let f1 = floor_q (ln_q (Q.sub q_one ip) k) in
           let f2 = floor_q (ln_q u k) in

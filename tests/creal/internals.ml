@@ -226,7 +226,7 @@ module Exact = Expressions (Creal_exact)
 
 let () =
   Creal_exact.series_on_bounds := false;
-  Creal_exact.series_by_splitting := false
+  Creal_exact.fast_paths := false
 
 (* Rationals up to 8 in magnitude, with numerators and denominators of
    several digits. *)

@@ -12,7 +12,7 @@ module Q = Numbra.Q
 module F = Creal_split
 module O = Creal_old
 
-let () = O.series_by_splitting := false
+let () = O.fast_paths := false
 let q = Q.from_si
 
 let same_z ~msg a b =
@@ -167,10 +167,24 @@ let test_boundaries _ =
       ("arctan 1/4", (fun n -> (F.arctan_reciprocal 4).F.approx_fn n), fun n -> (O.arctan_reciprocal 4).O.approx_fn n);
       ("ln 4", (fun n -> F.ln4.F.approx_fn n), fun n -> O.ln4.O.approx_fn n) ]
 
+(* exp's shortcut test approximates x at k = approx (g, 0) + 1, g being
+   log4 (7 / ln ((4^n + 1) / (4^n - 1))); the fast path takes k = n + 2. *)
+let test_shortcut_precision _ =
+  List.iter
+    (fun n ->
+      let open Creal in
+      let p = of_q (Q.from_z (Z.mul_2exp Z.one (2 * n))) in
+      let d = p -! one in
+      let l = ln ((p +! one) /! d) in
+      let g = log (of_int 4) (of_int 7 /! l) in
+      assert_equal ~msg:(string_of_int n) ~printer:string_of_int (n + 1) (Z.to_int (approx g 0)))
+    (List.init 400 succ @ [ 1000; 2000 ])
+
 let suite =
   "splitting"
   >::: [ "e's state" >:: test_e_state;
          "exp, ln, sin, cos, arctan of short rationals" >:: test_functions;
          "realprobe's fifteen values" >:: test_fifteen;
          QCheck_ounit.to_ounit2_test test_series;
-         "series at their thresholds" >:: test_boundaries ]
+         "series at their thresholds" >:: test_boundaries;
+         "the precision of exp's shortcut test" >:: test_shortcut_precision ]
