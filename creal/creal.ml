@@ -353,9 +353,24 @@ let series_on_bounds = ref true
 (* [final v] for the exact series value v, where [final] is nondecreasing
    and integer-valued: taken from the bounds of v when both ends give the
    same integer, otherwise from the exact rationals.  A series that splits
-   (an argument r small in size) goes to the exact rationals at once. *)
-let decide ?r bounds exact final =
+   (an argument r small in size) goes to the exact rationals at once; one
+   on a longer argument first tries [bracket] (see Brackets), whose bounds
+   of v settle it when both ends give the same integer. *)
+let decide ?r ?bracket bounds exact final =
   let split = match r with Some r -> splits r | None -> false in
+  let bracketed =
+    match bracket with
+    | Some b when !fast_paths && not split -> (
+        match b () with
+        | Some (lo, hi) ->
+            let v = final lo in
+            if Z.equal v (final hi) then Some v else None
+        | None -> None)
+    | _ -> None
+  in
+  match bracketed with
+  | Some v -> v
+  | None ->
   match if !series_on_bounds && not split then bounds () else raise Bounds.Undecided with
   | exception Bounds.Undecided -> final (exact ())
   | lo, hi ->
@@ -367,7 +382,7 @@ let exp_neg_q q =
   let a = abs_q q in
   make (fun n ->
       if splits a then Series.floor_scaled (Series.exp_neg a n) n else
-      decide
+      decide ~bracket:(fun () -> Brackets.exp_neg a n)
         (fun () -> alternating_sum_bounds q_one a (fun i -> (1, i + 1)) n)
         (fun () -> alternating_sum q_one (fun i t -> Q.mul (Q.mul t a) (Q.from_si 1 (i + 1))) n)
         floor_q)
@@ -469,7 +484,7 @@ let rec ln x =
         let r = Q.div (Q.from_z a) (pow4 k) in
         let c = Q.div (pow4 n) (Q.from_z a) in
         let final l = floor_q (Q.add (Q.div (Q.add l q_one) (pow4 w)) c) in
-        decide ~r (fun () -> ln_q_bounds r (n + w)) (fun () -> ln_q r (n + w)) final)
+        decide ~r ~bracket:(fun () -> Brackets.ln r (n + w)) (fun () -> ln_q_bounds r (n + w)) (fun () -> ln_q r (n + w)) final)
 
 let log b x =
   let lb = ln b in
@@ -630,7 +645,7 @@ let sin x =
             floor_q (Q.add (Q.div (Q.add s q_one) sixteen) c)
           else ceil_q (Q.sub (Q.div (Q.sub s q_one) sixteen) c)
         in
-        sign (decide ~r (fun () -> sin_series_bounds r (n + 2)) (fun () -> sin_series_q r (n + 2)) final))
+        sign (decide ~r ~bracket:(fun () -> Brackets.sin r (n + 2)) (fun () -> sin_series_bounds r (n + 2)) (fun () -> sin_series_q r (n + 2)) final))
 
 let cos x = sin (sub half_pi x)
 
@@ -648,7 +663,7 @@ let arctan_small x =
         let r = Q.from_zs a (Z.ui_pow_ui 4 k) in
         let c = Q.div (pow4 (n + k)) (Q.add (pow4 ((2 * n) + 2)) (Q.from_z (Z.add (Z.mul a a) a))) in
         let final s = floor_q (Q.add (Q.div (Q.add s q_one) q_four) c) in
-        decide ~r (fun () -> arctan_series_bounds r (n + 1)) (fun () -> arctan_series_q r (n + 1)) final)
+        decide ~r ~bracket:(fun () -> Brackets.arctan r (n + 1)) (fun () -> arctan_series_bounds r (n + 1)) (fun () -> arctan_series_q r (n + 1)) final)
 
 (* Beyond 1 the reciprocal is used, and at the unit boundary the
    double-angle form with d = (1 - x^2) / 2x = cot 2 arctan x. *)

@@ -82,28 +82,36 @@ let pow4_times n (a, b) =
 
 let pow4_neg n = pow4_times n (z_one, z_one)
 
+(* The least j >= from at which the quantity of index j lies below a
+   threshold of log2 [log2_threshold], where log2 of the quantity is
+   [c -. log2_extra j], c being [c_from] at [from] and growing by
+   [log2_ratio j] at each index.  Where the estimate lies within a margin of
+   the threshold, [exact j] decides.  The estimates are sums of
+   floating-point logarithms, each within a few units of 10^-16 of its
+   value: the margin is far wider than their accumulated error. *)
+let first_below ~from ~c_from ~log2_ratio ~log2_extra ~log2_threshold ~exact =
+  let rec scan j c =
+    let l = c -. log2_extra j in
+    if l = neg_infinity then j
+    else
+      let margin = 1e-2 +. (1e-12 *. float_of_int (j - from + 1) *. (Float.abs c +. 64.)) in
+      if l > log2_threshold +. margin then next j c
+      else if l < log2_threshold -. margin then j
+      else if exact j then j
+      else next j c
+  and next j c = scan (j + 1) (c +. log2_ratio (j + 1)) in
+  scan from c_from
+
 (* The least j >= from at which  |term j| < threshold  ([strict]) or
    |term j| <= threshold  holds, where [c_from] is log2 of the cumulative
-   part of term [from] (its products of p and q).  The estimates are sums of
-   floating-point logarithms, each within a few units of 10^-16 of its
-   value: the margin below is far wider than their accumulated error. *)
+   part of term [from] (its products of p and q). *)
 let stop terms ~strict ~from ~c_from th =
   let exact j =
     let a, b = terms.magnitude j in
     let c = Z.compare (Z.mul a th.den) (Z.mul th.num b) in
     if strict then c < 0 else c <= 0
   in
-  let rec scan j c =
-    let l = c -. terms.log2_extra j in
-    if l = neg_infinity then j
-    else
-      let margin = 1e-2 +. (1e-12 *. float_of_int (j - from + 1) *. (Float.abs c +. 64.)) in
-      if l > th.log2 +. margin then next j c
-      else if l < th.log2 -. margin then j
-      else if exact j then j
-      else next j c
-  and next j c = scan (j + 1) (c +. terms.log2_ratio (j + 1)) in
-  scan from c_from
+  first_below ~from ~c_from ~log2_ratio:terms.log2_ratio ~log2_extra:terms.log2_extra ~log2_threshold:th.log2 ~exact
 
 (* A partial sum as a fraction (t, d), d > 0. *)
 
