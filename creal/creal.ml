@@ -60,6 +60,21 @@ let le a b = Z.compare a b <= 0
 let between a b c = le a b && le b c
 let is_even z = Z.compare (Z.cdiv_r_ui z 2) z_zero = 0
 
+
+(* Off, every approximation is computed the way its formula is written:
+   each series term by term, exp's shortcut test through its own chain of
+   logarithms, every digit search step by step.  On, the same results come
+   faster: the series of short rationals are summed by binary splitting
+   (see Series), those of long ones bracketed (see Brackets), the chain is
+   skipped and a search for the digits of an exact zero ends early.  Tests
+   compare the two ways. *)
+let fast_paths = ref true
+
+(* While a probe runs (see [probe]), every change to a cache or to the state
+   of e is logged here with its undoing. *)
+let undo_log : (unit -> unit) list ref option ref = ref None
+let logged undo = match !undo_log with Some log -> log := undo :: !log | None -> ()
+
 (* Approximation with memoisation. *)
 
 let approx x n =
@@ -67,8 +82,33 @@ let approx x n =
   | Some (p, a) when n <= p -> scale4 a (p - n)
   | _ ->
       let r = x.approx_fn n in
+      (let old = x.cache in
+       logged (fun () -> x.cache <- old));
       x.cache <- Some (n, r);
       r
+
+(* [f ()] with every change it makes to caches logged: answers its result,
+   and whether it is kept; the changes are undone when [keep] refuses the
+   result or [f] raises. *)
+let probe f keep =
+  let log = ref [] and outer = !undo_log in
+  let undo () = List.iter (fun u -> u ()) !log in
+  undo_log := Some log;
+  match f () with
+  | v ->
+      undo_log := outer;
+      if keep v then begin
+        (match outer with Some o -> o := !log @ !o | None -> ());
+        true
+      end
+      else begin
+        undo ();
+        false
+      end
+  | exception _ ->
+      undo_log := outer;
+      undo ();
+      false
 
 let above_one x n = Z.compare_si (Z.abs (approx x n)) 1 > 0
 
@@ -90,6 +130,13 @@ let rec least test lo hi =
    the approximation exceeds 1 in magnitude, or up from 1 until it does.
    The upward scan stops at [limit] when one is given.
 
+   A bounded scan that has seen exact zeros up to precision 4 (a factor
+   such as 1 - x^2 at x = 1) asks for the approximation at limit - 1: 0
+   there means |x| < 4^-(limit-1), so that every approximation below it is
+   within one unit of a value under 1/4, 0 or ±1, and the scan would go on
+   to the limit: it answers the limit at once.  Any other answer is undone
+   and the scan goes on step by step.
+
    While the scan stays at precisions the cache answers, it sees fixed
    values with an upward-closed test: the answer is then found by
    bisection, and it is the one the step-by-step scan would give. *)
@@ -109,7 +156,20 @@ let msd_search limit x =
         down (-1)
   else
     let stop n = match limit with Some l -> n >= l | None -> false in
-    let rec up n = if stop n then n else if above_one x n then n else up (n + 1) in
+    let probed = ref false in
+    let zero_up_to_limit n =
+      match limit with
+      | Some l when !fast_paths && (not !probed) && n >= 4 && l - 1 > n + 1 && Z.sgn (approx x n) = 0 ->
+          probed := true;
+          probe (fun () -> approx x (l - 1)) (fun a -> Z.sgn a = 0)
+      | _ -> false
+    in
+    let rec up n =
+      if stop n then n
+      else if above_one x n then n
+      else if zero_up_to_limit n then Option.get limit
+      else up (n + 1)
+    in
     match x.cache with
     | Some (p, a) when p >= 1 ->
         let top = match limit with Some l -> min p (max 1 l - 1) | None -> p in
@@ -121,6 +181,7 @@ let msd x =
   | Some m -> m
   | None ->
       let m = msd_search None x in
+      logged (fun () -> x.msd_cache <- None);
       x.msd_cache <- Some m;
       m
 
@@ -224,12 +285,6 @@ let compare_within k x y =
 
 (* Series over rationals. *)
 
-(* Off, every approximation is computed the way its formula is written:
-   each series term by term, exp's shortcut test through its own chain of
-   logarithms.  On, the series of short rationals are summed by binary
-   splitting (see Series) and the chain is skipped, with the same results;
-   tests compare the two ways. *)
-let fast_paths = ref true
 let splits r = !fast_paths && Series.small_q r
 
 (* x0 - f(0) + f(1) - ..., each term computed from the previous one, until a
@@ -437,6 +492,12 @@ let e =
         let factorial = Q.get_den st.term in
         let scaled = Z.mul (Q.get_num st.sum) (Z.divexact factorial (Q.get_den st.sum)) in
         let index, factorial, scaled = Series.e_advance ~index:st.index ~factorial ~scaled n in
+        (let { index; sum; term; reached } = st in
+         logged (fun () ->
+             st.index <- index;
+             st.sum <- sum;
+             st.term <- term;
+             st.reached <- reached));
         st.index <- index;
         st.sum <- Q.from_zs scaled factorial;
         st.term <- Q.from_zs z_one factorial;
@@ -516,6 +577,7 @@ let msd_below limit x =
       let m = msd_bounded limit x in
       if m >= limit then None
       else begin
+        logged (fun () -> x.msd_cache <- None);
         x.msd_cache <- Some m;
         Some m
       end
