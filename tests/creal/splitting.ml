@@ -26,6 +26,11 @@ let same_q ~msg a b =
 module type REALS = sig
   type t
 
+  val zero : t
+  val two : t
+  val neg : t -> t
+  val sub : t -> t -> t
+  val mul : t -> t -> t
   val approx : t -> int -> Z.t
   val of_int : int -> t
   val of_q : Q.t -> t
@@ -82,6 +87,26 @@ module Values (R : REALS) = struct
           (name "arctan", fun () -> R.arctan (x ())) ])
       rationals
     @ List.map (fun k -> (Printf.sprintf "arctan_reciprocal %d" k, fun () -> R.arctan_reciprocal k)) reciprocals
+
+  (* On irrational arguments, where the series run on long rationals; and
+     products with a factor that is exactly zero, or tiny. *)
+  let s2 () = R.sqrt R.two
+  let exactly_zero () = R.sub R.one (R.mul R.one R.one)
+
+  let irrational =
+    [ ("sin sqrt 2", fun () -> R.sin (s2 ()));
+      ("cos -sqrt 5", fun () -> R.cos (R.neg (R.sqrt (R.of_int 5))));
+      ("exp -sqrt 2", fun () -> R.exp (R.neg (s2 ())));
+      ("exp sqrt 2", fun () -> R.exp (s2 ()));
+      ("ln sqrt 3", fun () -> R.ln (R.sqrt (R.of_int 3)));
+      ("ln 1/sqrt 7", fun () -> R.ln (R.div R.one (R.sqrt (R.of_int 7))));
+      ("arctan (sqrt 2 - 1)", fun () -> R.arctan (R.sub (s2 ()) R.one));
+      ("arctan -sqrt 2", fun () -> R.arctan (R.neg (s2 ())));
+      ("arctan -1", fun () -> R.arctan (R.neg R.one));
+      ("0 * sqrt 2", fun () -> R.mul (exactly_zero ()) (s2 ()));
+      ("sqrt 2 * 0", fun () -> R.mul (s2 ()) (exactly_zero ()));
+      ("4^-30 * sqrt 2", fun () -> R.mul (R.of_q (Q.from_zs Z.one (Z.mul_2exp Z.one 60))) (s2 ()));
+      ("(1 - sqrt 2 sqrt 2 / 2) * pi", fun () -> R.mul (R.sub R.one (R.div (R.mul (s2 ()) (s2 ())) R.two)) R.pi) ]
 end
 
 module VF = Values (F)
@@ -110,6 +135,13 @@ let test_functions _ =
       compare_requests ~cached:true name fast old (low @ [ 200 ]);
       compare_requests ~cached:false name fast old [ 3; 64; 1000 ])
     VF.functions VO.functions
+
+let test_irrational _ =
+  List.iter2
+    (fun (name, fast) (_, old) ->
+      compare_requests ~cached:true name fast old (low @ [ 90; 400; 1500 ]);
+      compare_requests ~cached:false name fast old [ 0; 30; 700 ])
+    VF.irrational VO.irrational
 
 let test_fifteen _ =
   List.iteri
@@ -167,6 +199,38 @@ let test_boundaries _ =
       ("arctan 1/4", (fun n -> (F.arctan_reciprocal 4).F.approx_fn n), fun n -> (O.arctan_reciprocal 4).O.approx_fn n);
       ("ln 4", (fun n -> F.ln4.F.approx_fn n), fun n -> O.ln4.O.approx_fn n) ]
 
+(* A bounded digit search on a tiny real that is not zero: the probe at the
+   limit is undone, and the search ends where the step-by-step one does,
+   with the same cache. *)
+let test_probe_undone _ =
+  let tiny = Q.from_zs Z.one (Z.mul_2exp Z.one 50) in
+  let f = F.of_q tiny and o = O.of_q tiny in
+  assert_equal ~printer:string_of_int (O.msd_bounded 60 o) (F.msd_bounded 60 f);
+  let show = function None -> "none" | Some (p, a) -> Printf.sprintf "(%d, %s)" p (Z.to_string a) in
+  assert_equal ~printer:show (O.(o.cache)) (F.(f.cache))
+    ~cmp:(fun a b -> match (a, b) with Some (p, a), Some (p', a') -> p = p' && Z.equal a a' | None, None -> true | _ -> false)
+
+(* The brackets of the series on a long argument contain the term-by-term
+   value and are far narrower than a unit, so that they settle it. *)
+let test_brackets_tight _ =
+  let r = Q.from_zs (F.approx (F.sqrt F.two) 120) (Z.mul_2exp Z.one 240) in
+  let half = Q.div r (q 2 1) in
+  List.iter
+    (fun (name, bracket, exact) ->
+      match bracket with
+      | None -> assert_failure (name ^ ": no bracket")
+      | Some (lo, hi) ->
+          assert_bool (name ^ " contains") (Q.cmp lo exact <= 0 && Q.cmp exact hi <= 0);
+          assert_bool (name ^ " is tight") (Q.cmp (Q.sub hi lo) (q 1 (1 lsl 40)) < 0))
+    [ ("sin", Brackets.sin r 150, O.sin_series_q r 150);
+      ("sin -", Brackets.sin (Q.neg r) 150, O.sin_series_q (Q.neg r) 150);
+      ("arctan", Brackets.arctan (Q.neg half) 150, O.arctan_series_q (Q.neg half) 150);
+      ("ln", Brackets.ln r 150, O.ln_q r 150);
+      ("ln of the inverse", Brackets.ln (Q.inv r) 150, O.ln_q (Q.inv r) 150);
+      ( "exp",
+        Brackets.exp_neg half 150,
+        O.alternating_sum Q.one (fun i t -> Q.mul (Q.mul t half) (q 1 (i + 1))) 150 ) ]
+
 (* exp's shortcut test approximates x at k = approx (g, 0) + 1, g being
    log4 (7 / ln ((4^n + 1) / (4^n - 1))); the fast path takes k = n + 2. *)
 let test_shortcut_precision _ =
@@ -185,6 +249,9 @@ let suite =
   >::: [ "e's state" >:: test_e_state;
          "exp, ln, sin, cos, arctan of short rationals" >:: test_functions;
          "realprobe's fifteen values" >:: test_fifteen;
+         "functions of irrationals, products with zero" >:: test_irrational;
+         "a probe for a zero undone" >:: test_probe_undone;
+         "brackets contain the series and are tight" >:: test_brackets_tight;
          QCheck_ounit.to_ounit2_test test_series;
          "series at their thresholds" >:: test_boundaries;
          "the precision of exp's shortcut test" >:: test_shortcut_precision ]
