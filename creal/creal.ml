@@ -408,14 +408,14 @@ let series_on_bounds = ref true
 (* [final v] for the exact series value v, where [final] is nondecreasing
    and integer-valued: taken from the bounds of v when both ends give the
    same integer, otherwise from the exact rationals.  A series that splits
-   (an argument r small in size) goes to the exact rationals at once; one
-   on a longer argument first tries [bracket] (see Brackets), whose bounds
-   of v settle it when both ends give the same integer. *)
+   (an argument r small in size) goes to the exact rationals at once.
+   Before either, [bracket] (see Brackets) may give bounds of v that settle
+   it when both ends give the same integer. *)
 let decide ?r ?bracket bounds exact final =
   let split = match r with Some r -> splits r | None -> false in
   let bracketed =
     match bracket with
-    | Some b when !fast_paths && not split -> (
+    | Some b when !fast_paths -> (
         match b () with
         | Some (lo, hi) ->
             let v = final lo in
@@ -522,9 +522,11 @@ let e =
 
 let ln4_series = ln_series_q q_four
 let ln4_bounds = ln_series_bounds q_four
+(* One MPFR logarithm and a bracket settle the sum more cheaply than
+   splitting its 1.4 n terms. *)
 let ln4 =
   make (fun n ->
-      if splits q_four then Series.floor_scaled (Series.ln q_four n) n else decide (fun () -> ln4_bounds n) (fun () -> ln4_series n) floor_q)
+      decide ~r:q_four ~bracket:(fun () -> Brackets.ln q_four n) (fun () -> ln4_bounds n) (fun () -> ln4_series n) floor_q)
 
 (* Logarithms and exponentials. *)
 
