@@ -24,27 +24,16 @@ let same_q ~msg a b =
 
 (* The same reals in both instances. *)
 module type REALS = sig
-  type t
+  include Internals.REALS
 
-  val zero : t
   val two : t
   val neg : t -> t
   val sub : t -> t -> t
   val mul : t -> t -> t
-  val approx : t -> int -> Z.t
   val of_int : int -> t
-  val of_q : Q.t -> t
-  val one : t
   val pi : t
   val e : t
-  val add : t -> t -> t
   val div : t -> t -> t
-  val sqrt : t -> t
-  val ln : t -> t
-  val exp : t -> t
-  val sin : t -> t
-  val cos : t -> t
-  val arctan : t -> t
   val arctan_reciprocal : int -> t
   val pow_int : t -> int -> t
 end
