@@ -16,9 +16,9 @@
    bounds hold, a function raises [Cannot] and the caller sums the series
    itself.
 
-   Each function answers bounds of the value the term-by-term series
-   answers: the partial sum times 4^m, m being the precision of the stop
-   test. *)
+   Each function takes the precision m of the stop test (its threshold is
+   4^-m) and answers bounds of the partial sum times 4^scale (by default
+   4^m, as the term-by-term series answers it). *)
 
 module Z = Numbra.Z
 module Q = Numbra.Q
@@ -112,14 +112,21 @@ let tail ~alternating ~term ~next ~rest n =
   in
   sum n (lo_n, hi_n) (Q.from_si 0 1, Q.from_si 0 1) 0
 
-(* (f - R) 4^m, f in [f_lo, f_hi], R in [r_lo, r_hi] *)
-let scaled m (f_lo, f_hi) (r_lo, r_hi) =
-  let p = Q.from_z (Z.mul_2exp z_one (2 * m)) in
-  (Q.mul (Q.sub f_lo r_hi) p, Q.mul (Q.sub f_hi r_lo) p)
+(* f - R, f in [f_lo, f_hi], R in [r_lo, r_hi] *)
+let difference (f_lo, f_hi) (r_lo, r_hi) = (Q.sub f_lo r_hi, Q.sub f_hi r_lo)
 
 let neg (lo, hi) = (Q.neg hi, Q.neg lo)
 
-let attempt f = try Some (f ()) with Cannot -> None
+(* The bounds of [f ()] times 4^scale, or None. *)
+let attempt ?scale m f =
+  try
+    if m < least_precision then raise Cannot;
+    let lo, hi = f () in
+    let scale = Option.value scale ~default:m in
+    if scale < 0 then raise Cannot;
+    let p = Q.from_z (Z.mul_2exp z_one (2 * scale)) in
+    Some (Q.mul lo p, Q.mul hi p)
+  with Cannot -> None
 
 (* The sine series of r >= 0: r - r^3/3! + r^5/5! - ..., stopped at the first
    term below 4^-m. *)
@@ -142,11 +149,10 @@ let sin_nonneg r m =
     (X.div_ui low down (X.mul low down lo x2_lo) k, X.div_ui low up (X.mul low up hi x2_hi) k)
   in
   let r_bounds = tail ~alternating:true ~term ~next ~rest:q_of_fr n in
-  scaled m (widen (X.sin (precision m) nearest x) 1) r_bounds
+  difference (widen (X.sin (precision m) nearest x) 1) r_bounds
 
-let sin r m =
-  attempt (fun () ->
-      if m < least_precision then raise Cannot;
+let sin ?scale r m =
+  attempt ?scale m (fun () ->
       if Q.sgn r < 0 then neg (sin_nonneg (Q.neg r) m) else sin_nonneg r m)
 
 (* The arctangent series of 0 < r < 1: r - r^3/3 + r^5/5 - ... *)
@@ -164,17 +170,16 @@ let arctan_pos r m =
     (X.div_ui low down (X.pow_ui low down x e) e, X.div_ui low up (X.pow_ui low up x e) e)
   in
   let r_bounds = tail ~alternating:true ~term ~next:(fun j _ -> term (j + 1)) ~rest:q_of_fr n in
-  scaled m (widen (X.atan (precision m) nearest x) 1) r_bounds
+  difference (widen (X.atan (precision m) nearest x) 1) r_bounds
 
-let arctan r m =
-  attempt (fun () ->
-      if m < least_precision then raise Cannot;
+let arctan ?scale r m =
+  attempt ?scale m (fun () ->
       if Q.sgn r < 0 then neg (arctan_pos (Q.neg r) m) else arctan_pos r m)
 
 (* 1 - a + a^2/2! - ..., 0 < a <= 1: exp(-a). *)
-let exp_neg a m =
-  attempt (fun () ->
-      if m < least_precision || Q.cmp a (Q.from_si 1 1) > 0 then raise Cannot;
+let exp_neg ?scale a m =
+  attempt ?scale m (fun () ->
+      if Q.cmp a (Q.from_si 1 1) > 0 then raise Cannot;
       let x = exact_fr a in
       let la = log2_q a in
       let ratio j = la -. Float.log2 (float_of_int j) in
@@ -189,7 +194,7 @@ let exp_neg a m =
       let r_bounds = tail ~alternating:true ~term ~next ~rest:q_of_fr n in
       (* exp(-a): negating the exact a is exact. *)
       let f = X.exp (precision m) nearest (X.neg (numbits (Q.get_num a) + 2) nearest x) in
-      scaled m (widen f 1) r_bounds)
+      difference (widen f 1) r_bounds)
 
 (* For q > 1, 2 (y + y^3/3 + y^5/5 + ...), y = (q-1)/(q+1), stopped at the
    first term t with t / (1 - y^2) < 4^-m: 2 (atanh y - R). *)
@@ -218,15 +223,15 @@ let ln_above_one q m =
   let p = precision m in
   let f = X.atanh p nearest (X.from_q p nearest y) in
   let ulps = 2 + int_of_float (Float.ceil (1.01 /. (1. -. (yf *. yf)))) in
-  let lo, hi = scaled m (widen f ulps) r_bounds in
+  let lo, hi = difference (widen f ulps) r_bounds in
   let two = Q.from_si 2 1 in
   (Q.mul two lo, Q.mul two hi)
 
 (* Bounds of what ln_q q answers at m: the series on q, or on 1 / q negated
    when q < 1. *)
-let ln q m =
-  attempt (fun () ->
-      if m < least_precision || Q.sgn q <= 0 then raise Cannot;
+let ln ?scale q m =
+  attempt ?scale m (fun () ->
+      if Q.sgn q <= 0 then raise Cannot;
       let c = Q.cmp q (Q.from_si 1 1) in
       if c = 0 then (Q.from_si 0 1, Q.from_si 0 1)
       else if c < 0 then neg (ln_above_one (Q.inv q) m)
