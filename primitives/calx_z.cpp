@@ -217,12 +217,13 @@ value pair_z_long(value z, long n) {
 namespace {
 
 void check_finite(double x, const char *op) {
-  if (!isfinite(x)) caml_invalid_argument(op);
+  if (!isfinite(x)) invalid_argument_because(op, "not a finite float");
 }
 
 // The text must be a whole integer in a base GMP reads, with no NUL inside.
-bool readable_text(value base, value text) {
-  return valid_input_base(Long_val(base)) && caml_string_is_c_safe(text);
+void check_readable_text(value base, value text, const char *op) {
+  if (!valid_input_base(Long_val(base))) invalid_argument_because(op, "invalid base");
+  if (!caml_string_is_c_safe(text)) invalid_argument_because(op, "invalid digit");
 }
 
 }  // namespace
@@ -252,12 +253,12 @@ CALX_PRIM _calx_z_from_int(value n) {
 CALX_PRIM _calx_z_from_string_base(value base, value text) {
   CAMLparam2(base, text);
   CAMLlocal1(r);
-  if (!readable_text(base, text)) caml_invalid_argument("Numbra.Z.from_string_base");
+  check_readable_text(base, text, "Numbra.Z.from_string_base");
   r = alloc_mpz(caml_string_length(text) / 2);
   // The block holds an initialised integer whether or not the text reads, so
   // raising afterwards leaves nothing behind that the collector cannot clear.
   if (mpz_init_set_str(mpz_val(r), String_val(text), Int_val(base)) != 0)
-    caml_invalid_argument("Numbra.Z.from_string_base");
+    caml_invalid_argument("Numbra.Z.from_string_base: invalid digit");
   CAMLreturn(r);
 }
 
@@ -279,7 +280,7 @@ CALX_PRIM _calx_z2_from_int(value dest, value n) {
 // read leaves the destination as it was.
 CALX_PRIM _calx_z2_from_string_base(value dest, value base, value text) {
   CAMLparam3(dest, base, text);
-  if (!readable_text(base, text)) caml_invalid_argument("Numbra.Z2.from_string_base");
+  check_readable_text(base, text, "Numbra.Z2.from_string_base");
   mpz_t scratch;
   mpz_init(scratch);
   bool ok = mpz_set_str(scratch, String_val(text), Int_val(base)) == 0;
@@ -289,7 +290,7 @@ CALX_PRIM _calx_z2_from_string_base(value dest, value base, value text) {
     account_growth(before, mpz_alloc_bytes(mpz_val(dest)));
   }
   mpz_clear(scratch);
-  if (!ok) caml_invalid_argument("Numbra.Z2.from_string_base");
+  if (!ok) caml_invalid_argument("Numbra.Z2.from_string_base: invalid digit");
   CAMLreturn(Val_unit);
 }
 
@@ -303,7 +304,7 @@ CALX_PRIM _calx_z2_from_float(value dest, value x) {
 CALX_PRIM _calx_z_to_string_base(value base, value x) {
   CAMLparam2(base, x);
   CAMLlocal1(s);
-  if (!valid_output_base(Long_val(base))) caml_invalid_argument("Numbra.Z.to_string_base");
+  if (!valid_output_base(Long_val(base))) caml_invalid_argument("Numbra.Z.to_string_base: invalid base");
   char *digits = mpz_get_str(nullptr, Int_val(base), mpz_val(x));
   s = copy_text(digits);
   free_gmp_text(digits);
@@ -359,21 +360,18 @@ void check_ui_pow(value a, value e) {
 
 // Roots of negative integers are refused where they are not real.
 void check_sqrt(value a) {
-  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.sqrt");
+  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.sqrt: negative argument");
 }
 void check_sqrt2(value a) {
-  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z2.sqrt");
+  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z2.sqrt: negative argument");
 }
-bool bad_root(value a, value degree) {
+void check_root_of(value a, value degree, const char *op) {
   unsigned long k = Ulong_val(degree);
-  return k == 0 || (k % 2 == 0 && mpz_sgn(mpz_val(a)) < 0);
+  if (k == 0) invalid_argument_because(op, "degree 0");
+  if (k % 2 == 0 && mpz_sgn(mpz_val(a)) < 0) invalid_argument_because(op, "even root of a negative integer");
 }
-void check_root(value a, value degree) {
-  if (bad_root(a, degree)) caml_invalid_argument("Numbra.Z.root");
-}
-void check_root2(value a, value degree) {
-  if (bad_root(a, degree)) caml_invalid_argument("Numbra.Z2.root");
-}
+void check_root(value a, value degree) { check_root_of(a, degree, "Numbra.Z.root"); }
+void check_root2(value a, value degree) { check_root_of(a, degree, "Numbra.Z2.root"); }
 void root(mpz_ptr r, mpz_srcptr a, unsigned long k) { mpz_root(r, a, k); }
 
 // A zero modulus, or a negative exponent of a base without an inverse, is a
@@ -448,7 +446,7 @@ CALX_PRIM _calx_z2_sqrt(value d, value a) { return inplace_z<mpz_sqrt, check_sqr
 CALX_PRIM _calx_z_sqrtrem(value a) {
   CAMLparam1(a);
   CAMLlocal3(s, r, tuple);
-  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.sqrtrem");
+  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.sqrtrem: negative argument");
   s = alloc_init_mpz(operand_bytes1(a) / 2);
   r = alloc_init_mpz(operand_bytes1(a) / 2);
   mpz_sqrtrem(mpz_val(s), mpz_val(r), mpz_val(a));
@@ -667,7 +665,7 @@ CALX_PRIM _calx_z_invert(value a, value m) {
 CALX_PRIM _calx_z_remove(value a, value f) {
   CAMLparam2(a, f);
   CAMLlocal1(r);
-  if (mpz_cmpabs_ui(mpz_val(f), 1) <= 0) caml_invalid_argument("Numbra.Z.remove");
+  if (mpz_cmpabs_ui(mpz_val(f), 1) <= 0) caml_invalid_argument("Numbra.Z.remove: factor 0, 1 or -1");
   r = alloc_init_mpz(operand_bytes1(a));
   long count = static_cast<long>(mpz_remove(mpz_val(r), mpz_val(a), mpz_val(f)));
   CAMLreturn(pair_z_long(r, count));
@@ -715,8 +713,63 @@ CALX_PRIM _calx_z_rrandomb(value state, value n) { return fresh_random_bits<mpz_
 CALX_PRIM _calx_z_urandomm(value state, value n) {
   CAMLparam2(state, n);
   CAMLlocal1(r);
-  if (mpz_sgn(mpz_val(n)) <= 0) caml_invalid_argument("Numbra.Z.urandomm");
+  if (mpz_sgn(mpz_val(n)) <= 0) caml_invalid_argument("Numbra.Z.urandomm: bound not positive");
   r = alloc_init_mpz(operand_bytes1(n));
   mpz_urandomm(mpz_val(r), randstate_val(state), mpz_val(n));
   CAMLreturn(r);
+}
+
+// ---------------------------------------------------------------------------
+// Roots with remainder, the Kronecker symbol, primorials, double factorials,
+// Lucas numbers and single bits.  Their degrees and arguments are signed
+// host integers: a negative one is refused where GMP would read it as a huge
+// unsigned word.
+
+namespace {
+
+// A root's degree must be positive, and odd for a negative radicand.
+void check_signed_root(value a, value degree) {
+  long k = Long_val(degree);
+  if (k <= 0) caml_invalid_argument("Numbra.Z.rootrem: degree not positive");
+  if (k % 2 == 0 && mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.rootrem: even root of a negative integer");
+}
+
+// The product of the primes up to n is below e^(1.01624 n).
+void check_primorial(value n) { check_result_bits(1.4662 * static_cast<double>(Ulong_val(n)) + 64); }
+// n!! squared is n! times n!! / (n - 1)!!, which is at most n.
+void check_2fac(value n) {
+  double dn = static_cast<double>(Ulong_val(n));
+  check_result_bits((log2_factorial(dn) + log2(dn + 1)) / 2 + 2);
+}
+// L(n) has about n log2(golden ratio) bits, like F(n).
+void check_lucnum(value n) { check_result_bits(0.6943 * static_cast<double>(Ulong_val(n)) + 2); }
+
+}  // namespace
+
+// (root, a - root^k), the root truncated toward zero.
+CALX_PRIM _calx_z_rootrem(value a, value degree) {
+  CAMLparam2(a, degree);
+  CAMLlocal3(root, rem, tuple);
+  check_signed_root(a, degree);
+  root = alloc_init_mpz(operand_bytes1(a) / static_cast<size_t>(Long_val(degree)));
+  rem = alloc_init_mpz(operand_bytes1(a));
+  mpz_rootrem(mpz_val(root), mpz_val(rem), mpz_val(a), Ulong_val(degree));
+  tuple = caml_alloc_tuple(2);
+  Store_field(tuple, 0, root);
+  Store_field(tuple, 1, rem);
+  CAMLreturn(tuple);
+}
+
+CALX_PRIM _calx_z_kronecker(value a, value b) { return Val_long(mpz_kronecker(mpz_val(a), mpz_val(b))); }
+
+CALX_PRIM _calx_z_primorial_ui(value n) { return fresh_u<mpz_primorial_ui, check_primorial>(n); }
+CALX_PRIM _calx_z_2fac_ui(value n) { return fresh_u<mpz_2fac_ui, check_2fac>(n); }
+CALX_PRIM _calx_z_lucnum_ui(value n) { return fresh_u<mpz_lucnum_ui, check_lucnum>(n); }
+
+// Bit n of the two's-complement bit string (n an unsigned word).
+CALX_PRIM _calx_z_tstbit(value a, value n) { return Val_bool(mpz_tstbit(mpz_val(a), Ulong_val(n))); }
+
+// The number of bits of |a|; 0 for 0.
+CALX_PRIM _calx_z_numbits(value a) {
+  return Val_long(mpz_sgn(mpz_val(a)) == 0 ? 0 : static_cast<long>(mpz_sizeinbase(mpz_val(a), 2)));
 }
