@@ -38,12 +38,7 @@ let low = 128
 (* Below this stop precision the series are short: not worth a bracket. *)
 let least_precision = 24
 
-(* The number of bits of |z| > 0. *)
-let numbits z =
-  let s = Z.to_string_base 16 (Z.abs z) in
-  let c = s.[0] in
-  let top = if c >= '8' then 4 else if c >= '4' then 3 else if c >= '2' then 2 else 1 in
-  (4 * (String.length s - 1)) + top
+let numbits = Z.numbits
 
 (* m 2^e as a rational. *)
 let dyadic m e = if e >= 0 then Q.from_z (Z.mul_2exp m e) else Q.from_zs m (Z.mul_2exp z_one (-e))
