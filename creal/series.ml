@@ -119,6 +119,11 @@ let stop terms ~strict ~from ~c_from th =
 let floor_scaled (t, d) n =
   if n >= 0 then Z.fdiv_q (Z.mul_2exp t (2 * n)) d else Z.fdiv_q t (Z.mul_2exp d (-2 * n))
 
+(* floor(t 4^n / d + 1/2), the nearest integer *)
+let round_scaled (t, d) n =
+  let t, d = if n >= 0 then (Z.mul_2exp t (2 * n), d) else (t, Z.mul_2exp d (-2 * n)) in
+  Z.fdiv_q (Z.add (Z.mul_2exp t 1) d) (Z.mul_2exp d 1)
+
 (* t 4^n / d as a rational *)
 let scaled_q (t, d) n = if n >= 0 then Q.from_zs (Z.mul_2exp t (2 * n)) d else Q.from_zs t (Z.mul_2exp d (-2 * n))
 
