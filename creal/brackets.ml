@@ -73,10 +73,27 @@ let log2_q r =
   if not (f > 1e-300 && f < 1e300) then raise Cannot;
   Float.log2 f
 
-(* The stop index of a series whose test is |quantity j| < 4^-m. *)
-let stop_index ~c_from ~log2_ratio ~log2_extra m =
-  Series.first_below ~from:1 ~c_from ~log2_ratio ~log2_extra ~log2_threshold:(-2. *. float_of_int m)
-    ~exact:(fun _ -> raise Cannot)
+(* The stop index of a series whose test is  quantity j < threshold, the
+   threshold 4^-m times [factor] (bounds of a positive number, 1 by
+   default), where an estimate is too close to call: [bounds j] bounds the
+   quantity at [low] bits, and decides unless the quantity lies within some
+   2^-120 of the threshold. *)
+let stop_index ?factor ~c_from ~log2_ratio ~log2_extra ~bounds m =
+  let pow4 rnd f = X.div_2ui low rnd f (2 * m) in
+  let th_lo, th_hi, log2_factor =
+    match factor with
+    | None ->
+        let one = X.from_si low nearest 1 in
+        (pow4 down one, pow4 up one, 0.)
+    | Some (lo, hi) -> (pow4 down lo, pow4 up hi, Float.log2 (X.to_float nearest lo))
+  in
+  let exact j =
+    let lo, hi = bounds j in
+    if FR.cmp hi th_lo < 0 then true else if FR.cmp lo th_hi >= 0 then false else raise Cannot
+  in
+  Series.first_below ~from:1 ~c_from ~log2_ratio ~log2_extra
+    ~log2_threshold:((-2. *. float_of_int m) +. log2_factor)
+    ~exact
 
 (* The working precision of f for a stop test at 4^-m, f below 2. *)
 let precision m = (2 * m) + 128
@@ -129,16 +146,16 @@ let sin_nonneg r m =
   let x = exact_fr r in
   let lr = log2_q r in
   let ratio j = (2. *. lr) -. Float.log2 (float_of_int (2 * j)) -. Float.log2 (float_of_int ((2 * j) + 1)) in
-  let n = stop_index ~c_from:(lr +. ratio 1) ~log2_ratio:ratio ~log2_extra:(fun _ -> 0.) m in
-  (* The terms shrink from n on. *)
-  if (2. *. lr) +. 0.1 >= Float.log2 (float_of_int (((2 * n) + 2) * ((2 * n) + 3))) then raise Cannot;
-  let x2 rnd = X.mul low rnd x x in
-  let x2_lo = x2 down and x2_hi = x2 up in
   let term j =
     let e = (2 * j) + 1 in
     let fac = Z.fac_ui e in
     (X.div low down (X.pow_ui low down x e) (X.from_z low up fac), X.div low up (X.pow_ui low up x e) (X.from_z low down fac))
   in
+  let n = stop_index ~c_from:(lr +. ratio 1) ~log2_ratio:ratio ~log2_extra:(fun _ -> 0.) ~bounds:term m in
+  (* The terms shrink from n on. *)
+  if (2. *. lr) +. 0.1 >= Float.log2 (float_of_int (((2 * n) + 2) * ((2 * n) + 3))) then raise Cannot;
+  let x2 rnd = X.mul low rnd x x in
+  let x2_lo = x2 down and x2_hi = x2 up in
   let next j (lo, hi) =
     let k = ((2 * j) + 2) * ((2 * j) + 3) in
     (X.div_ui low down (X.mul low down lo x2_lo) k, X.div_ui low up (X.mul low up hi x2_hi) k)
@@ -155,14 +172,14 @@ let arctan_pos r m =
   let x = exact_fr r in
   let lr = log2_q r in
   if lr >= -0.01 then raise Cannot;
-  let n =
-    stop_index ~c_from:(3. *. lr) ~log2_ratio:(fun _ -> 2. *. lr)
-      ~log2_extra:(fun j -> Float.log2 (float_of_int ((2 * j) + 1)))
-      m
-  in
   let term j =
     let e = (2 * j) + 1 in
     (X.div_ui low down (X.pow_ui low down x e) e, X.div_ui low up (X.pow_ui low up x e) e)
+  in
+  let n =
+    stop_index ~c_from:(3. *. lr) ~log2_ratio:(fun _ -> 2. *. lr)
+      ~log2_extra:(fun j -> Float.log2 (float_of_int ((2 * j) + 1)))
+      ~bounds:term m
   in
   let r_bounds = tail ~alternating:true ~term ~next:(fun j _ -> term (j + 1)) ~rest:q_of_fr n in
   difference (widen (X.atan (precision m) nearest x) 1) r_bounds
@@ -178,11 +195,11 @@ let exp_neg ?scale a m =
       let x = exact_fr a in
       let la = log2_q a in
       let ratio j = la -. Float.log2 (float_of_int j) in
-      let n = stop_index ~c_from:la ~log2_ratio:ratio ~log2_extra:(fun _ -> 0.) m in
       let term j =
         let fac = Z.fac_ui j in
         (X.div low down (X.pow_ui low down x j) (X.from_z low up fac), X.div low up (X.pow_ui low up x j) (X.from_z low down fac))
       in
+      let n = stop_index ~c_from:la ~log2_ratio:ratio ~log2_extra:(fun _ -> 0.) ~bounds:term m in
       let next j (lo, hi) =
         (X.div_ui low down (X.mul low down lo x) (j + 1), X.div_ui low up (X.mul low up hi x) (j + 1))
       in
@@ -198,16 +215,17 @@ let ln_above_one q m =
   let ly = log2_q y in
   let yf = Q.to_float y in
   if yf >= 0.9 then raise Cannot;
-  let ld = Float.log2 (1. -. (yf *. yf)) in
-  let n =
-    stop_index ~c_from:(3. *. ly) ~log2_ratio:(fun _ -> 2. *. ly)
-      ~log2_extra:(fun j -> Float.log2 (float_of_int ((2 * j) + 1)) +. ld)
-      m
-  in
   let y_lo = X.from_q low down y and y_hi = X.from_q low up y in
   let term j =
     let e = (2 * j) + 1 in
     (X.div_ui low down (X.pow_ui low down y_lo e) e, X.div_ui low up (X.pow_ui low up y_hi e) e)
+  in
+  (* t / (1 - y^2) < 4^-m  <=>  t < 4^-m (1 - y^2) *)
+  let d = (X.ui_sub low down 1 (X.mul low up y_hi y_hi), X.ui_sub low up 1 (X.mul low down y_lo y_lo)) in
+  let n =
+    stop_index ~factor:d ~c_from:(3. *. ly) ~log2_ratio:(fun _ -> 2. *. ly)
+      ~log2_extra:(fun j -> Float.log2 (float_of_int ((2 * j) + 1)))
+      ~bounds:term m
   in
   (* The rest after a term t is below t / (1 - y^2). *)
   let factor = X.ui_div low up 1 (X.ui_sub low down 1 (X.mul low up y_hi y_hi)) in
