@@ -204,6 +204,7 @@ let test_probe_undone _ =
 let test_brackets_tight _ =
   let r = Q.from_zs (F.approx (F.sqrt F.two) 120) (Z.mul_2exp Z.one 240) in
   let half = Q.div r (q 2 1) in
+  let tiny = Q.from_zs Z.one (Z.mul_2exp Z.one 60) in
   List.iter
     (fun (name, bracket, exact) ->
       match bracket with
@@ -218,7 +219,11 @@ let test_brackets_tight _ =
       ("ln of the inverse", Brackets.ln (Q.inv r) 150, O.ln_q (Q.inv r) 150);
       ( "exp",
         Brackets.exp_neg half 150,
-        O.alternating_sum Q.one (fun i t -> Q.mul (Q.mul t half) (q 1 (i + 1))) 150 ) ]
+        O.alternating_sum Q.one (fun i t -> Q.mul (Q.mul t half) (q 1 (i + 1))) 150 );
+      (* The first term is the threshold itself: the strict test goes on. *)
+      ( "exp at its threshold",
+        Brackets.exp_neg tiny 30,
+        O.alternating_sum Q.one (fun i t -> Q.mul (Q.mul t tiny) (q 1 (i + 1))) 30 ) ]
 
 (* exp's shortcut test approximates x at k = approx (g, 0) + 1, g being
    log4 (7 / ln ((4^n + 1) / (4^n - 1))); the fast path takes k = n + 2. *)
