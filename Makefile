@@ -4,7 +4,7 @@
 DEBIAN_PACKAGES = ocaml ocaml-dune ocaml-findlib g++ make libgmp-dev libmpfr-dev \
                   libounit-ocaml-dev libqcheck-ocaml-dev libzarith-ocaml-dev valgrind
 
-.PHONY: all deps build run test bench fuzz check-memory doc clean
+.PHONY: all deps build run test bench fuzz check-memory realprobe-sweep doc clean
 
 all: build
 
@@ -60,6 +60,12 @@ test-realprobe-long: deps
 	dune build ./programs/realprobe.exe
 	./_build/default/programs/realprobe.exe -p 10000 | cmp - tests/creal/realprobe_10000.txt
 	@echo "realprobe -p 10000: as before"
+
+# realprobe's checks at every precision from 0 to 2000 (a few minutes; the
+# test suite runs a spread of them).
+realprobe-sweep: deps
+	dune build programs/realprobe.exe
+	sh tests/creal/realprobe_sweep.sh 0 2000
 
 doc:
 	@if command -v odoc >/dev/null; then dune build @doc && echo "HTML in _build/default/_doc/_html"; \
