@@ -4,7 +4,7 @@
 DEBIAN_PACKAGES = ocaml ocaml-dune ocaml-findlib g++ make libgmp-dev libmpfr-dev \
                   libounit-ocaml-dev libqcheck-ocaml-dev libzarith-ocaml-dev valgrind
 
-.PHONY: all deps build run test bench fuzz check-memory realprobe-sweep doc clean
+.PHONY: all deps build run test test-ocaml bench fuzz check-memory realprobe-sweep doc clean
 
 all: build
 
@@ -34,6 +34,14 @@ run: build
 test: deps
 	dune build @install
 	dune test
+
+# The whole suite with another OCaml release: make test-ocaml OCAML=5.3.0 (or
+# 4.14.1000, that is 4.14.1).  The first run builds that compiler, dune and
+# the test libraries into ~/.cache/numbra/ocaml-$(OCAML); later runs reuse
+# them (tests/releases/test-ocaml.sh).
+OCAML ?= 5.3.0
+test-ocaml: deps
+	bash tests/releases/test-ocaml.sh $(OCAML)
 
 bench: deps
 	dune build @install
@@ -67,9 +75,11 @@ realprobe-sweep: deps
 	dune build programs/realprobe.exe
 	sh tests/creal/realprobe_sweep.sh 0 2000
 
-doc:
-	@if command -v odoc >/dev/null; then dune build @doc && echo "HTML in _build/default/_doc/_html"; \
-	else echo "odoc is not installed (it is not packaged for this Debian release): opam install odoc"; fi
+# The HTML documentation of the public modules, with Debian's odoc.
+doc: DEBIAN_PACKAGES += ocaml-odoc
+doc: deps
+	dune build @doc
+	@echo "HTML in _build/default/_doc/_html/index.html"
 
 clean:
 	dune clean

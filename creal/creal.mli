@@ -7,6 +7,17 @@
     every real remembers the most precise approximation it has computed, so
     that a coarser request is answered by shifting it.
 
+    {[
+let () =
+  (* e^(pi * sqrt 163) is close to an integer, but is not one. *)
+  let x = Creal.(exp (mul pi (sqrt (of_int 163)))) in
+  print_endline (Creal.to_string x 20)
+    ]}
+    prints
+    {v
+262537412640768743.99999999999925007259
+    v}
+
     {2 Precision}
 
     A precision [n] is a host integer of any sign and counts base-4 digits:
@@ -46,8 +57,15 @@
     {!arctanh} of 1, and {!tan} at an odd multiple of [pi/2] (when
     approximated).  {!compare_within} is the bounded comparison.
 
-    Results are shared integers: do not change them with {!Numbra.Z2}.  A
-    real must not be approximated from two threads at once. *)
+    Results are shared integers: do not change them with {!Numbra.Z2}.
+
+    {2 Domains and threads}
+
+    Nothing here is synchronised.  Every real changes its caches when it is
+    approximated, and the module's constants ({!pi}, {!half_pi}, {!e} and
+    the others), which most functions use, are shared by all domains, as is
+    the series state behind {!e}: use this module from one domain, or one
+    thread, at a time (a [Mutex] around its calls will do). *)
 
 type t
 (** An exact real: an approximation function, its best approximation so far

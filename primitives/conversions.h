@@ -13,6 +13,7 @@
 
 #include <gmp.h>
 #include <mpfr.h>
+#include <atomic>
 #include <limits.h>
 #include <math.h>
 #include <sys/resource.h>
@@ -20,19 +21,16 @@
 #include <string.h>
 #include <unistd.h>
 
-// The runtime's internal allocation macros are used for small number blocks
-// (see alloc_number); its internal headers lack C++ linkage of their own.
-#define CAML_INTERNALS
 extern "C" {
 #include <caml/alloc.h>
 #include <caml/custom.h>
 #include <caml/fail.h>
 #include <caml/intext.h>
 #include <caml/memory.h>
-#include <caml/minor_gc.h>
 #include <caml/mlvalues.h>
 }
-#undef CAML_INTERNALS
+// What needs the runtime's internal interface is in C, in runtime_young.c.
+#include "runtime_young.h"
 
 // Primitives called by the OCaml runtime.
 #define CALX_PRIM extern "C" value
@@ -83,20 +81,12 @@ inline mpfr_rnd_t Mode_val(value v) { return static_cast<mpfr_rnd_t>(Int_val(v))
 constexpr size_t accounted_bytes_threshold = 128;
 
 // What caml_alloc_custom(ops, struct_size, 0, 1) does for a block with a
-// finalizer, written out: a young block, its record, and an entry in the
-// table of young custom blocks that the minor collector finalizes.  It saves
-// the runtime's own frame and calls on the path of every small result.
-#define Setup_for_gc
-#define Restore_after_gc
+// finalizer, without its frame and checks: a young block, its record, and an
+// entry in the table of young custom blocks that the minor collector
+// finalizes.  This is the path of every small result.
 inline value alloc_small_number(struct custom_operations *ops, size_t struct_size) {
-  value block;
-  Alloc_small(block, 1 + (struct_size + sizeof(value) - 1) / sizeof(value), Custom_tag);
-  Custom_ops_val(block) = ops;
-  add_to_custom_table(Caml_state_field(custom_table), block, 0, 1);
-  return block;
+  return calx_alloc_young_custom(ops, 1 + (struct_size + sizeof(value) - 1) / sizeof(value), 0, 1);
 }
-#undef Setup_for_gc
-#undef Restore_after_gc
 
 inline value alloc_number(struct custom_operations *ops, size_t struct_size, size_t digit_bytes) {
   if (digit_bytes < accounted_bytes_threshold) return alloc_small_number(ops, struct_size);
@@ -117,34 +107,13 @@ inline size_t mpq_alloc_bytes(mpq_srcptr q) {
 // What alloc_number told the collector for an estimate.
 inline size_t accounted_bytes(size_t estimate) { return estimate < accounted_bytes_threshold ? 0 : estimate; }
 
-}  // namespace
-
-// The runtime's own: the major collector's share for custom blocks (the
-// custom_major_ratio of Gc.control), and the request of a minor collection
-// at the next allocation (it only sets flags, so a [@@noalloc] primitive may
-// call it).
-extern "C" uintnat caml_custom_major_ratio;
-extern "C" void caml_request_minor_gc(void);
-
-namespace {
-
 // Digit storage that a number gained after its block was allocated (an
 // in-place result, or a fresh result larger than its estimate) is reported
-// too.  It speeds up the major collector as caml_alloc_custom_mem would have;
-// and once a minor heap's worth of it has been gained, a minor collection is
-// asked for, which finalizes the young blocks that died holding it.
-__attribute__((noinline)) void report_growth(size_t gained) {
-  caml_adjust_gc_speed(gained, Bsize_wsize(Caml_state_field(stat_heap_wsz)) / 150 * caml_custom_major_ratio);
-  static size_t since_minor = 0;
-  since_minor += gained;
-  if (since_minor >= Bsize_wsize(Caml_state_field(minor_heap_wsz))) {
-    since_minor = 0;
-    caml_request_minor_gc();
-  }
-}
-
+// too (calx_report_growth): it speeds up the major collector as
+// caml_alloc_custom_mem would have, and brings the next minor collection
+// closer, which finalizes the young blocks that died holding it.
 inline void account_growth(size_t before, size_t after) {
-  if (__builtin_expect(after >= before + accounted_bytes_threshold, 0)) report_growth(after - before);
+  if (__builtin_expect(after >= before + accounted_bytes_threshold, 0)) calx_report_growth(after - before);
 }
 
 // A fresh integer block, structure not initialised yet (for init-and-set
@@ -193,9 +162,11 @@ inline double process_memory_limit_bytes() {
 // limbs in an int), that this machine's memory can hold, and that takes at
 // most half of what this process may map (GMP needs room for its operands
 // and scratch space too, and ends the process when malloc fails).
-// Computed once.
+// Computed once (by each domain that finds it not computed yet: they all
+// store the same value).
 inline double max_integer_bits() {
-  static double limit = 0;  // constant-initialised: no guard needed
+  static std::atomic<double> cached{0};  // constant-initialised: no guard needed
+  double limit = cached.load(std::memory_order_relaxed);
   if (limit == 0) {
     double by_size_field = static_cast<double>(INT_MAX) * GMP_NUMB_BITS;
     long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
@@ -203,6 +174,7 @@ inline double max_integer_bits() {
     double by_process_limit = 8.0 * process_memory_limit_bytes() / 2;
     limit = by_memory < by_size_field ? by_memory : by_size_field;
     if (by_process_limit < limit) limit = by_process_limit;
+    cached.store(limit, std::memory_order_relaxed);
   }
   return limit;
 }
