@@ -320,123 +320,146 @@ let compare_within k x y =
 
 let splits r = !fast_paths && Series.small_q r
 
-(* x0 - f(0) + f(1) - ..., each term computed from the previous one, until a
-   term falls below 4^-n; the sum is returned times 4^n, unrounded. *)
-let alternating_sum x0 f n =
-  let eps = pow4 (-n) in
-  let rec loop sum i previous =
-    let t = f i previous in
-    if Q.cmp (abs_q t) eps < 0 then sum
-    else
-      let sum = if i mod 2 = 0 then Q.sub sum t else Q.add sum t in
-      loop sum (i + 1) t
-  in
-  Q.div (loop x0 0 x0) eps
+(* The series term by term, each written once over numbers that are either
+   exact rationals or fixed-point intervals (see Bounds).  On intervals,
+   every decision the exact loop takes (stop or go on) is taken only when
+   the interval settles it, and Bounds.Undecided is raised otherwise, so a
+   result is always the one the exact computation gives; a term costs a
+   fixed number of bits instead of ever longer rationals. *)
+module type NUMBERS = sig
+  type t
 
-let arctan_series_q q n =
-  if splits q then Series.scaled_q (Series.arctan (Q.get_num q) (Q.get_den q) n) n else
-  let q2 = Q.mul q q in
-  alternating_sum q (fun i t -> Q.mul (Q.mul t q2) (Q.from_si ((2 * i) + 1) ((2 * i) + 3))) n
+  (* What a series answers: a rational, or bounds of one. *)
+  type result
 
-let rec sin_series_q q n =
-  if Q.cmp q q_zero < 0 then Q.neg (sin_series_q (Q.neg q) n)
-  else if splits q then Series.scaled_q (Series.sin q n) n
-  else
-    let q2 = Q.mul q q in
-    alternating_sum q
-      (fun i t -> Q.mul (Q.mul (Q.mul t q2) (Q.from_si 1 ((2 * i) + 2))) (Q.from_si 1 ((2 * i) + 3)))
-      n
+  val of_q : int -> Q.t -> t  (* at a working precision, in bits *)
+  val add : t -> t -> t
+  val sub : t -> t -> t
+  val mul_nonneg : int -> t -> t -> t  (* a c, for c >= 0 *)
+  val scale_int : t -> int -> int -> t  (* a p / d, for host integers p >= 0, d > 0 *)
+  val abs_below : t -> t -> bool  (* |a| < b *)
+  val below : t -> t -> bool  (* a < b *)
+  val over : int -> t -> Q.t -> result  (* a / eps *)
+  val neg : result -> result
+  val zero : result
+end
 
-(* For q > 1: 4^n ln q from ln q = 2 (y + y^3/3 + y^5/5 + ...), y = (q-1)/(q+1);
-   the tail after a term t is below t / (1 - y^2).  The loop stops when that
-   bound falls below 4^-(n+1), one base-4 digit beyond the unit: the sum is
-   doubled, so the result is below 4^n ln q by less than half a unit (a stop
-   at 4^-n left up to two units). *)
-let ln_series_q q =
-  let y = Q.div (Q.sub q q_one) (Q.add q q_one) in
-  let y2 = Q.mul y y in
-  let d = Q.sub q_one y2 in
-  fun n ->
-    if splits q then Series.scaled_q (Series.ln q (n + 1)) n else
-    let eps = pow4 (-n) in
-    let stop = pow4 (-(n + 1)) in
-    let rec loop sum i power =
-      let power = Q.mul power y2 in
-      let t = Q.mul power (Q.from_si 1 (i + 2)) in
-      if Q.cmp (Q.div t d) stop < 0 then Q.mul q_two sum else loop (Q.add sum t) (i + 2) power
-    in
-    Q.div (loop y 1 y) eps
+module Exact_numbers = struct
+  type t = Q.t
+  type result = Q.t
 
-(* A function from a precision n to a rational close to 4^n ln q. *)
-let rec ln_q q =
-  if Q.cmp q q_zero <= 0 then invalid_arg "Creal.ln"
-  else if Q.cmp q q_one < 0 then
-    let g = ln_q (Q.inv q) in
-    fun n -> Q.neg (g n)
-  else if Q.cmp q q_one = 0 then fun _ -> q_zero
-  else ln_series_q q
+  let of_q _ q = q
+  let add = Q.add
+  let sub = Q.sub
+  let mul_nonneg _ a c = Q.mul a c
+  let scale_int a p d = Q.mul a (Q.from_si p d)
+  let abs_below a b = Q.cmp (abs_q a) b < 0
+  let below a b = Q.cmp a b < 0
+  let over _ a eps = Q.div a eps
+  let neg = Q.neg
+  let zero = q_zero
+end
 
-(* The same series on fixed-point intervals (see Bounds): each returns
-   rational bounds of the exact series value, or raises Bounds.Undecided.
-   The working precision keeps enough guard bits for the rounding errors
-   of a few thousand terms. *)
+module Bound_numbers = struct
+  type t = Bounds.t
+  type result = Q.t * Q.t
 
-let work_bits n = (2 * max n 0) + 128
+  let of_q = Bounds.of_q
+  let add = Bounds.add
+  let sub = Bounds.sub
+  let mul_nonneg = Bounds.mul_nonneg
+  let scale_int = Bounds.scale_int
+  let abs_below = Bounds.abs_below
+  let below = Bounds.below
 
-let bounds_over_eps bits sum eps =
-  let lo, hi = Bounds.to_q bits sum in
-  (Q.div lo eps, Q.div hi eps)
+  let over bits a eps =
+    let lo, hi = Bounds.to_q bits a in
+    (Q.div lo eps, Q.div hi eps)
 
-(* [alternating_sum] for f (i, t) = t * c * p / d, with (p, d) = [ratio i],
-   a rational c >= 0 and host integers p >= 0, d > 0. *)
-let alternating_sum_bounds x0 c ratio n =
-  let bits = work_bits n in
-  let eps = pow4 (-n) in
-  let limit = Bounds.of_q bits eps in
-  let c = Bounds.of_q bits c in
-  let rec loop sum i previous =
-    let p, d = ratio i in
-    let t = Bounds.scale_int (Bounds.mul_nonneg bits previous c) p d in
-    if Bounds.abs_below t limit then sum
-    else loop (if i mod 2 = 0 then Bounds.sub sum t else Bounds.add sum t) (i + 1) t
-  in
-  let x0 = Bounds.of_q bits x0 in
-  bounds_over_eps bits (loop x0 0 x0) eps
+  let neg (lo, hi) = (Q.neg hi, Q.neg lo)
+  let zero = (q_zero, q_zero)
+end
 
-let neg_bounds (lo, hi) = (Q.neg hi, Q.neg lo)
+module Term_by_term (N : NUMBERS) = struct
+  (* Guard bits for the rounding errors of a few thousand terms. *)
+  let work_bits n = (2 * max n 0) + 128
 
-let arctan_series_bounds q n =
-  alternating_sum_bounds q (Q.mul q q) (fun i -> ((2 * i) + 1, (2 * i) + 3)) n
-
-let rec sin_series_bounds q n =
-  if Q.cmp q q_zero < 0 then neg_bounds (sin_series_bounds (Q.neg q) n)
-  else alternating_sum_bounds q (Q.mul q q) (fun i -> (1, ((2 * i) + 2) * ((2 * i) + 3))) n
-
-let ln_series_bounds q =
-  let y = Q.div (Q.sub q q_one) (Q.add q q_one) in
-  let y2 = Q.mul y y in
-  let d = Q.sub q_one y2 in
-  fun n ->
+  (* x0 - t0 + t1 - t2 ..., with t(i) = t(i-1) c p / d, (p, d) = ratio i and
+     t(-1) = x0, until a term falls below 4^-n: the sum times 4^n,
+     unrounded. *)
+  let alternating_sum x0 c ratio n =
     let bits = work_bits n in
     let eps = pow4 (-n) in
-    (* t / d < 4^-(n+1), that is t < 4^-(n+1) * d, as d > 0 *)
-    let limit = Bounds.of_q bits (Q.mul (pow4 (-(n + 1))) d) in
-    let y2 = Bounds.of_q bits y2 in
-    let rec loop sum i power =
-      let power = Bounds.mul_nonneg bits power y2 in
-      let t = Bounds.scale_int power 1 (i + 2) in
-      if Bounds.below t limit then Bounds.scale_int sum 2 1 else loop (Bounds.add sum t) (i + 2) power
+    let limit = N.of_q bits eps in
+    let c = N.of_q bits c in
+    let rec loop sum i previous =
+      let p, d = ratio i in
+      let t = N.scale_int (N.mul_nonneg bits previous c) p d in
+      if N.abs_below t limit then sum else loop (if i mod 2 = 0 then N.sub sum t else N.add sum t) (i + 1) t
     in
-    let y = Bounds.of_q bits y in
-    bounds_over_eps bits (loop y 1 y) eps
+    let x0 = N.of_q bits x0 in
+    N.over bits (loop x0 0 x0) eps
 
-let rec ln_q_bounds q =
-  if Q.cmp q q_zero <= 0 then invalid_arg "Creal.ln"
-  else if Q.cmp q q_one < 0 then
-    let g = ln_q_bounds (Q.inv q) in
-    fun n -> neg_bounds (g n)
-  else if Q.cmp q q_one = 0 then fun _ -> (q_zero, q_zero)
-  else ln_series_bounds q
+  (* q - q^3/3 + q^5/5 - ... *)
+  let arctan q n = alternating_sum q (Q.mul q q) (fun i -> ((2 * i) + 1, (2 * i) + 3)) n
+
+  (* q - q^3/3! + q^5/5! - ..., for q >= 0; the sine series is odd *)
+  let sin_nonneg q n = alternating_sum q (Q.mul q q) (fun i -> (1, ((2 * i) + 2) * ((2 * i) + 3))) n
+  let sin ?(nonneg = sin_nonneg) q n = if Q.cmp q q_zero < 0 then N.neg (nonneg (Q.neg q) n) else nonneg q n
+
+  (* 1 - a + a^2/2! - ..., exp(-a) for a >= 0 *)
+  let exp_neg a n = alternating_sum q_one a (fun i -> (1, i + 1)) n
+
+  (* For q > 1: 4^n ln q from ln q = 2 (y + y^3/3 + y^5/5 + ...),
+     y = (q-1)/(q+1); the tail after a term t is below t / (1 - y^2).  The
+     loop stops when that bound falls below 4^-(n+1), one base-4 digit
+     beyond the unit: the sum is doubled, so the result is below 4^n ln q by
+     less than half a unit (a stop at 4^-n left up to two units). *)
+  let ln_series q =
+    let y = Q.div (Q.sub q q_one) (Q.add q q_one) in
+    let y2 = Q.mul y y in
+    let d = Q.sub q_one y2 in
+    fun n ->
+      let bits = work_bits n in
+      let eps = pow4 (-n) in
+      (* t / d < 4^-(n+1), that is t < 4^-(n+1) d, as d > 0 *)
+      let limit = N.of_q bits (Q.mul (pow4 (-(n + 1))) d) in
+      let y2 = N.of_q bits y2 in
+      let rec loop sum i power =
+        let power = N.mul_nonneg bits power y2 in
+        let t = N.scale_int power 1 (i + 2) in
+        if N.below t limit then N.scale_int sum 2 1 else loop (N.add sum t) (i + 2) power
+      in
+      let y = N.of_q bits y in
+      N.over bits (loop y 1 y) eps
+
+  (* A function from a precision n to 4^n ln q, with [series] for q > 1. *)
+  let rec ln ?(series = ln_series) q =
+    if Q.cmp q q_zero <= 0 then invalid_arg "Creal.ln"
+    else if Q.cmp q q_one < 0 then
+      let g = ln ~series (Q.inv q) in
+      fun n -> N.neg (g n)
+    else if Q.cmp q q_one = 0 then fun _ -> N.zero
+    else series q
+end
+
+module Exact = Term_by_term (Exact_numbers)
+module On_bounds = Term_by_term (Bound_numbers)
+
+(* The exact series, by splitting where the argument is short. *)
+
+let arctan_series_q q n =
+  if splits q then Series.scaled_q (Series.arctan (Q.get_num q) (Q.get_den q) n) n else Exact.arctan q n
+
+let sin_series_q =
+  Exact.sin ~nonneg:(fun q n -> if splits q then Series.scaled_q (Series.sin q n) n else Exact.sin_nonneg q n)
+
+let ln_series_q q =
+  let term_by_term = Exact.ln_series q in
+  fun n -> if splits q then Series.scaled_q (Series.ln q (n + 1)) n else term_by_term n
+
+let ln_q q = Exact.ln ~series:ln_series_q q
+let ln_q_bounds q = On_bounds.ln q
 
 (* Off, every series runs on exact rationals only (for tests that compare
    the two ways). *)
@@ -479,10 +502,10 @@ let exp_neg_q q =
   make (fun n ->
       let exact () =
         if splits a then Series.scaled_q (Series.exp_neg a (n + 1)) (n + 1)
-        else alternating_sum q_one (fun i t -> Q.mul (Q.mul t a) (Q.from_si 1 (i + 1))) (n + 1)
+        else Exact.exp_neg a (n + 1)
       in
       decide ~r:a ~bracket:(fun () -> Brackets.exp_neg a (n + 1))
-        (fun () -> alternating_sum_bounds q_one a (fun i -> (1, i + 1)) (n + 1))
+        (fun () -> On_bounds.exp_neg a (n + 1))
         exact
         (fun v -> round_q (Q.div v q_four)))
 
@@ -576,7 +599,7 @@ let e =
         loop st.index st.sum st.term)
 
 let ln4_series = ln_series_q q_four
-let ln4_bounds = ln_series_bounds q_four
+let ln4_bounds = On_bounds.ln_series q_four
 (* The series is below 4^n ln 4 by less than half a unit: rounded, not
    floored, it stays within one unit.  One MPFR logarithm and a bracket
    settle the sum more cheaply than splitting its 1.4 n terms. *)
@@ -766,7 +789,7 @@ let sin x =
             floor_q (Q.add (Q.div (Q.add s q_one) sixteen) c)
           else ceil_q (Q.sub (Q.div (Q.sub s q_one) sixteen) c)
         in
-        sign (decide ~r ~bracket:(fun () -> Brackets.sin r (n + 2)) (fun () -> sin_series_bounds r (n + 2)) (fun () -> sin_series_q r (n + 2)) final))
+        sign (decide ~r ~bracket:(fun () -> Brackets.sin r (n + 2)) (fun () -> On_bounds.sin r (n + 2)) (fun () -> sin_series_q r (n + 2)) final))
 
 let cos x = sin (sub half_pi x)
 
@@ -788,7 +811,7 @@ let arctan_small x =
            for a = -1. *)
         let c = Q.div (pow4 (n + k)) (Q.add (pow4 (2 * k)) (Q.from_z (Z.add (Z.mul a a) a))) in
         let final s = floor_q (Q.add (Q.div (Q.add s q_one) q_four) c) in
-        decide ~r ~bracket:(fun () -> Brackets.arctan r (n + 1)) (fun () -> arctan_series_bounds r (n + 1)) (fun () -> arctan_series_q r (n + 1)) final)
+        decide ~r ~bracket:(fun () -> Brackets.arctan r (n + 1)) (fun () -> On_bounds.arctan r (n + 1)) (fun () -> arctan_series_q r (n + 1)) final)
 
 (* Beyond 1 the reciprocal is used, and near the unit boundary the
    double-angle form with d = (1 - x^2) / 2x = cot 2 arctan x.  The

@@ -215,15 +215,12 @@ let test_brackets_tight _ =
     [ ("sin", Brackets.sin r 150, O.sin_series_q r 150);
       ("sin -", Brackets.sin (Q.neg r) 150, O.sin_series_q (Q.neg r) 150);
       ("arctan", Brackets.arctan (Q.neg half) 150, O.arctan_series_q (Q.neg half) 150);
-      ("ln", Brackets.ln r 150, O.ln_q r 150);
-      ("ln of the inverse", Brackets.ln (Q.inv r) 150, O.ln_q (Q.inv r) 150);
-      ( "exp",
-        Brackets.exp_neg half 150,
-        O.alternating_sum Q.one (fun i t -> Q.mul (Q.mul t half) (q 1 (i + 1))) 150 );
+      (* The logarithm's stop test is one digit beyond the scale. *)
+      ("ln", Brackets.ln ~scale:150 r 151, O.ln_q r 150);
+      ("ln of the inverse", Brackets.ln ~scale:150 (Q.inv r) 151, O.ln_q (Q.inv r) 150);
+      ("exp", Brackets.exp_neg half 150, O.Exact.exp_neg half 150);
       (* The first term is the threshold itself: the strict test goes on. *)
-      ( "exp at its threshold",
-        Brackets.exp_neg tiny 30,
-        O.alternating_sum Q.one (fun i t -> Q.mul (Q.mul t tiny) (q 1 (i + 1))) 30 ) ]
+      ("exp at its threshold", Brackets.exp_neg tiny 30, O.Exact.exp_neg tiny 30) ]
 
 (* exp's shortcut test approximates x at k = approx (g, 0) + 1, g being
    log4 (7 / ln ((4^n + 1) / (4^n - 1))); the fast path takes k = n + 2. *)
