@@ -361,16 +361,9 @@ module Exact_numbers = struct
 end
 
 module Bound_numbers = struct
-  type t = Bounds.t
-  type result = Q.t * Q.t
+  include Bounds
 
-  let of_q = Bounds.of_q
-  let add = Bounds.add
-  let sub = Bounds.sub
-  let mul_nonneg = Bounds.mul_nonneg
-  let scale_int = Bounds.scale_int
-  let abs_below = Bounds.abs_below
-  let below = Bounds.below
+  type result = Q.t * Q.t
 
   let over bits a eps =
     let lo, hi = Bounds.to_q bits a in
