@@ -25,7 +25,7 @@ module Q = Numbra.Q
 let z_one = Z.from_int 1
 
 (* Terms of the form  term j = (p 0 ... p j) / (q 0 ... q j) / b j  with
-   integers p, q > 0 and b > 0.  Splitting the terms lo .. hi - 1 gives
+   integers p (of either sign), q > 0 and b > 0.  Splitting the terms lo .. hi - 1 gives
    P = p lo ... p (hi-1), Q and B likewise, and T with
    sum of the terms = T / (B Q) times the product of the p's and q's
    before lo. *)
