@@ -118,12 +118,24 @@ inline void check_divisor(value q) {
   if (is_zero(q)) division_by_zero();
 }
 
+// What an operation on a and b needs (size_limits.h), and one on a alone.
+inline call_need rational_need_of(value a, value b) {
+  mpq_srcptr x = mpq_val(a), y = mpq_val(b);
+  return rational_need(limbs_of(mpq_numref(x)), limbs_of(mpq_denref(x)), limbs_of(mpq_numref(y)),
+                       limbs_of(mpq_denref(y)));
+}
+inline call_need copy_need_of(value a) {
+  mpq_srcptr x = mpq_val(a);
+  return copy_need(limbs_of(mpq_numref(x)) + limbs_of(mpq_denref(x)));
+}
+
 // rational, rational -> rational
 template <q_binary op, void (*check)(value) = no_check>
 value fresh_qq(value a, value b) {
   CAMLparam2(a, b);
   CAMLlocal1(r);
   check(b);
+  check_call(rational_need_of(a, b));
   size_t told = accounted_bytes(mpq_bytes(mpq_val(a)) + mpq_bytes(mpq_val(b)));
   r = alloc_init_mpq(told);
   op(mpq_val(r), mpq_val(a), mpq_val(b));
@@ -131,9 +143,10 @@ value fresh_qq(value a, value b) {
   CAMLreturn(r);
 }
 
-// The same, written into dest; bound [@@noalloc] when nothing is checked.
+// The same, written into dest.
 template <q_binary op>
 value inplace_qq(value dest, value a, value b) {
+  check_call(rational_need_of(a, b));
   size_t before = mpq_alloc_bytes(mpq_val(dest));
   op(mpq_val(dest), mpq_val(a), mpq_val(b));
   account_growth(before, mpq_alloc_bytes(mpq_val(dest)));
@@ -144,6 +157,7 @@ template <q_binary op>
 value checked_inplace_qq(value dest, value a, value b) {
   CAMLparam3(dest, a, b);
   check_divisor(b);
+  check_call(rational_need_of(a, b));
   size_t before = mpq_alloc_bytes(mpq_val(dest));
   op(mpq_val(dest), mpq_val(a), mpq_val(b));
   account_growth(before, mpq_alloc_bytes(mpq_val(dest)));
@@ -156,6 +170,7 @@ value fresh_q(value a) {
   CAMLparam1(a);
   CAMLlocal1(r);
   check(a);
+  check_call(copy_need_of(a));
   r = alloc_init_mpq(mpq_bytes(mpq_val(a)));
   op(mpq_val(r), mpq_val(a));
   CAMLreturn(r);
@@ -166,6 +181,7 @@ template <void (*get)(mpz_ptr, mpq_srcptr), mpz_srcptr (*part)(mpq_srcptr)>
 value fresh_part(value a) {
   CAMLparam1(a);
   CAMLlocal1(z);
+  check_call(copy_need(limbs_of(part(mpq_val(a)))));
   z = alloc_init_mpz(mpz_bytes(part(mpq_val(a))));
   get(mpz_val(z), mpq_val(a));
   CAMLreturn(z);
@@ -188,6 +204,7 @@ CALX_PRIM _calx_q_create(value unit) {
 CALX_PRIM _calx_q_from_z(value a) {
   CAMLparam1(a);
   CAMLlocal1(r);
+  check_call(copy_need(limbs_of(mpz_val(a))));
   r = alloc_init_mpq(mpz_bytes(mpz_val(a)));
   mpq_set_z(mpq_val(r), mpz_val(a));
   CAMLreturn(r);

@@ -9,7 +9,9 @@
 // nor raise are bound [@@noalloc] and open no frame: no collection can run
 // while they execute, so their arguments need no roots.
 #include "conversions.h"
+#include "integer_needs.h"
 
+#include <ctype.h>
 #include <math.h>
 
 // ---------------------------------------------------------------------------
@@ -113,6 +115,7 @@ value fresh2(value a, value b) {
   CAMLparam2(a, b);
   CAMLlocal1(r);
   check(a, b);
+  check_call(need_of<op>(first(a), second(b)));
   size_t told = accounted_bytes(estimate(a, b));
   r = alloc_init_mpz(told);
   op(mpz_val(r), first(a), second(b));
@@ -123,6 +126,7 @@ value fresh2(value a, value b) {
 template <auto op, auto first, auto second, void (*check)(value, value)>
 value inplace2(value dest, value a, value b) {
   check(a, b);
+  check_call(need_of<op>(first(a), second(b)));
   size_t before = mpz_alloc_bytes(mpz_val(dest));
   op(mpz_val(dest), first(a), second(b));
   account_growth(before, mpz_alloc_bytes(mpz_val(dest)));
@@ -136,7 +140,10 @@ value fresh_zz(value a, value b) {
   return fresh2<op, mpz_src_val, mpz_src_val, check, estimate>(a, b);
 }
 
-template <z_binary op, void (*check)(value, value) = no_check2>
+// The in-place forms take the fresh forms' parameters, so that a pair macro
+// hands both the same check; the estimate serves fresh results only (an
+// in-place result reports what its destination grew by).
+template <z_binary op, void (*check)(value, value) = no_check2, size_t (*estimate)(value, value) = operand_bytes2>
 value inplace_zz(value dest, value a, value b) {
   return inplace2<op, mpz_src_val, mpz_src_val, check>(dest, a, b);
 }
@@ -148,7 +155,7 @@ value fresh_zu(value a, value b) {
   return fresh2<op, mpz_src_val, Ulong_val, check, estimate>(a, b);
 }
 
-template <auto op, void (*check)(value, value) = no_check2>
+template <auto op, void (*check)(value, value) = no_check2, size_t (*estimate)(value, value) = first_operand_bytes>
 value inplace_zu(value dest, value a, value b) {
   return inplace2<op, mpz_src_val, Ulong_val, check>(dest, a, b);
 }
@@ -165,6 +172,7 @@ value fresh_z(value a) {
   CAMLparam1(a);
   CAMLlocal1(r);
   check(a);
+  check_call(need_of<op>(mpz_val(a)));
   size_t told = accounted_bytes(operand_bytes1(a));
   r = alloc_init_mpz(told);
   op(mpz_val(r), mpz_val(a));
@@ -175,6 +183,7 @@ value fresh_z(value a) {
 template <z_unary op, void (*check)(value) = no_check1>
 value inplace_z(value dest, value a) {
   check(a);
+  check_call(need_of<op>(mpz_val(a)));
   size_t before = mpz_alloc_bytes(mpz_val(dest));
   op(mpz_val(dest), mpz_val(a));
   account_growth(before, mpz_alloc_bytes(mpz_val(dest)));
@@ -187,6 +196,7 @@ value fresh_qr(value n, value d) {
   CAMLparam2(n, d);
   CAMLlocal3(q, r, tuple);
   check(d);
+  check_call(need_of<op>(mpz_val(n), convert(d)));
   size_t told = accounted_bytes(operand_bytes1(n));
   q = alloc_init_mpz(told);
   r = alloc_init_mpz();
@@ -220,10 +230,25 @@ void check_finite(double x, const char *op) {
   if (!isfinite(x)) invalid_argument_because(op, "not a finite float");
 }
 
+// In base 0, GMP reads a "0x", "0X", "0b" or "0B" prefix followed by no digit
+// at all as 0; such a text has no digits and is refused like any other.
+// GMP skips blanks anywhere in the text, so blanks after the prefix do not
+// count as digits either.
+bool prefix_without_digits(const char *text) {
+  const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
+  while (isspace(*s)) s++;
+  if (*s == '-') s++;
+  if (s[0] != '0' || (s[1] != 'x' && s[1] != 'X' && s[1] != 'b' && s[1] != 'B')) return false;
+  for (s += 2; *s != '\0'; s++)
+    if (!isspace(*s)) return false;
+  return true;
+}
+
 // The text must be a whole integer in a base GMP reads, with no NUL inside.
 void check_readable_text(value base, value text, const char *op) {
   if (!valid_input_base(Long_val(base))) invalid_argument_because(op, "invalid base");
   if (!caml_string_is_c_safe(text)) invalid_argument_because(op, "invalid digit");
+  if (Long_val(base) == 0 && prefix_without_digits(String_val(text))) invalid_argument_because(op, "invalid digit");
 }
 
 }  // namespace
@@ -237,6 +262,7 @@ CALX_PRIM _calx_z_create(value unit) {
 CALX_PRIM _calx_z_copy(value from) {
   CAMLparam1(from);
   CAMLlocal1(r);
+  check_call(copy_need(limbs_of(mpz_val(from))));
   r = alloc_mpz(operand_bytes1(from));
   mpz_init_set(mpz_val(r), mpz_val(from));
   CAMLreturn(r);
@@ -254,6 +280,7 @@ CALX_PRIM _calx_z_from_string_base(value base, value text) {
   CAMLparam2(base, text);
   CAMLlocal1(r);
   check_readable_text(base, text, "Numbra.Z.from_string_base");
+  check_call(reading_need(caml_string_length(text), Long_val(base)));
   r = alloc_mpz(caml_string_length(text) / 2);
   // The block holds an initialised integer whether or not the text reads, so
   // raising afterwards leaves nothing behind that the collector cannot clear.
@@ -281,6 +308,7 @@ CALX_PRIM _calx_z2_from_int(value dest, value n) {
 CALX_PRIM _calx_z2_from_string_base(value dest, value base, value text) {
   CAMLparam3(dest, base, text);
   check_readable_text(base, text, "Numbra.Z2.from_string_base");
+  check_call(reading_need(caml_string_length(text), Long_val(base)));
   mpz_t scratch;
   mpz_init(scratch);
   bool ok = mpz_set_str(scratch, String_val(text), Int_val(base)) == 0;
@@ -305,6 +333,7 @@ CALX_PRIM _calx_z_to_string_base(value base, value x) {
   CAMLparam2(base, x);
   CAMLlocal1(s);
   if (!valid_output_base(Long_val(base))) caml_invalid_argument("Numbra.Z.to_string_base: invalid base");
+  check_call(text_need(limbs_of(mpz_val(x)) * limb_bits, Long_val(base)));
   char *digits = mpz_get_str(nullptr, Int_val(base), mpz_val(x));
   s = copy_text(digits);
   free_gmp_text(digits);
@@ -324,11 +353,11 @@ CALX_PRIM _calx_z_to_float(value x) {
 
 #define Z_PAIR_ZZ(name, op, ...)                                                               \
   CALX_PRIM _calx_z_##name(value a, value b) { return fresh_zz<op, ##__VA_ARGS__>(a, b); } \
-  CALX_PRIM _calx_z2_##name(value d, value a, value b) { return inplace_zz<op>(d, a, b); }
+  CALX_PRIM _calx_z2_##name(value d, value a, value b) { return inplace_zz<op, ##__VA_ARGS__>(d, a, b); }
 
 #define Z_PAIR_ZU(name, op, ...)                                                               \
   CALX_PRIM _calx_z_##name(value a, value b) { return fresh_zu<op, ##__VA_ARGS__>(a, b); } \
-  CALX_PRIM _calx_z2_##name(value d, value a, value b) { return inplace_zu<op>(d, a, b); }
+  CALX_PRIM _calx_z2_##name(value d, value a, value b) { return inplace_zu<op, ##__VA_ARGS__>(d, a, b); }
 
 #define Z_PAIR_Z(name, op)                                                   \
   CALX_PRIM _calx_z_##name(value a) { return fresh_z<op>(a); }               \
@@ -355,7 +384,7 @@ size_t pow_bytes(value a, value e) {
   return mpz_bytes(mpz_val(a)) * (k < 64 ? k : 64);
 }
 void check_ui_pow(value a, value e) {
-  if (Ulong_val(a) > 1) check_result_bits(log2(static_cast<double>(Ulong_val(a))) * Ulong_val(e));
+  if (Ulong_val(a) > 1) check_call(power_need(log2(static_cast<double>(Ulong_val(a))) * Ulong_val(e)));
 }
 
 // Roots of negative integers are refused where they are not real.
@@ -373,6 +402,10 @@ void check_root_of(value a, value degree, const char *op) {
 void check_root(value a, value degree) { check_root_of(a, degree, "Numbra.Z.root"); }
 void check_root2(value a, value degree) { check_root_of(a, degree, "Numbra.Z2.root"); }
 void root(mpz_ptr r, mpz_srcptr a, unsigned long k) { mpz_root(r, a, k); }
+template <>
+inline call_need need_of<root>(mpz_srcptr a, unsigned long k) {
+  return root_need(limbs_of(a), k);
+}
 
 // A zero modulus, or a negative exponent of a base without an inverse, is a
 // division by zero for GMP; both are refused before GMP is called.
@@ -395,12 +428,22 @@ void powm_ui(mpz_ptr r, value a, value e, value m) {
 }
 void check_powm_ui(value, value, value m) { check_divisor(m); }
 
+call_need powm_table_need(value a, value e, value m) {
+  return powm_need(limbs_of(mpz_val(a)), mpz_sizeinbase(mpz_val(e), 2), limbs_of(mpz_val(m)));
+}
+call_need powm_ui_table_need(value a, value e, value m) {
+  unsigned long k = Ulong_val(e);
+  return powm_need(limbs_of(mpz_val(a)), k == 0 ? 0 : 64 - __builtin_clzl(k), limbs_of(mpz_val(m)));
+}
+
 // base, exponent, modulus -> integer
-template <void (*op)(mpz_ptr, value, value, value), void (*check)(value, value, value)>
+template <void (*op)(mpz_ptr, value, value, value), void (*check)(value, value, value),
+          call_need (*need)(value, value, value)>
 value fresh_powm(value a, value e, value m) {
   CAMLparam3(a, e, m);
   CAMLlocal1(r);
   check(a, e, m);
+  check_call(need(a, e, m));
   size_t told = accounted_bytes(operand_bytes1(m));
   r = alloc_init_mpz(told);
   op(mpz_val(r), a, e, m);
@@ -408,9 +451,11 @@ value fresh_powm(value a, value e, value m) {
   CAMLreturn(r);
 }
 
-template <void (*op)(mpz_ptr, value, value, value), void (*check)(value, value, value)>
+template <void (*op)(mpz_ptr, value, value, value), void (*check)(value, value, value),
+          call_need (*need)(value, value, value)>
 value inplace_powm(value dest, value a, value e, value m) {
   check(a, e, m);
+  check_call(need(a, e, m));
   size_t before = mpz_alloc_bytes(mpz_val(dest));
   op(mpz_val(dest), a, e, m);
   account_growth(before, mpz_alloc_bytes(mpz_val(dest)));
@@ -431,14 +476,14 @@ CALX_PRIM _calx_z2_ui_pow_ui(value d, value a, value e) {
   return Val_unit;
 }
 
-CALX_PRIM _calx_z_powm(value a, value e, value m) { return fresh_powm<powm, check_powm>(a, e, m); }
-CALX_PRIM _calx_z2_powm(value d, value a, value e, value m) {
-  return inplace_powm<powm, check_powm>(d, a, e, m);
-}
-CALX_PRIM _calx_z_powm_ui(value a, value e, value m) { return fresh_powm<powm_ui, check_powm_ui>(a, e, m); }
-CALX_PRIM _calx_z2_powm_ui(value d, value a, value e, value m) {
-  return inplace_powm<powm_ui, check_powm_ui>(d, a, e, m);
-}
+#define Z_PAIR_POWM(name, op, check, need)                                            \
+  CALX_PRIM _calx_z_##name(value a, value e, value m) { return fresh_powm<op, check, need>(a, e, m); } \
+  CALX_PRIM _calx_z2_##name(value d, value a, value e, value m) {                     \
+    return inplace_powm<op, check, need>(d, a, e, m);                                 \
+  }
+
+Z_PAIR_POWM(powm, powm, check_powm, powm_table_need)
+Z_PAIR_POWM(powm_ui, powm_ui, check_powm_ui, powm_ui_table_need)
 
 CALX_PRIM _calx_z_sqrt(value a) { return fresh_z<mpz_sqrt, check_sqrt>(a); }
 CALX_PRIM _calx_z2_sqrt(value d, value a) { return inplace_z<mpz_sqrt, check_sqrt2>(d, a); }
@@ -447,6 +492,7 @@ CALX_PRIM _calx_z_sqrtrem(value a) {
   CAMLparam1(a);
   CAMLlocal3(s, r, tuple);
   if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.sqrtrem: negative argument");
+  check_call(root_need(limbs_of(mpz_val(a)), 2));
   s = alloc_init_mpz(operand_bytes1(a) / 2);
   r = alloc_init_mpz(operand_bytes1(a) / 2);
   mpz_sqrtrem(mpz_val(s), mpz_val(r), mpz_val(a));
@@ -585,13 +631,13 @@ CALX_PRIM _calx_z_probab_prime_p(value n, value reps) {
 namespace {
 void gcd_ui(mpz_ptr r, mpz_srcptr a, unsigned long b) { mpz_gcd_ui(r, a, b); }
 
-void check_fac(value n) { check_result_bits(log2_factorial(static_cast<double>(Ulong_val(n)))); }
+void check_fac(value n) { check_call(power_need(log2_factorial(static_cast<double>(Ulong_val(n))))); }
 // F(n) has about n log2(golden ratio) bits.
-void check_fib(value n) { check_result_bits(0.6943 * static_cast<double>(Ulong_val(n)) + 1); }
+void check_fib(value n) { check_call(power_need(0.6943 * static_cast<double>(Ulong_val(n)) + 1)); }
 
 void check_bin_uiui(value n, value k) {
   double dn = static_cast<double>(Ulong_val(n)), dk = static_cast<double>(Ulong_val(k));
-  if (dk <= dn) check_result_bits(binomial_bits(dn, log2(dn), dk));
+  if (dk <= dn) check_call(power_need(binomial_bits(dn, log2(dn), dk)));
 }
 
 // n over k for an integer n; a negative n gives (-1)^k ((k - n - 1) over k).
@@ -606,7 +652,7 @@ void check_bin_ui(value n, value k) {
     dn = dn + dk - 1;
     log2n = log2n < 64 ? log2(dn) : log2n + 1;  // |n| + k - 1 <= 2|n| when |n| >= 2^64
   }
-  check_result_bits(binomial_bits(dn, log2n, dk));
+  check_call(power_need(binomial_bits(dn, log2n, dk)));
 }
 
 template <auto op, void (*check)(value)>
@@ -635,6 +681,7 @@ CALX_PRIM _calx_z2_bin_ui(value d, value n, value k) { return inplace_zu<mpz_bin
 CALX_PRIM _calx_z_gcdext(value a, value b) {
   CAMLparam2(a, b);
   CAMLlocal4(g, s, t, tuple);
+  check_call(gcd_need(limbs_of(mpz_val(a)), limbs_of(mpz_val(b)), true));
   g = alloc_init_mpz();
   s = alloc_init_mpz();
   t = alloc_init_mpz();
@@ -651,6 +698,7 @@ CALX_PRIM _calx_z_invert(value a, value m) {
   CAMLparam2(a, m);
   CAMLlocal2(i, result);
   check_divisor(m);
+  check_call(gcd_need(limbs_of(mpz_val(a)), limbs_of(mpz_val(m)), true));
   i = alloc_init_mpz(operand_bytes1(m));
   if (mpz_invert(mpz_val(i), mpz_val(a), mpz_val(m))) {
     result = caml_alloc_tuple(1);
@@ -666,6 +714,7 @@ CALX_PRIM _calx_z_remove(value a, value f) {
   CAMLparam2(a, f);
   CAMLlocal1(r);
   if (mpz_cmpabs_ui(mpz_val(f), 1) <= 0) caml_invalid_argument("Numbra.Z.remove: factor 0, 1 or -1");
+  check_call(quotient_need(limbs_of(mpz_val(a)), limbs_of(mpz_val(f))));
   r = alloc_init_mpz(operand_bytes1(a));
   long count = static_cast<long>(mpz_remove(mpz_val(r), mpz_val(a), mpz_val(f)));
   CAMLreturn(pair_z_long(r, count));
@@ -694,7 +743,7 @@ CALX_PRIM _calx_z_scan1(value a, value start) { return Val_long(mpz_scan1(mpz_va
 // Random integers; each draw advances the state in place.
 
 namespace {
-void check_random_bits(value n) { check_result_bits(static_cast<double>(Ulong_val(n))); }
+void check_random_bits(value n) { check_call(power_need(static_cast<double>(Ulong_val(n)))); }
 
 template <auto op>
 value fresh_random_bits(value state, value n) {
@@ -714,6 +763,7 @@ CALX_PRIM _calx_z_urandomm(value state, value n) {
   CAMLparam2(state, n);
   CAMLlocal1(r);
   if (mpz_sgn(mpz_val(n)) <= 0) caml_invalid_argument("Numbra.Z.urandomm: bound not positive");
+  check_call(copy_need(limbs_of(mpz_val(n))));
   r = alloc_init_mpz(operand_bytes1(n));
   mpz_urandomm(mpz_val(r), randstate_val(state), mpz_val(n));
   CAMLreturn(r);
@@ -735,14 +785,14 @@ void check_signed_root(value a, value degree) {
 }
 
 // The product of the primes up to n is below e^(1.01624 n).
-void check_primorial(value n) { check_result_bits(1.4662 * static_cast<double>(Ulong_val(n)) + 64); }
+void check_primorial(value n) { check_call(power_need(1.4662 * static_cast<double>(Ulong_val(n)) + 64)); }
 // n!! squared is n! times n!! / (n - 1)!!, which is at most n.
 void check_2fac(value n) {
   double dn = static_cast<double>(Ulong_val(n));
-  check_result_bits((log2_factorial(dn) + log2(dn + 1)) / 2 + 2);
+  check_call(power_need((log2_factorial(dn) + log2(dn + 1)) / 2 + 2));
 }
 // L(n) has about n log2(golden ratio) bits, like F(n).
-void check_lucnum(value n) { check_result_bits(0.6943 * static_cast<double>(Ulong_val(n)) + 2); }
+void check_lucnum(value n) { check_call(power_need(0.6943 * static_cast<double>(Ulong_val(n)) + 2)); }
 
 }  // namespace
 
@@ -751,6 +801,7 @@ CALX_PRIM _calx_z_rootrem(value a, value degree) {
   CAMLparam2(a, degree);
   CAMLlocal3(root, rem, tuple);
   check_signed_root(a, degree);
+  check_call(root_need(limbs_of(mpz_val(a)), Ulong_val(degree)));
   root = alloc_init_mpz(operand_bytes1(a) / static_cast<size_t>(Long_val(degree)));
   rem = alloc_init_mpz(operand_bytes1(a));
   mpz_rootrem(mpz_val(root), mpz_val(rem), mpz_val(a), Ulong_val(degree));
