@@ -554,66 +554,72 @@ let exp x =
          first, so that e^-x is never built by repeated squaring. *)
       if le (approx x 0) (Z.sub_ui (approx (mul (of_int (-n)) ln4) 0) 3) then z_zero
       else
-      let p = pow4 n in
-      let pr = of_q p in
-      let ip = Q.inv p in
-      let u = Q.add q_one ip in
-      (* Is exp(x) 4^n within one unit of floor(4^n)? *)
-      let shortcut =
-        if n > 0 then begin
-          let k =
-            if !fast_paths then
-              (* g = log4 (7 / L) with L = ln ((4^n + 1) / (4^n - 1)), which
-                 is 2 / 4^n (1 + 4^-2n / 3 + ...): g = n + log4 3.5 - ..., n
-                 plus 0.888 (at n = 1) to 0.904; its approximation at 0, a
-                 product rounded to the nearest integer with an error below
-                 0.2, is n + 1. *)
-              n + 2
-            else
-              let d = sub pr one in
-              let l = ln (div (add pr one) d) in
-              let g = log four (div (of_int 7) l) in
-              to_precision (approx g 0) + 1
-          in
-          let xk = approx x k in
-          let f1 = floor_q (ln_q (Q.sub q_one ip) k) in
-          let f2 = floor_q (ln_q u k) in
-          gt xk (Z.add_ui f1 2) && gt (Z.sub_ui f2 2) xk
-        end
-        else if n >= -6 then
-          le (approx x 0) (Z.sub_ui (decide (fun () -> ln_q_bounds u 0) (fun () -> ln_q u 0) floor_q) 2)
-        else
-          (* Here the series of ln u would need some 4^-n terms; a bound
-             below -n ln 4 serves instead: approx x 0 <= bound - 2 gives
-             x < -n ln 4 - 1, so exp(x) 4^n < 1/e and 0 = floor(4^n) is
-             within one unit. *)
-          let bound = Z.sub_ui (approx (mul (of_int (-n)) ln4) 0) 1 in
-          le (approx x 0) (Z.sub_ui bound 2)
-      in
-      if shortcut then approx_q q_one n
-      else
-        (* An argument below 4^-max(n,0) / 8 in magnitude (a real equal to 0
-           among them, whose msd search would not end) leaves exp(x) within
-           one unit of 4^n. *)
-        match msd_below (max n 0 + 3) x with
-        | None -> approx_q q_one n
-        | Some m ->
-            let c =
-              if Z.compare_si (approx x m) 1 >= 0 then Q.from_si 577080 100000
-              else Q.from_si (-72134) 100000
+        let p = pow4 n in
+        let pr = of_q p in
+        let ip = Q.inv p in
+        let u = Q.add q_one ip in
+        (* Is exp(x) 4^n within one unit of floor(4^n)? *)
+        let shortcut =
+          if n > 0 then begin
+            let k =
+              if !fast_paths then
+                (* g = log4 (7 / L) with L = ln ((4^n + 1) / (4^n - 1)), which
+                   is 2 / 4^n (1 + 4^-2n / 3 + ...): g = n + log4 3.5 - ..., n
+                   plus 0.888 (at n = 1) to 0.904; its approximation at 0, a
+                   product rounded to the nearest integer with an error below
+                   0.2, is n + 1. *)
+                n + 2
+              else
+                let d = sub pr one in
+                let l = ln (div (add pr one) d) in
+                let g = log four (div (of_int 7) l) in
+                to_precision (approx g 0) + 1
             in
-            let t = Q.div c (pow4 m) in
-            let k1 = max 0 (n + 1) in
-            let w = max_q (Q.from_si (-k1) 1) t in
-            let k2 = max 1 (max m (k1 + 1 + to_precision (ceil_q (Q.add w (Q.from_si 44732 100000))))) in
-            let p2 = pow4 k2 in
-            let r = Q.div (Q.from_z (approx x k2)) p2 in
-            let ek = approx (exp_q r) k1 in
-            (* ek is within 1.18 of e^x 4^k1 (one unit, and e^x 4^-1.44 for
-               the error of r), so ek / 4^(k1-n) is within 0.3 of e^x 4^n
-               and its nearest integer within one unit.  (Lowering it by 1
-               and taking the ceiling could miss by 1.3.) *)
-            if Z.sgn ek <= 0 then z_zero else round_q (Q.div (Q.from_z ek) (pow4 (k1 - n))))
+            let xk = approx x k in
+            let f1 = floor_q (ln_q (Q.sub q_one ip) k) in
+            let f2 = floor_q (ln_q u k) in
+            gt xk (Z.add_ui f1 2) && gt (Z.sub_ui f2 2) xk
+          end
+          else
+            (* Below n = -6 the series of ln u would need some 4^-n terms;
+               there the test above, which has failed, is this one's bound:
+               no argument that reaches this point passes it. *)
+            n >= -6
+            && le (approx x 0) (Z.sub_ui (decide (fun () -> ln_q_bounds u 0) (fun () -> ln_q u 0) floor_q) 2)
+        in
+        if shortcut then approx_q q_one n
+        else
+          (* An argument below 4^-max(n,0) / 8 in magnitude (a real equal to 0
+             among them, whose msd search would not end) leaves exp(x) within
+             one unit of 4^n. *)
+          match msd_below (max n 0 + 3) x with
+          | None -> approx_q q_one n
+          | Some m ->
+              (* t bounds log4 (exp x) = x / ln 4 from above.  The msd m puts
+                 |x| between 4^-m and 8 * 4^-m (|approx x m| >= 2 and
+                 |approx x (m - 1)| <= 1), so x / ln 4 is below 8 / ln 4
+                 = 5.770780... times 4^-m for a positive x, and below
+                 -1 / ln 4 = -0.7213475... times 4^-m for a negative one: c
+                 is that factor rounded up. *)
+              let c =
+                if Z.compare_si (approx x m) 1 >= 0 then Q.from_si 577080 100000
+                else Q.from_si (-72134) 100000
+              in
+              let t = Q.div c (pow4 m) in
+              let k1 = max 0 (n + 1) in
+              let w = max_q (Q.from_si (-k1) 1) t in
+              (* k2 - k1 >= w + 1.44732, so that the error of r (below 4^-k2 <=
+                 1/4) moves e^x 4^k1 by at most e^x 4^k1 (e^(4^-k2) - 1)
+                 <= 4^(w + k1 - k2) e^(1/4) <= 4^-1.44732 e^(1/4) < 0.18. *)
+              let k2 = max 1 (max m (k1 + 1 + to_precision (ceil_q (Q.add w (Q.from_si 44732 100000))))) in
+              let p2 = pow4 k2 in
+              let r = Q.div (Q.from_z (approx x k2)) p2 in
+              let ek = approx (exp_q r) k1 in
+              (* ek is within 1.18 of e^x 4^k1 (one unit, and e^x 4^-1.44 for
+                 the error of r), so ek / 4^(k1-n) is within 0.3 of e^x 4^n
+                 and its nearest integer within one unit.  (Lowering it by 1
+                 and taking the ceiling could miss by 1.3.) *)
+              if Z.sgn ek <= 0 then z_zero else round_q (Q.div (Q.from_z ek) (pow4 (k1 - n))))
 
 let pow x y =
   let lx = ln x in
