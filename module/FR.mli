@@ -74,8 +74,8 @@ val default_prec : int ref
 include Float_common.Conversions with type t := t (** @inline *)
 
 val from_int : int -> t
-(** {!from_si}; a refused precision is reported as ["Numbra.FR.from_int:
-    precision out of range"]. *)
+(** {!from_si}; a refused precision is reported as
+    ["Numbra.FR.from_int: precision out of range"]. *)
 
 val from_float : float -> t
 (** The double rounded to the current precision; NaN and the infinities
@@ -113,8 +113,8 @@ val of_string : string -> t
 (** The text, in {!from_string_base}'s syntax in base 10, read at the
     current precision ([!default_prec]) and rounded to nearest.
     @raise Invalid_argument ["Numbra.FR.of_string: invalid text"] for a
-    text that is not a number, ["Numbra.FR.of_string: precision out of
-    range"].
+    text that is not a number,
+    ["Numbra.FR.of_string: precision out of range"].
     @raise Out_of_memory for a precision whose storage this machine
     cannot hold. *)
 
@@ -257,9 +257,9 @@ val to_string_base_digits : rounding_mode -> int -> int -> t -> string
     [digits = 0], it reads back at [x]'s precision as [x].  The base is 2
     to 62 (lower-case letters up to 36), or -2 to -36 for upper-case
     letters.
-    @raise Invalid_argument ["Numbra.FR.to_string_base_digits: invalid
-    base"] for another base, ["Numbra.FR.to_string_base_digits: negative
-    digit count"].
+    @raise Invalid_argument
+    ["Numbra.FR.to_string_base_digits: invalid base"] for another base,
+    ["Numbra.FR.to_string_base_digits: negative digit count"].
     @raise Out_of_memory for more digits than this machine can hold. *)
 
 val to_string : t -> string
@@ -375,8 +375,8 @@ external is_nan : t -> bool = "_calx_fr_is_nan" [@@noalloc]
 external urandomb : int -> Random.randstate_t -> t = "_calx_fr_urandomb"
 (** [urandomb prec state]: uniform in \[0, 1) at precision [prec];
     advances [state].
-    @raise Invalid_argument ["Numbra.FR.urandomb: precision out of
-    range"]. *)
+    @raise Invalid_argument
+    ["Numbra.FR.urandomb: precision out of range"]. *)
 
 (** {2 Second names and further operations} *)
 
@@ -424,8 +424,8 @@ module Explicit : sig
       negative, trailing zeros kept), [digits] of them or, for 0, as many
       as reading back at [x]'s precision needs.  For NaN and the
       infinities, [m] is MPFR's text and [e] is 0.
-      @raise Invalid_argument ["Numbra.FR.to_string_base_digits: invalid
-      base"] for a base outside 2 to 62 and -2 to -36,
+      @raise Invalid_argument
+      ["Numbra.FR.to_string_base_digits: invalid base"] for a base outside 2 to 62 and -2 to -36,
       ["Numbra.FR.to_string_base_digits: negative digit count"].
       @raise Out_of_memory for more digits than this machine can hold. *)
 

@@ -12,8 +12,8 @@
 
     Every operation that makes a float checks the precision it is given.  It
     raises [Invalid_argument] with the operation's name and the reason (as
-    ["Numbra.F.add: precision out of range"], ["Numbra.F.inv: precision out
-    of range"]) for a precision below 1 or beyond what GMP can count, about
+    ["Numbra.F.add: precision out of range"],
+    ["Numbra.F.inv: precision out of range"]) for a precision below 1 or beyond what GMP can count, about
     2{^37} bits (a negative precision is such a one), and
     [Out_of_memory] for a precision whose storage would take more than a
     quarter of this machine's memory.
@@ -35,8 +35,9 @@
     precision in 32 bits and the base-16 exponent in a signed 32-bit word: a
     float beyond either (more than 2{^32} - 1 bits, or a magnitude beyond
     about 2{^±(2{^33})}) cannot be marshalled, and [Marshal] refuses it
-    with the runtime's [Invalid_argument "output_value: abstract value
-    (Custom)"] before writing anything.  Reading marshalled data fails with
+    with the runtime's
+    [Invalid_argument "output_value: abstract value (Custom)"] before
+    writing anything.  Reading marshalled data fails with
     [Failure] on a float the marshaller cannot have written. *)
 
 type t
@@ -56,8 +57,8 @@ val default_prec : int ref
 include Float_common.Conversions with type t := t (** @inline *)
 
 val from_int : int -> t
-(** {!from_si}; a refused precision is reported as ["Numbra.F.from_int:
-    precision out of range"]. *)
+(** {!from_si}; a refused precision is reported as
+    ["Numbra.F.from_int: precision out of range"]. *)
 
 val from_float : float -> t
 (** The float's value, exact from 64 bits of precision on.
@@ -156,8 +157,8 @@ val to_string_base_digits : int -> int -> t -> string
     promises (GMP's count: the precision's bits in the base, plus 2).  [x]
     is first copied at the current precision (by {!abs}), which may
     truncate it.
-    @raise Invalid_argument ["Numbra.F.to_string_base_digits: invalid
-    base"] for another base (or ["Numbra.F.abs: precision out of range"]
+    @raise Invalid_argument
+    ["Numbra.F.to_string_base_digits: invalid base"] for another base (or ["Numbra.F.abs: precision out of range"]
     if {!default_prec} is not a precision). *)
 
 val to_string : t -> string
@@ -189,8 +190,8 @@ external random2 : int -> int -> int -> t = "_calx_f_random2"
     zero and one bits, negative when [nlimbs] is, its exponent within
     [±max_exp] limbs; from GMP's own generator.
     @raise Invalid_argument ["Numbra.F.random2: exponent out of range"]
-    for a [max_exp] beyond ±2{^40}, ["Numbra.F.random2: precision out
-    of range"] for a precision out of range. *)
+    for a [max_exp] beyond ±2{^40},
+    ["Numbra.F.random2: precision out of range"] for a precision out of range. *)
 
 (** {2 Second names and further operations} *)
 

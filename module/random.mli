@@ -41,5 +41,5 @@ val self_init : randstate_t -> unit
 (** Seeds the state from 32 bytes of the operating system's randomness
     ([/dev/urandom]), so that each run draws different numbers.  A linear
     congruential generator is not a cryptographic one, however seeded.
-    @raise Failure ["Numbra.Random.self_init: /dev/urandom cannot be
-    read"] when the system offers no randomness. *)
+    @raise Failure
+    ["Numbra.Random.self_init: /dev/urandom cannot be read"] when the system offers no randomness. *)

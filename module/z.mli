@@ -23,8 +23,8 @@ external from_string_base : int -> string -> t = "_calx_z_from_string_base"
     a leading [-] makes it negative and blanks are ignored.
     @raise Invalid_argument ["Numbra.Z.from_string_base: invalid digit"]
     when [s] is not an integer in [base] (an empty text, a stray
-    character, an embedded NUL), ["Numbra.Z.from_string_base: invalid
-    base"] when the base is unusable. *)
+    character, an embedded NUL),
+    ["Numbra.Z.from_string_base: invalid base"] when the base is unusable. *)
 
 external from_float : float -> t = "_calx_z_from_float"
 (** The float truncated toward zero.
@@ -621,8 +621,8 @@ val shift_right : t -> int -> t
 
 val shift_right_trunc : t -> int -> t
 (** a / 2{^k} rounded toward zero.
-    @raise Invalid_argument ["Numbra.Z.shift_right_trunc: negative
-    count"] for a negative [k]. *)
+    @raise Invalid_argument
+    ["Numbra.Z.shift_right_trunc: negative count"] for a negative [k]. *)
 
 val pow : t -> int -> t
 (** [pow a k] is a{^k}.
@@ -663,8 +663,8 @@ val signed_extract : t -> int -> int -> t
 (** As {!extract}, the bits then read in two's complement: a result in
     -2{^(len-1)} .. 2{^(len-1)} - 1, equal to [extract x off len]
     modulo 2{^len}.
-    @raise Invalid_argument ["Numbra.Z.signed_extract: negative bit
-    offset"] or ["Numbra.Z.signed_extract: bit length not positive"]. *)
+    @raise Invalid_argument
+    ["Numbra.Z.signed_extract: negative bit offset"] or ["Numbra.Z.signed_extract: bit length not positive"]. *)
 
 val to_bits : t -> string
 (** The bytes of [|x|], least significant first, padded with zero bytes
@@ -700,8 +700,8 @@ val rootrem : t -> int -> t * t
 (** [rootrem x k] is (r, x - r{^k}), [r] the [k]-th root of [x]
     truncated toward zero.
     @raise Invalid_argument ["Numbra.Z.rootrem: degree not positive"]
-    for [k <= 0], or ["Numbra.Z.rootrem: even root of a negative
-    integer"]. *)
+    for [k <= 0], or
+    ["Numbra.Z.rootrem: even root of a negative integer"]. *)
 
 val kronecker : t -> t -> int
 (** The Kronecker symbol [(a/b)]: -1, 0 or 1, for every [a] and [b]. *)

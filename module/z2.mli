@@ -19,8 +19,8 @@ external from_string_base : t -> int -> string -> unit = "_calx_z2_from_string_b
     [-] makes it negative; blanks are ignored, as GMP reads.
     @raise Invalid_argument ["Numbra.Z2.from_string_base: invalid digit"]
     when [s] is not an integer in [base] (an empty text, a stray
-    character, an embedded NUL), ["Numbra.Z2.from_string_base: invalid
-    base"] when [base] is unusable; [dest] is then unchanged. *)
+    character, an embedded NUL),
+    ["Numbra.Z2.from_string_base: invalid base"] when [base] is unusable; [dest] is then unchanged. *)
 
 external from_float : t -> float -> unit = "_calx_z2_from_float"
 (** [from_float dest x] sets [dest] to [x] truncated toward zero.
