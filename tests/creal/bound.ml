@@ -9,6 +9,7 @@
 open OUnit2
 module Z = Numbra.Z
 module Q = Numbra.Q
+open Instances
 module FR = Numbra.FR
 
 (* A real built both ways: by Creal, and as a function computing the same

@@ -6,6 +6,7 @@
 open OUnit2
 module Z = Numbra.Z
 module Q = Numbra.Q
+open Instances
 module C = Creal_fast
 
 let z = Z.from_int
@@ -107,7 +108,7 @@ let test_search_by_bisection =
       (* Approximations near m * 7^e / 4^shift, off by a little that depends
          on the precision, as fresh approximations of a real can be. *)
       let base = Z.mul (z (if negative then -mantissa else mantissa)) (Z.pow_ui (z 7) (max 0 exponent)) in
-      let fn n = Z.add (C.scale4 base (shift - n)) (z ((n land 3) - 1)) in
+      let fn n = Z.add (Rationals.scale4 base (shift - n)) (z ((n land 3) - 1)) in
       let build () =
         let x = C.make fn in
         (match cached with Some p -> x.C.cache <- Some (p, fn p) | None -> ());
@@ -183,30 +184,30 @@ let test_caches_kept_on_raise _ =
 let test_start_up_state _ =
   let module F = Creal_fresh in
   let st = F.e_state in
-  assert_int 1 st.F.index;
-  assert_int (-1) st.F.reached;
+  assert_int 1 st.Elementary.index;
+  assert_int (-1) st.Elementary.reached;
   assert_z (z 3) (F.approx F.pi 0);
   (* floor(2 / 4 + 1/4), from the initial sum *)
   assert_z Z.zero (F.approx F.e (-1));
-  assert_int 1 st.F.index;
-  assert_int (-1) st.F.reached;
+  assert_int 1 st.Elementary.index;
+  assert_int (-1) st.Elementary.reached;
   (* floor(5/2 + 1/4): the sum to 1/2! is good for precision 0 *)
   assert_z (z 2) (F.approx F.e 0);
-  assert_int 2 st.F.index;
-  assert_int 0 st.F.reached;
+  assert_int 2 st.Elementary.index;
+  assert_int 0 st.Elementary.reached;
   (* 1024 e = 2783.5... *)
   assert_z (z 2783) (F.approx F.e 5);
-  assert_int 5 st.F.reached;
-  let index = st.F.index in
+  assert_int 5 st.Elementary.reached;
+  let index = st.Elementary.index in
   assert_bool "the series moved on" (index > 1);
   (* A request below the precision reached reuses the stored sum: 64 e is
      173.97..., and floor(64 sum + 1/4) is 174. *)
   assert_z (z 174) (F.e.F.approx_fn 3);
-  assert_int index st.F.index;
-  assert_int 5 st.F.reached;
+  assert_int index st.Elementary.index;
+  assert_int 5 st.Elementary.reached;
   ignore (F.approx F.e 40);
-  assert_int 40 st.F.reached;
-  assert_bool "and only forward" (st.F.index > index)
+  assert_int 40 st.Elementary.reached;
+  assert_bool "and only forward" (st.Elementary.index > index)
 
 (* The same expressions, built and approximated alike in two instances: one
    whose series run on bounds, one on exact rationals.  Their answers must be
