@@ -114,12 +114,12 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
     in
     match bracketed with
     | Some v -> v
-    | None ->
-    match if !series_on_bounds && not split then bounds () else raise Bounds.Undecided with
-    | exception Bounds.Undecided -> final (exact ())
-    | lo, hi ->
-        let v = final lo in
-        if Z.equal v (final hi) then v else final (exact ())
+    | None -> (
+        match if !series_on_bounds && not split then bounds () else raise Bounds.Undecided with
+        | exception Bounds.Undecided -> final (exact ())
+        | lo, hi ->
+            let v = final lo in
+            if Z.equal v (final hi) then v else final (exact ()))
 
   (* exp(-|q|), for |q| <= 1.  The series is summed at precision n + 1, one
      base-4 digit beyond the unit, so that it is within a quarter unit of
@@ -148,15 +148,16 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
     let a = if k >= 0 then Q.from_si 1 k else Q.from_zs (Z.from_int (-1)) (Z.neg (Z.from_int k)) in
     let a2 = Q.mul a a in
     make (fun n ->
-        if splits a then Series.round_scaled (Series.arctan (Q.get_num a) (Q.get_den a) (n + 1)) n else
-        let stop = pow4 (-(n + 1)) in
-        let rec loop sum adding i power =
-          let power = Q.mul power a2 in
-          let t = Q.mul power (Q.from_si 1 (i + 2)) in
-          if Q.cmp (abs_q t) stop < 0 then sum
-          else loop (if adding then Q.add sum t else Q.sub sum t) (not adding) (i + 2) power
-        in
-        round_q (Q.mul (loop a false 1 a) (pow4 n)))
+        if splits a then Series.round_scaled (Series.arctan (Q.get_num a) (Q.get_den a) (n + 1)) n
+        else
+          let stop = pow4 (-(n + 1)) in
+          let rec loop sum adding i power =
+            let power = Q.mul power a2 in
+            let t = Q.mul power (Q.from_si 1 (i + 2)) in
+            if Q.cmp (abs_q t) stop < 0 then sum
+            else loop (if adding then Q.add sum t else Q.sub sum t) (not adding) (i + 2) power
+          in
+          round_q (Q.mul (loop a false 1 a) (pow4 n)))
 
   (* Constants: pi by Machin-like formula over three small arctangents. *)
 
@@ -171,7 +172,7 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
 
   let half_pi = div pi two
 
-
+  (* e, from the instance's series of e (see [e_series]). *)
   let q_quarter = Q.from_si 1 4
   let e_of_sum sum n = floor_q (Q.add (Q.mul sum (pow4 n)) q_quarter)
 
@@ -215,6 +216,7 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
 
   let ln4_series = ln_series_q q_four
   let ln4_bounds = On_bounds.ln_series q_four
+
   (* The series is below 4^n ln 4 by less than half a unit: rounded, not
      floored, it stays within one unit.  One MPFR logarithm and a bracket
      settle the sum more cheaply than splitting its 1.4 n terms. *)
@@ -264,73 +266,90 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
       let ex = exp_neg_q r in
       mul (pow_z e f1) ex
 
+  (* exp(x) 4^n < 1/e when approx x 0 <= approx (-n ln 4) 0 - 3 (then
+     x < -n ln 4 - 1), and 0 is within one unit.  The product is asked
+     before x. *)
+  let far_below x n =
+    let bound = approx (mul (of_int (-n)) ln4) 0 in
+    le (approx x 0) (Z.sub_ui bound 3)
+
+  (* Whether exp(x) 4^n is within one unit of floor(4^n). *)
+  let near_one x n =
+    let ip = Q.inv (pow4 n) in
+    let u = Q.add q_one ip in
+    if n > 0 then
+      let k =
+        if !fast_paths then
+          (* g = log4 (7 / L) with L = ln ((4^n + 1) / (4^n - 1)), which is
+             2 / 4^n (1 + 4^-2n / 3 + ...): g = n + log4 3.5 - ..., n plus
+             0.888 (at n = 1) to 0.904; its approximation at 0, a product
+             rounded to the nearest integer with an error below 0.2, is
+             n + 1. *)
+          n + 2
+        else
+          let pr = of_q (pow4 n) in
+          let d = sub pr one in
+          let l = ln (div (add pr one) d) in
+          let g = log four (div (of_int 7) l) in
+          to_precision (approx g 0) + 1
+      in
+      let xk = approx x k in
+      let f1 = floor_q (ln_q (Q.sub q_one ip) k) in
+      let f2 = floor_q (ln_q u k) in
+      gt xk (Z.add_ui f1 2) && gt (Z.sub_ui f2 2) xk
+    else if n >= -6 then le (approx x 0) (Z.sub_ui (decide (fun () -> ln_q_bounds u 0) (fun () -> ln_q u 0) floor_q) 2)
+    else
+      (* Here the series of ln u would need some 4^-n terms: the test of
+         [far_below] serves instead (0 = floor(4^n) is within one unit when
+         it holds).  It failed just before, but it is asked again, not
+         taken as false: its product is a new real, whose approximation
+         comes from ln 4's cache, and asking x in between may have refined
+         that cache.  No test or search has found a history where the
+         second answer differs, but the one unit the product may then gain
+         would change what exp answers. *)
+      far_below x n
+
+  (* Bounds, to five decimals and rounded up, of 8 / ln 4 = 5.7707801...,
+     of -1 / ln 4 = -0.7213475..., and of log4 ((1 + e) / 2) = 0.4473180... *)
+  let eight_over_ln4 = Q.from_si 577080 100000
+  let minus_one_over_ln4 = Q.from_si (-72134) 100000
+  let log4_mean_of_1_and_e = Q.from_si 44732 100000
+
+  (* exp(x) 4^n from exp(r) 4^k1, for x of msd m and r close to x.
+
+     t bounds log4 e^x = x / ln 4 from above: the msd puts x in
+     (4^-m, 8 4^-m) when approx x m >= 1, and below -4^-m otherwise.  w is
+     t, but not below -k1, so that k2 is at least 2.  Then
+     k2 >= k1 + 1 + log4 e^x + log4 ((1 + e) / 2), that is
+     e^x 4^(k1-k2) <= 1 / (2 (1 + e)) < 0.135; with |r - x| < 4^-k2 <= 1/4,
+     r's error moves e^r 4^k1 by at most 4 (e^(1/4) - 1) 0.135 < 0.16. *)
+  let exp_from_msd x n m =
+    let c = if Z.compare_si (approx x m) 1 >= 0 then eight_over_ln4 else minus_one_over_ln4 in
+    let t = Q.div c (pow4 m) in
+    let k1 = max 0 (n + 1) in
+    let w = max_q (Q.from_si (-k1) 1) t in
+    let k2 = max 1 (max m (k1 + 1 + to_precision (ceil_q (Q.add w log4_mean_of_1_and_e)))) in
+    let p2 = pow4 k2 in
+    let r = Q.div (Q.from_z (approx x k2)) p2 in
+    let ek = approx (exp_q r) k1 in
+    (* ek is within 1.16 of e^x 4^k1 (one unit, and the error of r), so
+       ek / 4^(k1-n) is within 0.3 of e^x 4^n and its nearest integer within
+       one unit.  (Lowering it by 1 and taking the ceiling could miss by
+       1.3.) *)
+    if Z.sgn ek <= 0 then z_zero else round_q (Q.div (Q.from_z ek) (pow4 (k1 - n)))
+
   let exp x =
     make (fun n ->
-        (* Far below -n ln 4 (approx x 0 <= approx (-n ln 4) 0 - 3 gives
-           x < -n ln 4 - 1), exp(x) 4^n < 1/e and 0 is within one unit: said
-           first, so that e^-x is never built by repeated squaring. *)
-        if le (approx x 0) (Z.sub_ui (approx (mul (of_int (-n)) ln4) 0) 3) then z_zero
+        (* Said first, so that e^-x is never built by repeated squaring. *)
+        if far_below x n then z_zero
+        else if near_one x n then approx_q q_one n
         else
-        let p = pow4 n in
-        let pr = of_q p in
-        let ip = Q.inv p in
-        let u = Q.add q_one ip in
-        (* Is exp(x) 4^n within one unit of floor(4^n)? *)
-        let shortcut =
-          if n > 0 then begin
-            let k =
-              if !fast_paths then
-                (* g = log4 (7 / L) with L = ln ((4^n + 1) / (4^n - 1)), which
-                   is 2 / 4^n (1 + 4^-2n / 3 + ...): g = n + log4 3.5 - ..., n
-                   plus 0.888 (at n = 1) to 0.904; its approximation at 0, a
-                   product rounded to the nearest integer with an error below
-                   0.2, is n + 1. *)
-                n + 2
-              else
-                let d = sub pr one in
-                let l = ln (div (add pr one) d) in
-                let g = log four (div (of_int 7) l) in
-                to_precision (approx g 0) + 1
-            in
-            let xk = approx x k in
-            let f1 = floor_q (ln_q (Q.sub q_one ip) k) in
-            let f2 = floor_q (ln_q u k) in
-            gt xk (Z.add_ui f1 2) && gt (Z.sub_ui f2 2) xk
-          end
-          else if n >= -6 then
-            le (approx x 0) (Z.sub_ui (decide (fun () -> ln_q_bounds u 0) (fun () -> ln_q u 0) floor_q) 2)
-          else
-            (* Here the series of ln u would need some 4^-n terms; a bound
-               below -n ln 4 serves instead: approx x 0 <= bound - 2 gives
-               x < -n ln 4 - 1, so exp(x) 4^n < 1/e and 0 = floor(4^n) is
-               within one unit. *)
-            let bound = Z.sub_ui (approx (mul (of_int (-n)) ln4) 0) 1 in
-            le (approx x 0) (Z.sub_ui bound 2)
-        in
-        if shortcut then approx_q q_one n
-        else
-          (* An argument below 4^-max(n,0) / 8 in magnitude (a real equal to 0
-             among them, whose msd search would not end) leaves exp(x) within
-             one unit of 4^n. *)
+          (* An argument below 4^-max(n,0) / 8 in magnitude (a real equal to
+             0 among them, whose msd search would not end) leaves exp(x)
+             within one unit of 4^n. *)
           match msd_below (max n 0 + 3) x with
           | None -> approx_q q_one n
-          | Some m ->
-              let c =
-                if Z.compare_si (approx x m) 1 >= 0 then Q.from_si 577080 100000
-                else Q.from_si (-72134) 100000
-              in
-              let t = Q.div c (pow4 m) in
-              let k1 = max 0 (n + 1) in
-              let w = max_q (Q.from_si (-k1) 1) t in
-              let k2 = max 1 (max m (k1 + 1 + to_precision (ceil_q (Q.add w (Q.from_si 44732 100000))))) in
-              let p2 = pow4 k2 in
-              let r = Q.div (Q.from_z (approx x k2)) p2 in
-              let ek = approx (exp_q r) k1 in
-              (* ek is within 1.18 of e^x 4^k1 (one unit, and e^x 4^-1.44 for
-                 the error of r), so ek / 4^(k1-n) is within 0.3 of e^x 4^n
-                 and its nearest integer within one unit.  (Lowering it by 1
-                 and taking the ceiling could miss by 1.3.) *)
-              if Z.sgn ek <= 0 then z_zero else round_q (Q.div (Q.from_z ek) (pow4 (k1 - n))))
+          | Some m -> exp_from_msd x n m)
 
   let pow x y =
     let lx = ln x in
