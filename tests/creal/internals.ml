@@ -180,9 +180,9 @@ let test_caches_kept_on_raise _ =
   assert_raises Out_of_memory (fun () -> C.approx (List.hd reals) 10);
   List.iter (fun r -> assert_cache None r) reals
 
-(* The start-up state, on an instance that nothing else uses. *)
+(* The start-up state, on an instance of its own. *)
 let test_start_up_state _ =
-  let module F = Creal_fresh in
+  let module F = Creal_unsealed.Make () in
   let st = F.e_state in
   assert_int 1 st.Elementary.index;
   assert_int (-1) st.Elementary.reached;
