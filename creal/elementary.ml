@@ -267,8 +267,15 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
       mul (pow_z e f1) ex
 
   (* exp(x) 4^n < 1/e when approx x 0 <= approx (-n ln 4) 0 - 3 (then
-     x < -n ln 4 - 1), and 0 is within one unit.  The product is asked
-     before x. *)
+     x < -n ln 4 - 1), and 0 is within one unit.
+
+     For n <= -7 the product -n ln 4 at 0 asks ln 4 at precision
+     p = 3 + floor(log4 (-n / 2)), between 3 and 10 (n >= -65536), and
+     answers a nondecreasing function of that approximation.  The tests
+     check that no answer of ln 4 at such a p, fresh or shifted from a
+     finer one, is ever higher than an answer from a coarser cache: the
+     test made again on a new product, however ln 4's cache has grown
+     meanwhile, cannot hold where it failed. *)
   let far_below x n =
     let bound = approx (mul (of_int (-n)) ln4) 0 in
     le (approx x 0) (Z.sub_ui bound 3)
@@ -299,15 +306,11 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
       gt xk (Z.add_ui f1 2) && gt (Z.sub_ui f2 2) xk
     else if n >= -6 then le (approx x 0) (Z.sub_ui (decide (fun () -> ln_q_bounds u 0) (fun () -> ln_q u 0) floor_q) 2)
     else
-      (* Here the series of ln u would need some 4^-n terms: the test of
-         [far_below] serves instead (0 = floor(4^n) is within one unit when
-         it holds).  It failed just before, but it is asked again, not
-         taken as false: its product is a new real, whose approximation
-         comes from ln 4's cache, and asking x in between may have refined
-         that cache.  No test or search has found a history where the
-         second answer differs, but the one unit the product may then gain
-         would change what exp answers. *)
-      far_below x n
+      (* The series of ln u would need some 4^-n terms.  Its place is taken
+         by the test of [far_below], which has just failed and would fail
+         again (x's answer at 0 is the one cached, the product's cannot be
+         higher). *)
+      false
 
   (* Bounds, to five decimals and rounded up, of 8 / ln 4 = 5.7707801...,
      of -1 / ln 4 = -0.7213475..., and of log4 ((1 + e) / 2) = 0.4473180... *)

@@ -209,6 +209,40 @@ let test_start_up_state _ =
   assert_int 40 st.Elementary.reached;
   assert_bool "and only forward" (st.Elementary.index > index)
 
+(* exp tests first whether approx x 0 <= approx (-n ln 4) 0 - 3.  Its
+   shortcut test for n <= -7 was once that same test again, on a new
+   product: it could only hold where the first failed if ln 4 answered the
+   product with a higher integer the second time, from a cache grown
+   meanwhile.  The product asks ln 4 at p = 3 + floor(log4 (-n / 2)), 3 to
+   10 for n >= -65536, and no answer of ln 4 at such a p shifted from a
+   finer precision is higher than one from a coarser. *)
+let test_exp_bound_never_rises _ =
+  let rec log4 k = if k < 4 then 0 else 1 + log4 (k / 4) in
+  List.iter
+    (fun k ->
+      let module F = Creal_unsealed.Make () in
+      ignore (F.approx (F.mul (F.of_int k) F.ln4) 0);
+      match F.ln4.F.cache with
+      | Some (p, _) -> assert_int ~msg:(string_of_int k) (3 + log4 (k / 2)) p
+      | None -> assert_failure "ln 4 not asked")
+    (7 :: 65536 :: List.concat_map (fun j -> [ (2 lsl (2 * j)) - 1; 2 lsl (2 * j) ]) [ 1; 2; 3; 4; 5; 6; 7 ]);
+  let last = 80 in
+  let a = Array.init (last + 1) C.ln4.C.approx_fn in
+  let shifted v p p0 = Z.fdiv_q_2exp v (2 * (p - p0)) in
+  for p0 = 3 to 10 do
+    for p = p0 to last do
+      for p' = p + 1 to last do
+        let msg = Printf.sprintf "ln 4 at %d, from %d and %d" p0 p p' in
+        assert_bool msg (Z.compare (shifted a.(p') p' p0) (shifted a.(p) p p0) <= 0)
+      done
+    done;
+    (* From beyond [last] too: a.(last) -+ 2 shifted having one floor, ln 4
+       4^p0 is more than 4^(p0 - last) from an integer, and every finer
+       answer shifts to the floor that a.(last) gives. *)
+    let ends = List.map (fun d -> shifted (Z.add a.(last) (z d)) last p0) [ -2; 2 ] in
+    assert_bool (Printf.sprintf "ln 4 at %d, from beyond" p0) (Z.equal (List.hd ends) (List.nth ends 1))
+  done
+
 (* The same expressions, built and approximated alike in two instances: one
    whose series run on bounds, one on exact rationals.  Their answers must be
    equal, not only close. *)
@@ -322,6 +356,7 @@ let suite =
          "sqrt raises when approximated" >:: test_sqrt_raises_on_approximation;
          "caches kept on a raise" >:: test_caches_kept_on_raise;
          "start-up state of pi and e" >:: test_start_up_state;
+         "exp's first test, made again, would fail again" >:: test_exp_bound_never_rises;
          QCheck_ounit.to_ounit2_test test_bounds_agree_with_exact;
          "bounds are tight and contain the exact sum" >:: test_bounds_tight;
          QCheck_ounit.to_ounit2_test test_interval_operations;
