@@ -1,7 +1,7 @@
-(* The internals of Creal, on copies of creal.ml compiled without its
+(* The internals of Creal, on instances of the module compiled without its
    interface: caches, the digit searches, the precisions that operations ask
-   of their operands, the start-up state, and the series on bounds against
-   the same series on exact rationals. *)
+   of their operands, the start-up state, exp's first test, and the series
+   on bounds against the same series on exact rationals. *)
 
 open OUnit2
 module Z = Numbra.Z
