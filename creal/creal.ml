@@ -111,8 +111,8 @@ module Make () = struct
        magnitude of the approximation never shrinks as n grows. *)
     let cached_above p a n = Z.compare_si (Z.abs (scale4 a (p - n))) 1 > 0
 
-    (* The least n in [lo, hi] where [test] holds, [test] being upward-closed and
-       holding at hi. *)
+    (* The least n in [lo, hi] where [test] holds, [test] being upward-closed
+       and holding at hi. *)
     let rec least test lo hi =
       if lo >= hi then hi
       else

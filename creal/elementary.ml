@@ -133,7 +133,8 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
           if splits a then Series.scaled_q (Series.exp_neg a (n + 1)) (n + 1)
           else Exact.exp_neg a (n + 1)
         in
-        decide ~r:a ~bracket:(fun () -> Brackets.exp_neg a (n + 1))
+        decide ~r:a
+          ~bracket:(fun () -> Brackets.exp_neg a (n + 1))
           (fun () -> On_bounds.exp_neg a (n + 1))
           exact
           (fun v -> round_q (Q.div v q_four)))
@@ -222,7 +223,11 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
      settle the sum more cheaply than splitting its 1.4 n terms. *)
   let ln4 =
     make (fun n ->
-        decide ~r:q_four ~bracket:(fun () -> Brackets.ln ~scale:n q_four (n + 1)) (fun () -> ln4_bounds n) (fun () -> ln4_series n) round_q)
+        decide ~r:q_four
+          ~bracket:(fun () -> Brackets.ln ~scale:n q_four (n + 1))
+          (fun () -> ln4_bounds n)
+          (fun () -> ln4_series n)
+          round_q)
 
   (* Logarithms and exponentials. *)
 
@@ -243,7 +248,11 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
           let r = Q.div (Q.from_z a) (pow4 k) in
           let c = Q.div (pow4 n) (Q.from_z a) in
           let final l = floor_q (Q.add (Q.div (Q.add l q_one) (pow4 w)) c) in
-          decide ~r ~bracket:(fun () -> Brackets.ln ~scale:(n + w) r (n + w + 1)) (fun () -> ln_q_bounds r (n + w)) (fun () -> ln_q r (n + w)) final)
+          decide ~r
+            ~bracket:(fun () -> Brackets.ln ~scale:(n + w) r (n + w + 1))
+            (fun () -> ln_q_bounds r (n + w))
+            (fun () -> ln_q r (n + w))
+            final)
 
   let log b x =
     let lb = ln b in
@@ -412,7 +421,12 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
               floor_q (Q.add (Q.div (Q.add s q_one) sixteen) c)
             else ceil_q (Q.sub (Q.div (Q.sub s q_one) sixteen) c)
           in
-          sign (decide ~r ~bracket:(fun () -> Brackets.sin r (n + 2)) (fun () -> On_bounds.sin r (n + 2)) (fun () -> sin_series_q r (n + 2)) final))
+          sign
+            (decide ~r
+               ~bracket:(fun () -> Brackets.sin r (n + 2))
+               (fun () -> On_bounds.sin r (n + 2))
+               (fun () -> sin_series_q r (n + 2))
+               final))
 
   let cos x = sin (sub half_pi x)
 
@@ -434,7 +448,11 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
              for a = -1. *)
           let c = Q.div (pow4 (n + k)) (Q.add (pow4 (2 * k)) (Q.from_z (Z.add (Z.mul a a) a))) in
           let final s = floor_q (Q.add (Q.div (Q.add s q_one) q_four) c) in
-          decide ~r ~bracket:(fun () -> Brackets.arctan r (n + 1)) (fun () -> On_bounds.arctan r (n + 1)) (fun () -> arctan_series_q r (n + 1)) final)
+          decide ~r
+            ~bracket:(fun () -> Brackets.arctan r (n + 1))
+            (fun () -> On_bounds.arctan r (n + 1))
+            (fun () -> arctan_series_q r (n + 1))
+            final)
 
   (* Beyond 1 the reciprocal is used, and near the unit boundary the
      double-angle form with d = (1 - x^2) / 2x = cot 2 arctan x.  The

@@ -20,9 +20,10 @@ let q_four = Q.from_si 4 1
 (* The range of precisions.  An approximation at precision n has about 2n
    bits and its computation holds several numbers of that size: above 2^32
    (an approximation of 1 GB), a precision raises Out_of_memory before
-   anything is computed.  Below [lowest_precision], a request is answered from the
-   approximation at [lowest_precision], shifted (see Creal's [approx]), so that no
-   precision arithmetic overflows and no 4^-n is built for a huge -n. *)
+   anything is computed.  Below [lowest_precision], a request is answered
+   from the approximation at [lowest_precision], shifted (see Creal's
+   [approx]), so that no precision arithmetic overflows and no 4^-n is
+   built for a huge -n. *)
 let max_precision = if Sys.int_size >= 40 then 1 lsl 32 else max_int / 8
 let lowest_precision = -(1 lsl 16)
 
