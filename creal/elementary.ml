@@ -147,18 +147,10 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
     (* 1/k with the sign in the numerator: [Q.from_si] reads a negative
        denominator as an unsigned word, and -k overflows for min_int. *)
     let a = if k >= 0 then Q.from_si 1 k else Q.from_zs (Z.from_int (-1)) (Z.neg (Z.from_int k)) in
-    let a2 = Q.mul a a in
     make (fun n ->
         if splits a then Series.round_scaled (Series.arctan (Q.get_num a) (Q.get_den a) (n + 1)) n
-        else
-          let stop = pow4 (-(n + 1)) in
-          let rec loop sum adding i power =
-            let power = Q.mul power a2 in
-            let t = Q.mul power (Q.from_si 1 (i + 2)) in
-            if Q.cmp (abs_q t) stop < 0 then sum
-            else loop (if adding then Q.add sum t else Q.sub sum t) (not adding) (i + 2) power
-          in
-          round_q (Q.mul (loop a false 1 a) (pow4 n)))
+        else (* the sum times 4^(n+1), exactly *)
+          round_q (Q.div (Exact.arctan a (n + 1)) q_four))
 
   (* Constants: pi by Machin-like formula over three small arctangents. *)
 
