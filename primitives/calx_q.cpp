@@ -162,17 +162,10 @@ value fresh_q(value a) {
 }
 
 // rational -> its numerator or denominator, as a fresh integer
-template <void (*get)(mpz_ptr, mpq_srcptr), mpz_srcptr (*part)(mpq_srcptr)>
+template <void (*get)(mpz_ptr, mpq_srcptr)>
 value fresh_part(value a) {
-  CAMLparam1(a);
-  CAMLlocal1(z);
-  z = alloc_init_mpz(mpz_bytes(part(mpq_val(a))));
-  get(mpz_val(z), mpq_val(a));
-  CAMLreturn(z);
+  return fresh_integer([&](mpz_ptr z) { get(z, mpq_val(a)); });
 }
-
-inline mpz_srcptr numerator(mpq_srcptr q) { return mpq_numref(q); }
-inline mpz_srcptr denominator(mpq_srcptr q) { return mpq_denref(q); }
 
 }  // namespace
 
@@ -235,8 +228,8 @@ CALX_PRIM _calx_q_neg(value a) { return fresh_q<mpq_neg>(a); }
 CALX_PRIM _calx_q_inv(value a) { return fresh_q<mpq_inv, check_divisor>(a); }
 CALX_PRIM _calx_q_abs(value a) { return fresh_q<mpq_abs>(a); }
 
-CALX_PRIM _calx_q_get_num(value a) { return fresh_part<mpq_get_num, numerator>(a); }
-CALX_PRIM _calx_q_get_den(value a) { return fresh_part<mpq_get_den, denominator>(a); }
+CALX_PRIM _calx_q_get_num(value a) { return fresh_part<mpq_get_num>(a); }
+CALX_PRIM _calx_q_get_den(value a) { return fresh_part<mpq_get_den>(a); }
 
 // ---------------------------------------------------------------------------
 // Comparison and sign.  Only the sign of a comparison means anything.

@@ -7,7 +7,9 @@
 //
 // In-place and immediate primitives that neither allocate in the OCaml heap
 // nor raise are bound [@@noalloc] and open no frame: no collection can run
-// while they execute, so their arguments need no roots.
+// while they execute, so their arguments need no roots.  Fresh results are
+// computed before their block is allocated (see integer_forms.h), so the
+// operands of most fresh primitives need no roots either.
 #include "conversions.h"
 
 #include <math.h>
@@ -17,7 +19,8 @@
 
 extern "C" {
 
-static void _calx_z_finalize(value v) { mpz_clear(mpz_val(v)); }
+// Only heap-form blocks have a finalizer.
+static void _calx_z_finalize(value v) { mpz_clear(heap_mpz(v)); }
 
 static int _calx_z_custom_compare(value a, value b) { return mpz_cmp(mpz_val(a), mpz_val(b)); }
 
@@ -35,6 +38,8 @@ static void _calx_z_serialize(value v, uintnat *wsize_32, uintnat *wsize_64) {
   serialize_mpz_text(mpz_val(v), "Numbra.Z.t: integer too large to marshal");
 }
 
+// Builds a heap-form integer: the reader allocates blocks with the
+// registered record.
 static uintnat _calx_z_deserialize(void *dst) {
   if (!deserialize_mpz_text(static_cast<mpz_ptr>(dst)))
     caml_deserialize_error(const_cast<char *>("Numbra.Z.t: unreadable integer"));
@@ -44,6 +49,11 @@ static uintnat _calx_z_deserialize(void *dst) {
 struct custom_operations _calx_custom_z = {
     "Numbra.Z.t",      _calx_z_finalize,    _calx_z_custom_compare,     _calx_z_hash,
     _calx_z_serialize, _calx_z_deserialize, custom_compare_ext_default, custom_fixed_length_default};
+
+// The inline form: the same identifier and functions, no finalizer.
+struct custom_operations _calx_custom_z_inline = {
+    "Numbra.Z.t",      custom_finalize_default, _calx_z_custom_compare,     _calx_z_hash,
+    _calx_z_serialize, _calx_z_deserialize,     custom_compare_ext_default, custom_fixed_length_default};
 
 }  // extern "C"
 
@@ -87,53 +97,33 @@ inline void check_ui_divisor(value d) {
 
 // ---------------------------------------------------------------------------
 // Frames shared by the families below.  `Check` validates the arguments
-// before anything is allocated; `Estimate` gives the bytes of digit storage
-// the result will likely own, for the collector's accounting.
+// before anything is computed or allocated.
 
 inline void no_check1(value) {}
 inline void no_check2(value, value) {}
-inline size_t operand_bytes1(value a) { return mpz_bytes(mpz_val(a)); }
-inline size_t operand_bytes2(value a, value b) { return mpz_bytes(mpz_val(a)) + mpz_bytes(mpz_val(b)); }
-inline size_t first_operand_bytes(value a, value) { return mpz_bytes(mpz_val(a)); }
-// A sum, a difference or a bitwise result is at most one limb longer than
-// its longer operand.
-inline size_t larger_operand_bytes(value a, value b) {
-  size_t x = mpz_bytes(mpz_val(a)), y = mpz_bytes(mpz_val(b));
-  return (x > y ? x : y) + sizeof(mp_limb_t);
-}
 
 inline mpz_srcptr mpz_src_val(value v) { return mpz_val(v); }
-inline size_t no_bytes(value, value) { return 0; }
 
 // Two operands -> integer.  `first` and `second` turn each host value into
 // the argument GMP takes: an integer's structure (mpz_src_val) or an
 // unsigned word (Ulong_val).
-template <auto op, auto first, auto second, void (*check)(value, value), size_t (*estimate)(value, value)>
+template <auto op, auto first, auto second, void (*check)(value, value)>
 value fresh2(value a, value b) {
-  CAMLparam2(a, b);
-  CAMLlocal1(r);
   check(a, b);
-  size_t told = accounted_bytes(estimate(a, b));
-  r = alloc_init_mpz(told);
-  op(mpz_val(r), first(a), second(b));
-  account_growth(told, mpz_alloc_bytes(mpz_val(r)));
-  CAMLreturn(r);
+  return fresh_integer([&](mpz_ptr r) { op(r, first(a), second(b)); });
 }
 
 template <auto op, auto first, auto second, void (*check)(value, value)>
 value inplace2(value dest, value a, value b) {
   check(a, b);
-  size_t before = mpz_alloc_bytes(mpz_val(dest));
-  op(mpz_val(dest), first(a), second(b));
-  account_growth(before, mpz_alloc_bytes(mpz_val(dest)));
+  assign_integer(dest, [&](mpz_ptr r) { op(r, first(a), second(b)); });
   return Val_unit;
 }
 
 // integer, integer -> integer
-template <z_binary op, void (*check)(value, value) = no_check2,
-          size_t (*estimate)(value, value) = operand_bytes2>
+template <z_binary op, void (*check)(value, value) = no_check2>
 value fresh_zz(value a, value b) {
-  return fresh2<op, mpz_src_val, mpz_src_val, check, estimate>(a, b);
+  return fresh2<op, mpz_src_val, mpz_src_val, check>(a, b);
 }
 
 template <z_binary op, void (*check)(value, value) = no_check2>
@@ -142,10 +132,9 @@ value inplace_zz(value dest, value a, value b) {
 }
 
 // integer, unsigned word -> integer
-template <auto op, void (*check)(value, value) = no_check2,
-          size_t (*estimate)(value, value) = first_operand_bytes>
+template <auto op, void (*check)(value, value) = no_check2>
 value fresh_zu(value a, value b) {
-  return fresh2<op, mpz_src_val, Ulong_val, check, estimate>(a, b);
+  return fresh2<op, mpz_src_val, Ulong_val, check>(a, b);
 }
 
 template <auto op, void (*check)(value, value) = no_check2>
@@ -156,47 +145,64 @@ value inplace_zu(value dest, value a, value b) {
 // unsigned word, unsigned word -> integer
 template <auto op, void (*check)(value, value)>
 value fresh_uu(value a, value b) {
-  return fresh2<op, Ulong_val, Ulong_val, check, no_bytes>(a, b);
+  return fresh2<op, Ulong_val, Ulong_val, check>(a, b);
 }
 
 // integer -> integer
 template <z_unary op, void (*check)(value) = no_check1>
 value fresh_z(value a) {
-  CAMLparam1(a);
-  CAMLlocal1(r);
   check(a);
-  size_t told = accounted_bytes(operand_bytes1(a));
-  r = alloc_init_mpz(told);
-  op(mpz_val(r), mpz_val(a));
-  account_growth(told, mpz_alloc_bytes(mpz_val(r)));
-  CAMLreturn(r);
+  return fresh_integer([&](mpz_ptr r) { op(r, mpz_val(a)); });
 }
 
 template <z_unary op, void (*check)(value) = no_check1>
 value inplace_z(value dest, value a) {
   check(a);
-  size_t before = mpz_alloc_bytes(mpz_val(dest));
-  op(mpz_val(dest), mpz_val(a));
-  account_growth(before, mpz_alloc_bytes(mpz_val(dest)));
+  assign_integer(dest, [&](mpz_ptr r) { op(r, mpz_val(a)); });
   return Val_unit;
+}
+
+// A pair, a triple of fresh integers holding the values of scratch integers.
+value pair_of(mpz_ptr x, mpz_ptr y) {
+  CAMLparam0();
+  CAMLlocal3(p, q, tuple);
+  p = integer_of(x);
+  q = integer_of(y);
+  tuple = caml_alloc_tuple(2);
+  Store_field(tuple, 0, p);
+  Store_field(tuple, 1, q);
+  CAMLreturn(tuple);
+}
+
+value triple_of(mpz_ptr x, mpz_ptr y, mpz_ptr z) {
+  CAMLparam0();
+  CAMLlocal4(p, q, r, tuple);
+  p = integer_of(x);
+  q = integer_of(y);
+  r = integer_of(z);
+  tuple = caml_alloc_tuple(3);
+  Store_field(tuple, 0, p);
+  Store_field(tuple, 1, q);
+  Store_field(tuple, 2, r);
+  CAMLreturn(tuple);
 }
 
 // Quotient and remainder of n by d, with an integer or an unsigned-word d.
 template <auto op, typename Divisor, Divisor (*convert)(value), void (*check)(value)>
 value fresh_qr(value n, value d) {
-  CAMLparam2(n, d);
-  CAMLlocal3(q, r, tuple);
   check(d);
-  size_t told = accounted_bytes(operand_bytes1(n));
-  q = alloc_init_mpz(told);
-  r = alloc_init_mpz();
-  op(mpz_val(q), mpz_val(r), mpz_val(n), convert(d));
-  account_growth(told, mpz_alloc_bytes(mpz_val(q)));
-  account_growth(0, mpz_alloc_bytes(mpz_val(r)));
-  tuple = caml_alloc_tuple(2);
-  Store_field(tuple, 0, q);
-  Store_field(tuple, 1, r);
-  CAMLreturn(tuple);
+  mpz_ptr q = scratch(0), r = scratch(1);
+  op(q, r, mpz_val(n), convert(d));
+  return pair_of(q, r);
+}
+
+// Some x.
+value some_of(value x) {
+  CAMLparam1(x);
+  CAMLlocal1(option);
+  option = caml_alloc_tuple(1);
+  Store_field(option, 0, x);
+  CAMLreturn(option);
 }
 
 // A pair of a fresh integer and a host integer.
@@ -229,75 +235,63 @@ bool readable_text(value base, value text) {
 
 CALX_PRIM _calx_z_create(value unit) {
   (void)unit;
-  CAMLparam0();
-  CAMLreturn(alloc_init_mpz());
+  return integer_of_limb(0, false);
 }
 
 CALX_PRIM _calx_z_copy(value from) {
-  CAMLparam1(from);
-  CAMLlocal1(r);
-  r = alloc_mpz(operand_bytes1(from));
-  mpz_init_set(mpz_val(r), mpz_val(from));
-  CAMLreturn(r);
+  return fresh_integer([&](mpz_ptr r) { mpz_set(r, mpz_val(from)); });
 }
 
-CALX_PRIM _calx_z_from_int(value n) {
-  CAMLparam0();
-  CAMLlocal1(r);
-  r = alloc_mpz();
-  mpz_init_set_si(mpz_val(r), Long_val(n));
-  CAMLreturn(r);
-}
+namespace {
+// |n| as an unsigned word (also for the least host integer).
+inline mp_limb_t magnitude(long n) { return n < 0 ? -static_cast<mp_limb_t>(n) : static_cast<mp_limb_t>(n); }
+}  // namespace
+
+CALX_PRIM _calx_z_from_int(value n) { return integer_of_limb(magnitude(Long_val(n)), Long_val(n) < 0); }
 
 CALX_PRIM _calx_z_from_string_base(value base, value text) {
-  CAMLparam2(base, text);
-  CAMLlocal1(r);
   if (!readable_text(base, text)) caml_invalid_argument("Numbra.Z.from_string_base");
-  r = alloc_mpz(caml_string_length(text) / 2);
-  // The block holds an initialised integer whether or not the text reads, so
-  // raising afterwards leaves nothing behind that the collector cannot clear.
-  if (mpz_init_set_str(mpz_val(r), String_val(text), Int_val(base)) != 0)
+  mpz_ptr r = scratch(0);
+  if (mpz_set_str(r, String_val(text), Int_val(base)) != 0) {
+    trim_scratch(r);
     caml_invalid_argument("Numbra.Z.from_string_base");
-  CAMLreturn(r);
+  }
+  return integer_of(r);
 }
 
 CALX_PRIM _calx_z_from_float(value x) {
-  CAMLparam1(x);
-  CAMLlocal1(r);
   check_finite(Double_val(x), "Numbra.Z.from_float");
-  r = alloc_mpz();
-  mpz_init_set_d(mpz_val(r), Double_val(x));
-  CAMLreturn(r);
+  return fresh_integer([&](mpz_ptr r) { mpz_set_d(r, Double_val(x)); });
 }
 
 CALX_PRIM _calx_z2_from_int(value dest, value n) {
-  mpz_set_si(mpz_val(dest), Long_val(n));
+  if (is_inline(dest)) {
+    mp_limb_t u = magnitude(Long_val(n));
+    store_limbs(dest, &u, u == 0 ? 0 : Long_val(n) < 0 ? -1 : 1);
+  } else {
+    mpz_set_si(heap_mpz(dest), Long_val(n));
+  }
   return Val_unit;
 }
 
 // The text is read into a scratch integer first, so that a text that does not
 // read leaves the destination as it was.
 CALX_PRIM _calx_z2_from_string_base(value dest, value base, value text) {
-  CAMLparam3(dest, base, text);
   if (!readable_text(base, text)) caml_invalid_argument("Numbra.Z2.from_string_base");
-  mpz_t scratch;
-  mpz_init(scratch);
-  bool ok = mpz_set_str(scratch, String_val(text), Int_val(base)) == 0;
-  if (ok) {
-    size_t before = mpz_alloc_bytes(mpz_val(dest));
-    mpz_swap(mpz_val(dest), scratch);
-    account_growth(before, mpz_alloc_bytes(mpz_val(dest)));
+  mpz_ptr parsed = scratch(1);
+  if (mpz_set_str(parsed, String_val(text), Int_val(base)) != 0) {
+    trim_scratch(parsed);
+    caml_invalid_argument("Numbra.Z2.from_string_base");
   }
-  mpz_clear(scratch);
-  if (!ok) caml_invalid_argument("Numbra.Z2.from_string_base");
-  CAMLreturn(Val_unit);
+  assign_integer(dest, [&](mpz_ptr r) { mpz_swap(r, parsed); });
+  trim_scratch(parsed);
+  return Val_unit;
 }
 
 CALX_PRIM _calx_z2_from_float(value dest, value x) {
-  CAMLparam2(dest, x);
   check_finite(Double_val(x), "Numbra.Z2.from_float");
-  mpz_set_d(mpz_val(dest), Double_val(x));
-  CAMLreturn(Val_unit);
+  assign_integer(dest, [&](mpz_ptr r) { mpz_set_d(r, Double_val(x)); });
+  return Val_unit;
 }
 
 CALX_PRIM _calx_z_to_string_base(value base, value x) {
@@ -321,23 +315,301 @@ CALX_PRIM _calx_z_to_float(value x) {
 // ---------------------------------------------------------------------------
 // Arithmetic.
 
-#define Z_PAIR_ZZ(name, op, ...)                                                               \
-  CALX_PRIM _calx_z_##name(value a, value b) { return fresh_zz<op, ##__VA_ARGS__>(a, b); } \
+#define Z_PAIR_ZZ(name, op)                                                  \
+  CALX_PRIM _calx_z_##name(value a, value b) { return fresh_zz<op>(a, b); } \
   CALX_PRIM _calx_z2_##name(value d, value a, value b) { return inplace_zz<op>(d, a, b); }
 
 #define Z_PAIR_ZU(name, op, ...)                                                               \
   CALX_PRIM _calx_z_##name(value a, value b) { return fresh_zu<op, ##__VA_ARGS__>(a, b); } \
-  CALX_PRIM _calx_z2_##name(value d, value a, value b) { return inplace_zu<op>(d, a, b); }
+  CALX_PRIM _calx_z2_##name(value d, value a, value b) { return inplace_zu<op, ##__VA_ARGS__>(d, a, b); }
 
 #define Z_PAIR_Z(name, op)                                                   \
   CALX_PRIM _calx_z_##name(value a) { return fresh_z<op>(a); }               \
   CALX_PRIM _calx_z2_##name(value d, value a) { return inplace_z<op>(d, a); }
 
-Z_PAIR_ZZ(add, mpz_add, no_check2, larger_operand_bytes)
+// Sums, differences and products whose result fits an inline block are
+// computed limb by limb: operands of one limb in registers; results of a
+// few limbs on the stack, copied into their block afterwards (so that the
+// operands need no roots); larger ones straight into a block allocated at
+// the result's bound, with GMP's mpn functions.  An inline destination gets
+// the limbs through the stack, so a destination that is also an operand is
+// read whole before it is written.  Results too large for an inline block,
+// and heap-form destinations, go to mpz_add, mpz_sub and mpz_mul.
+
+namespace {
+
+inline void copy_limbs(mp_ptr to, mp_srcptr from, mp_size_t n) {
+  for (mp_size_t i = 0; i < n; i++) to[i] = from[i];
+}
+
+inline mp_size_t normalized(mp_srcptr limbs, mp_size_t n) {
+  while (n > 0 && limbs[n - 1] == 0) n--;
+  return n;
+}
+
+// Results of at most this many limbs are computed on the stack.
+constexpr mp_size_t few_limbs = 8;
+
+// Carry and borrow chains written out: at a few limbs a call into GMP costs
+// as much as the work.
+inline mp_limb_t add_chain(mp_ptr r, mp_srcptr a, mp_size_t an, mp_srcptr b, mp_size_t bn) {
+  mp_limb_t carry = 0;
+  mp_size_t i = 0;
+  for (; i < bn; i++) {
+    mp_limb_t t = a[i] + carry;
+    carry = t < carry;
+    r[i] = t + b[i];
+    carry += r[i] < t;
+  }
+  for (; i < an; i++) {
+    r[i] = a[i] + carry;
+    carry = r[i] < carry;
+  }
+  return carry;
+}
+
+inline void sub_chain(mp_ptr r, mp_srcptr a, mp_size_t an, mp_srcptr b, mp_size_t bn) {
+  mp_limb_t borrow = 0;
+  mp_size_t i = 0;
+  for (; i < bn; i++) {
+    mp_limb_t t = a[i] - borrow;
+    borrow = a[i] < borrow;
+    r[i] = t - b[i];
+    borrow += t < b[i];
+  }
+  for (; i < an; i++) {
+    r[i] = a[i] - borrow;
+    borrow = a[i] < borrow;
+  }
+}
+
+// r := a + b, operands given by their limbs and signed sizes.  r has room
+// for max(|as|, |bs|) + 1 limbs and overlaps neither.  Returns r's signed
+// size.
+__attribute__((always_inline)) inline mp_size_t add_limbs(mp_ptr r, mp_srcptr a, mp_size_t as, mp_srcptr b, mp_size_t bs) {
+  mp_size_t an = abs_size(as), bn = abs_size(bs);
+  if (an < bn) {
+    mp_srcptr t = a; a = b; b = t;
+    mp_size_t ts = as; as = bs; bs = ts;
+    mp_size_t tn = an; an = bn; bn = tn;
+  }
+  if (bn == 0) {
+    copy_limbs(r, a, an);
+    return as;
+  }
+  if ((as ^ bs) >= 0) {  // same signs: |a| + |b|
+    mp_limb_t carry = an < few_limbs ? add_chain(r, a, an, b, bn) : mpn_add(r, a, an, b, bn);
+    r[an] = carry;
+    mp_size_t n = an + (carry != 0);
+    return as > 0 ? n : -n;
+  }
+  // Opposite signs: the larger magnitude less the smaller, with its sign.
+  int order = an > bn ? 1 : mpn_cmp(a, b, an);
+  if (order == 0) return 0;
+  if (order < 0) {  // an == bn here
+    mp_srcptr t = a; a = b; b = t;
+  }
+  if (an < few_limbs) sub_chain(r, a, an, b, bn);
+  else mpn_sub(r, a, an, b, bn);
+  mp_size_t n = normalized(r, an);
+  return (order > 0) == (as > 0) ? n : -n;
+}
+
+// r := a * b; r has room for |as| + |bs| limbs and overlaps neither.
+__attribute__((always_inline)) inline mp_size_t mul_limbs(mp_ptr r, mp_srcptr a, mp_size_t as, mp_srcptr b, mp_size_t bs) {
+  mp_size_t an = abs_size(as), bn = abs_size(bs);
+  if (an < bn) {
+    mp_srcptr t = a; a = b; b = t;
+    mp_size_t tn = an; an = bn; bn = tn;
+  }
+  if (bn == 0) return 0;
+  if (bn == 1) r[an] = mpn_mul_1(r, a, an, b[0]);
+  else if (a == b && an == bn) mpn_sqr(r, a, an);
+  else mpn_mul(r, a, an, b, bn);
+  mp_size_t n = an + bn - (r[an + bn - 1] == 0);
+  return (as ^ bs) >= 0 ? n : -n;
+}
+
+// The most limbs a sum or a product of x and y can take.
+inline mp_size_t sum_bound(mpz_srcptr x, mpz_srcptr y) {
+  mp_size_t xn = abs_size(x->_mp_size), yn = abs_size(y->_mp_size);
+  return (xn > yn ? xn : yn) + 1;
+}
+inline mp_size_t product_bound(mpz_srcptr x, mpz_srcptr y) {
+  return abs_size(x->_mp_size) + abs_size(y->_mp_size);
+}
+
+enum class arith { add, sub, mul };
+
+template <arith kind>
+inline mp_size_t result_bound(mpz_srcptr x, mpz_srcptr y) {
+  return kind == arith::mul ? product_bound(x, y) : sum_bound(x, y);
+}
+
+template <arith kind>
+__attribute__((always_inline)) inline mp_size_t small_result(mp_ptr r, mpz_srcptr x, mpz_srcptr y) {
+  if (kind == arith::mul) return mul_limbs(r, x->_mp_d, x->_mp_size, y->_mp_d, y->_mp_size);
+  return add_limbs(r, x->_mp_d, x->_mp_size, y->_mp_d, kind == arith::sub ? -y->_mp_size : y->_mp_size);
+}
+
+template <arith kind>
+inline void mpz_result(mpz_ptr r, mpz_srcptr x, mpz_srcptr y) {
+  if (kind == arith::add) mpz_add(r, x, y);
+  else if (kind == arith::sub) mpz_sub(r, x, y);
+  else mpz_mul(r, x, y);
+}
+
+// One-limb operands: the result in registers, then its block.
+inline bool one_limb(mpz_srcptr z) { return static_cast<unsigned>(z->_mp_size + 1) <= 2; }
+
+template <arith kind>
+inline value one_limb_result(mpz_srcptr x, mpz_srcptr y) {
+  mp_limb_t u = x->_mp_size != 0 ? x->_mp_d[0] : 0, v = y->_mp_size != 0 ? y->_mp_d[0] : 0;
+  bool u_negative = x->_mp_size < 0;
+  bool v_negative = kind == arith::sub ? y->_mp_size > 0 : y->_mp_size < 0;
+  mp_limb_t r[2];
+  if (kind == arith::mul) {
+#ifdef __SIZEOF_INT128__
+    if (GMP_NUMB_BITS == 64 && GMP_NAIL_BITS == 0) {
+      unsigned __int128 p = static_cast<unsigned __int128>(u) * v;
+      r[0] = static_cast<mp_limb_t>(p);
+      r[1] = static_cast<mp_limb_t>(p >> 64);
+    } else
+#endif
+      r[1] = mpn_mul_1(r, &u, 1, v);
+    bool negative = u_negative != v_negative;
+    return r[1] == 0 ? integer_of_limb(r[0], negative) : integer_of_limbs(r, negative ? -2 : 2);
+  }
+  if (u_negative == v_negative) {
+    r[0] = u + v;
+    r[1] = 1;
+    return r[0] >= u ? integer_of_limb(r[0], u_negative) : integer_of_limbs(r, u_negative ? -2 : 2);
+  }
+  return u >= v ? integer_of_limb(u - v, u_negative) : integer_of_limb(v - u, v_negative);
+}
+
+#if defined(__SIZEOF_INT128__) && GMP_NUMB_BITS == 64 && GMP_NAIL_BITS == 0
+// Operands of at most two limbs: the result in registers, then its block.
+using wide_limb = unsigned __int128;
+
+inline bool register_sized(mpz_srcptr z) { return static_cast<unsigned>(z->_mp_size + 2) <= 4; }
+
+inline wide_limb magnitude_of(mpz_srcptr z) {
+  switch (abs_size(z->_mp_size)) {
+    case 0: return 0;
+    case 1: return z->_mp_d[0];
+    default: return static_cast<wide_limb>(z->_mp_d[1]) << 64 | z->_mp_d[0];
+  }
+}
+
+// A fresh integer of magnitude limbs[0..3] (least significant first).
+inline value integer_of_wide(const mp_limb_t *limbs, mp_size_t n, bool negative) {
+  n = normalized(limbs, n);
+  return integer_of_limbs(limbs, negative ? -n : n);
+}
+
+template <arith kind>
+inline value register_result(mpz_srcptr x, mpz_srcptr y) {
+  wide_limb u = magnitude_of(x), v = magnitude_of(y);
+  bool u_negative = x->_mp_size < 0;
+  bool v_negative = kind == arith::sub ? y->_mp_size > 0 : y->_mp_size < 0;
+  mp_limb_t r[4];
+  if (kind == arith::mul) {
+    mp_limb_t u0 = static_cast<mp_limb_t>(u), u1 = static_cast<mp_limb_t>(u >> 64);
+    mp_limb_t v0 = static_cast<mp_limb_t>(v), v1 = static_cast<mp_limb_t>(v >> 64);
+    wide_limb p00 = static_cast<wide_limb>(u0) * v0, p01 = static_cast<wide_limb>(u0) * v1;
+    wide_limb p10 = static_cast<wide_limb>(u1) * v0, p11 = static_cast<wide_limb>(u1) * v1;
+    wide_limb middle = (p00 >> 64) + static_cast<mp_limb_t>(p01) + static_cast<mp_limb_t>(p10);
+    wide_limb high = (middle >> 64) + (p01 >> 64) + (p10 >> 64) + static_cast<mp_limb_t>(p11);
+    r[0] = static_cast<mp_limb_t>(p00);
+    r[1] = static_cast<mp_limb_t>(middle);
+    r[2] = static_cast<mp_limb_t>(high);
+    r[3] = static_cast<mp_limb_t>((high >> 64) + (p11 >> 64));
+    return integer_of_wide(r, 4, u_negative != v_negative);
+  }
+  wide_limb m;
+  bool negative;
+  if (u_negative == v_negative) {
+    m = u + v;
+    r[2] = m < u;
+    negative = u_negative;
+  } else {
+    m = u >= v ? u - v : v - u;
+    r[2] = 0;
+    negative = u >= v ? u_negative : v_negative;
+  }
+  r[0] = static_cast<mp_limb_t>(m);
+  r[1] = static_cast<mp_limb_t>(m >> 64);
+  return integer_of_wide(r, 3, negative);
+}
+#else
+inline bool register_sized(mpz_srcptr) { return false; }
+template <arith kind>
+inline value register_result(mpz_srcptr, mpz_srcptr) { return Val_unit; }
+#endif
+
+template <arith kind>
+__attribute__((noinline)) value fresh_arith_few(mpz_srcptr x, mpz_srcptr y) {
+  mp_limb_t r[few_limbs];
+  return integer_of_limbs(r, small_result<kind>(r, x, y));
+}
+
+template <arith kind>
+__attribute__((noinline)) value fresh_arith_limbs(value a, value b) {
+  CAMLparam2(a, b);
+  mp_size_t bound = result_bound<kind>(mpz_val(a), mpz_val(b));
+  if (bound > inline_max_limbs)
+    CAMLreturn(fresh_integer([&](mpz_ptr r) { mpz_result<kind>(r, mpz_val(a), mpz_val(b)); }));
+  value r = alloc_inline(bound);
+  mpz_srcptr x = mpz_val(a), y = mpz_val(b);
+  mpz_struct_of(r)->_mp_size = static_cast<int>(small_result<kind>(inline_limbs(r), x, y));
+  CAMLreturn(r);
+}
+
+template <arith kind>
+value fresh_arith(value a, value b) {
+  mpz_srcptr x = mpz_val(a), y = mpz_val(b);
+  if (one_limb(x) && one_limb(y)) return one_limb_result<kind>(x, y);
+  if (register_sized(x) && register_sized(y)) return register_result<kind>(x, y);
+  if (result_bound<kind>(x, y) <= few_limbs) return fresh_arith_few<kind>(x, y);
+  return fresh_arith_limbs<kind>(a, b);
+}
+
+template <arith kind>
+__attribute__((noinline)) void inplace_arith_inline(value dest, mpz_srcptr x, mpz_srcptr y) {
+  if (result_bound<kind>(x, y) <= inline_max_limbs) {
+    mp_limb_t r[inline_max_limbs];
+    store_limbs(dest, r, small_result<kind>(r, x, y));
+  } else {
+    assign_integer(dest, [&](mpz_ptr r) { mpz_result<kind>(r, x, y); });
+  }
+}
+
+template <arith kind>
+value inplace_arith(value dest, value a, value b) {
+  mpz_srcptr x = mpz_val(a), y = mpz_val(b);
+  if (is_inline(dest)) {
+    inplace_arith_inline<kind>(dest, x, y);
+  } else {
+    mpz_ptr d = heap_mpz(dest);
+    size_t before = mpz_alloc_bytes(d);
+    mpz_result<kind>(d, x, y);
+    account_growth(before, mpz_alloc_bytes(d));
+  }
+  return Val_unit;
+}
+
+}  // namespace
+
+CALX_PRIM _calx_z_add(value a, value b) { return fresh_arith<arith::add>(a, b); }
+CALX_PRIM _calx_z2_add(value d, value a, value b) { return inplace_arith<arith::add>(d, a, b); }
+CALX_PRIM _calx_z_sub(value a, value b) { return fresh_arith<arith::sub>(a, b); }
+CALX_PRIM _calx_z2_sub(value d, value a, value b) { return inplace_arith<arith::sub>(d, a, b); }
+CALX_PRIM _calx_z_mul(value a, value b) { return fresh_arith<arith::mul>(a, b); }
+CALX_PRIM _calx_z2_mul(value d, value a, value b) { return inplace_arith<arith::mul>(d, a, b); }
+
 Z_PAIR_ZU(add_ui, mpz_add_ui)
-Z_PAIR_ZZ(sub, mpz_sub, no_check2, larger_operand_bytes)
 Z_PAIR_ZU(sub_ui, mpz_sub_ui)
-Z_PAIR_ZZ(mul, mpz_mul)
 Z_PAIR_ZU(mul_ui, mpz_mul_ui)
 Z_PAIR_Z(neg, mpz_neg)
 Z_PAIR_Z(abs, mpz_abs)
@@ -348,10 +620,6 @@ namespace {
 // Powers: refuse results too large to store.
 void check_pow(value a, value e) {
   if (mpz_cmpabs_ui(mpz_val(a), 1) > 0) check_result_bits(log2_abs(mpz_val(a)) * Ulong_val(e));
-}
-size_t pow_bytes(value a, value e) {
-  unsigned long k = Ulong_val(e);
-  return mpz_bytes(mpz_val(a)) * (k < 64 ? k : 64);
 }
 void check_ui_pow(value a, value e) {
   if (Ulong_val(a) > 1) check_result_bits(log2(static_cast<double>(Ulong_val(a))) * Ulong_val(e));
@@ -400,36 +668,26 @@ void check_powm_ui(value, value, value m) { check_divisor(m); }
 // base, exponent, modulus -> integer
 template <void (*op)(mpz_ptr, value, value, value), void (*check)(value, value, value)>
 value fresh_powm(value a, value e, value m) {
-  CAMLparam3(a, e, m);
-  CAMLlocal1(r);
   check(a, e, m);
-  size_t told = accounted_bytes(operand_bytes1(m));
-  r = alloc_init_mpz(told);
-  op(mpz_val(r), a, e, m);
-  account_growth(told, mpz_alloc_bytes(mpz_val(r)));
-  CAMLreturn(r);
+  return fresh_integer([&](mpz_ptr r) { op(r, a, e, m); });
 }
 
 template <void (*op)(mpz_ptr, value, value, value), void (*check)(value, value, value)>
 value inplace_powm(value dest, value a, value e, value m) {
   check(a, e, m);
-  size_t before = mpz_alloc_bytes(mpz_val(dest));
-  op(mpz_val(dest), a, e, m);
-  account_growth(before, mpz_alloc_bytes(mpz_val(dest)));
+  assign_integer(dest, [&](mpz_ptr r) { op(r, a, e, m); });
   return Val_unit;
 }
 
 }  // namespace
 
-CALX_PRIM _calx_z_pow_ui(value a, value e) { return fresh_zu<mpz_pow_ui, check_pow, pow_bytes>(a, e); }
+CALX_PRIM _calx_z_pow_ui(value a, value e) { return fresh_zu<mpz_pow_ui, check_pow>(a, e); }
 CALX_PRIM _calx_z2_pow_ui(value d, value a, value e) { return inplace_zu<mpz_pow_ui, check_pow>(d, a, e); }
 
 CALX_PRIM _calx_z_ui_pow_ui(value a, value e) { return fresh_uu<mpz_ui_pow_ui, check_ui_pow>(a, e); }
 CALX_PRIM _calx_z2_ui_pow_ui(value d, value a, value e) {
   check_ui_pow(a, e);
-  size_t before = mpz_alloc_bytes(mpz_val(d));
-  mpz_ui_pow_ui(mpz_val(d), Ulong_val(a), Ulong_val(e));
-  account_growth(before, mpz_alloc_bytes(mpz_val(d)));
+  assign_integer(d, [&](mpz_ptr r) { mpz_ui_pow_ui(r, Ulong_val(a), Ulong_val(e)); });
   return Val_unit;
 }
 
@@ -446,16 +704,10 @@ CALX_PRIM _calx_z_sqrt(value a) { return fresh_z<mpz_sqrt, check_sqrt>(a); }
 CALX_PRIM _calx_z2_sqrt(value d, value a) { return inplace_z<mpz_sqrt, check_sqrt2>(d, a); }
 
 CALX_PRIM _calx_z_sqrtrem(value a) {
-  CAMLparam1(a);
-  CAMLlocal3(s, r, tuple);
   if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.sqrtrem");
-  s = alloc_init_mpz(operand_bytes1(a) / 2);
-  r = alloc_init_mpz(operand_bytes1(a) / 2);
-  mpz_sqrtrem(mpz_val(s), mpz_val(r), mpz_val(a));
-  tuple = caml_alloc_tuple(2);
-  Store_field(tuple, 0, s);
-  Store_field(tuple, 1, r);
-  CAMLreturn(tuple);
+  mpz_ptr s = scratch(0), r = scratch(1);
+  mpz_sqrtrem(s, r, mpz_val(a));
+  return pair_of(s, r);
 }
 
 CALX_PRIM _calx_z_root(value a, value k) { return fresh_zu<root, check_root>(a, k); }
@@ -473,13 +725,13 @@ CALX_PRIM _calx_z_perfect_square_p(value a) { return Val_bool(mpz_perfect_square
     return fresh_qr<mpz_##round##_qr, mpz_srcptr, mpz_src_val, check_divisor>(n, d);          \
   }                                                                                           \
   CALX_PRIM _calx_z_##round##_q(value n, value d) {                                           \
-    return fresh_zz<mpz_##round##_q, divisor_check, first_operand_bytes>(n, d);               \
+    return fresh_zz<mpz_##round##_q, divisor_check>(n, d);                                    \
   }                                                                                           \
   CALX_PRIM _calx_z2_##round##_q(value q, value n, value d) {                                 \
     return inplace_zz<mpz_##round##_q, divisor_check>(q, n, d);                               \
   }                                                                                           \
   CALX_PRIM _calx_z_##round##_r(value n, value d) {                                           \
-    return fresh_zz<mpz_##round##_r, divisor_check, divisor_bytes>(n, d);                     \
+    return fresh_zz<mpz_##round##_r, divisor_check>(n, d);                                    \
   }                                                                                           \
   CALX_PRIM _calx_z2_##round##_r(value r, value n, value d) {                                 \
     return inplace_zz<mpz_##round##_r, divisor_check>(r, n, d);                               \
@@ -494,7 +746,7 @@ CALX_PRIM _calx_z_perfect_square_p(value a) { return Val_bool(mpz_perfect_square
     return inplace_zu<mpz_##round##_q_ui, ui_divisor_check>(q, n, d);                         \
   }                                                                                           \
   CALX_PRIM _calx_z_##round##_r_ui(value n, value d) {                                        \
-    return fresh_zu<mpz_##round##_r_ui, ui_divisor_check, no_bytes>(n, d);                    \
+    return fresh_zu<mpz_##round##_r_ui, ui_divisor_check>(n, d);                              \
   }                                                                                           \
   CALX_PRIM _calx_z2_##round##_r_ui(value r, value n, value d) {                              \
     return inplace_zu<mpz_##round##_r_ui, ui_divisor_check>(r, n, d);                         \
@@ -507,7 +759,6 @@ CALX_PRIM _calx_z_perfect_square_p(value a) { return Val_bool(mpz_perfect_square
 namespace {
 void divisor_check(value, value d) { check_divisor(d); }
 void ui_divisor_check(value, value d) { check_ui_divisor(d); }
-size_t divisor_bytes(value, value d) { return mpz_bytes(mpz_val(d)); }
 
 void mod_ui(mpz_ptr r, mpz_srcptr n, unsigned long d) { mpz_fdiv_r_ui(r, n, d); }
 }  // namespace
@@ -517,12 +768,12 @@ Z_DIV_FAMILY(fdiv)
 Z_DIV_FAMILY(cdiv)
 
 CALX_PRIM _calx_z_divexact(value n, value d) {
-  return fresh_zz<mpz_divexact, divisor_check, first_operand_bytes>(n, d);
+  return fresh_zz<mpz_divexact, divisor_check>(n, d);
 }
 CALX_PRIM _calx_z2_divexact(value q, value n, value d) { return inplace_zz<mpz_divexact, divisor_check>(q, n, d); }
-CALX_PRIM _calx_z_mod(value n, value d) { return fresh_zz<mpz_mod, divisor_check, divisor_bytes>(n, d); }
+CALX_PRIM _calx_z_mod(value n, value d) { return fresh_zz<mpz_mod, divisor_check>(n, d); }
 CALX_PRIM _calx_z2_mod(value r, value n, value d) { return inplace_zz<mpz_mod, divisor_check>(r, n, d); }
-CALX_PRIM _calx_z_mod_ui(value n, value d) { return fresh_zu<mod_ui, ui_divisor_check, no_bytes>(n, d); }
+CALX_PRIM _calx_z_mod_ui(value n, value d) { return fresh_zu<mod_ui, ui_divisor_check>(n, d); }
 CALX_PRIM _calx_z2_mod_ui(value r, value n, value d) { return inplace_zu<mod_ui, ui_divisor_check>(r, n, d); }
 
 // Powers of two.  A shift that would make the result too large to store is
@@ -539,9 +790,6 @@ void check_fdiv_r_2exp(value a, value shift) {
 void check_cdiv_r_2exp(value a, value shift) {
   if (mpz_sgn(mpz_val(a)) > 0) check_result_bits(static_cast<double>(Ulong_val(shift)));
 }
-size_t shifted_bytes(value a, value shift) {
-  return mpz_sgn(mpz_val(a)) == 0 ? 0 : mpz_bytes(mpz_val(a)) + Ulong_val(shift) / 8;
-}
 }  // namespace
 
 #define Z_SHIFT(name, ...)                                                                          \
@@ -551,7 +799,7 @@ size_t shifted_bytes(value a, value shift) {
   }
 
 CALX_PRIM _calx_z_mul_2exp(value a, value s) {
-  return fresh_zu<mpz_mul_2exp, check_grow_by_shift, shifted_bytes>(a, s);
+  return fresh_zu<mpz_mul_2exp, check_grow_by_shift>(a, s);
 }
 CALX_PRIM _calx_z2_mul_2exp(value d, value a, value s) {
   return inplace_zu<mpz_mul_2exp, check_grow_by_shift>(d, a, s);
@@ -613,13 +861,8 @@ void check_bin_ui(value n, value k) {
 
 template <auto op, void (*check)(value)>
 value fresh_u(value n) {
-  CAMLparam0();
-  CAMLlocal1(r);
   check(n);
-  r = alloc_init_mpz();
-  op(mpz_val(r), Ulong_val(n));
-  account_growth(0, mpz_alloc_bytes(mpz_val(r)));
-  CAMLreturn(r);
+  return fresh_integer([&](mpz_ptr r) { op(r, Ulong_val(n)); });
 }
 }  // namespace
 
@@ -635,42 +878,27 @@ CALX_PRIM _calx_z_bin_ui(value n, value k) { return fresh_zu<mpz_bin_ui, check_b
 CALX_PRIM _calx_z2_bin_ui(value d, value n, value k) { return inplace_zu<mpz_bin_ui, check_bin_ui>(d, n, k); }
 
 CALX_PRIM _calx_z_gcdext(value a, value b) {
-  CAMLparam2(a, b);
-  CAMLlocal4(g, s, t, tuple);
-  g = alloc_init_mpz();
-  s = alloc_init_mpz();
-  t = alloc_init_mpz();
-  mpz_gcdext(mpz_val(g), mpz_val(s), mpz_val(t), mpz_val(a), mpz_val(b));
-  account_growth(0, mpz_alloc_bytes(mpz_val(g)) + mpz_alloc_bytes(mpz_val(s)) + mpz_alloc_bytes(mpz_val(t)));
-  tuple = caml_alloc_tuple(3);
-  Store_field(tuple, 0, g);
-  Store_field(tuple, 1, s);
-  Store_field(tuple, 2, t);
-  CAMLreturn(tuple);
+  mpz_ptr g = scratch(0), s = scratch(1), t = scratch(2);
+  mpz_gcdext(g, s, t, mpz_val(a), mpz_val(b));
+  return triple_of(g, s, t);
 }
 
 CALX_PRIM _calx_z_invert(value a, value m) {
-  CAMLparam2(a, m);
-  CAMLlocal2(i, result);
   check_divisor(m);
-  i = alloc_init_mpz(operand_bytes1(m));
-  if (mpz_invert(mpz_val(i), mpz_val(a), mpz_val(m))) {
-    result = caml_alloc_tuple(1);
-    Store_field(result, 0, i);
-  } else {
-    result = Val_none;
+  mpz_ptr i = scratch(0);
+  if (!mpz_invert(i, mpz_val(a), mpz_val(m))) {
+    trim_scratch(i);
+    return Val_none;
   }
-  CAMLreturn(result);
+  return some_of(integer_of(i));
 }
 
 // GMP defines no result for a factor of 0, 1 or -1.
 CALX_PRIM _calx_z_remove(value a, value f) {
-  CAMLparam2(a, f);
-  CAMLlocal1(r);
   if (mpz_cmpabs_ui(mpz_val(f), 1) <= 0) caml_invalid_argument("Numbra.Z.remove");
-  r = alloc_init_mpz(operand_bytes1(a));
-  long count = static_cast<long>(mpz_remove(mpz_val(r), mpz_val(a), mpz_val(f)));
-  CAMLreturn(pair_z_long(r, count));
+  mpz_ptr r = scratch(0);
+  long count = static_cast<long>(mpz_remove(r, mpz_val(a), mpz_val(f)));
+  return pair_z_long(integer_of(r), count);
 }
 
 CALX_PRIM _calx_z_legendre(value a, value p) { return Val_long(mpz_jacobi(mpz_val(a), mpz_val(p))); }
@@ -682,9 +910,9 @@ CALX_PRIM _calx_z_si_kronecker(value a, value b) { return Val_long(mpz_si_kronec
 // Bits.  Counts and indexes are unsigned words: GMP's all-ones answer (an
 // infinite count, no such bit) reaches the host as -1.
 
-Z_PAIR_ZZ(and, mpz_and, no_check2, larger_operand_bytes)
-Z_PAIR_ZZ(ior, mpz_ior, no_check2, larger_operand_bytes)
-Z_PAIR_ZZ(xor, mpz_xor, no_check2, larger_operand_bytes)
+Z_PAIR_ZZ(and, mpz_and)
+Z_PAIR_ZZ(ior, mpz_ior)
+Z_PAIR_ZZ(xor, mpz_xor)
 Z_PAIR_Z(com, mpz_com)
 
 CALX_PRIM _calx_z_popcount(value a) { return Val_long(mpz_popcount(mpz_val(a))); }
@@ -700,12 +928,8 @@ void check_random_bits(value n) { check_result_bits(static_cast<double>(Ulong_va
 
 template <auto op>
 value fresh_random_bits(value state, value n) {
-  CAMLparam2(state, n);
-  CAMLlocal1(r);
   check_random_bits(n);
-  r = alloc_init_mpz(Ulong_val(n) / 8);
-  op(mpz_val(r), randstate_val(state), Ulong_val(n));
-  CAMLreturn(r);
+  return fresh_integer([&](mpz_ptr r) { op(r, randstate_val(state), Ulong_val(n)); });
 }
 }  // namespace
 
@@ -713,10 +937,6 @@ CALX_PRIM _calx_z_urandomb(value state, value n) { return fresh_random_bits<mpz_
 CALX_PRIM _calx_z_rrandomb(value state, value n) { return fresh_random_bits<mpz_rrandomb>(state, n); }
 
 CALX_PRIM _calx_z_urandomm(value state, value n) {
-  CAMLparam2(state, n);
-  CAMLlocal1(r);
   if (mpz_sgn(mpz_val(n)) <= 0) caml_invalid_argument("Numbra.Z.urandomm");
-  r = alloc_init_mpz(operand_bytes1(n));
-  mpz_urandomm(mpz_val(r), randstate_val(state), mpz_val(n));
-  CAMLreturn(r);
+  return fresh_integer([&](mpz_ptr r) { mpz_urandomm(r, randstate_val(state), mpz_val(n)); });
 }

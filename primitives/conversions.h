@@ -7,8 +7,8 @@
 // its arguments, allocates its result, then makes one dependency call.
 //
 // Raising leaves the primitive by a long jump: no C++ destructor would run, so
-// nothing in this layer uses objects with destructors, and the C++ code is
-// compiled without exceptions.
+// no object with a destructor lives in a primitive's frame, and the C++ code
+// is compiled without exceptions.
 #pragma once
 
 #include <gmp.h>
@@ -20,19 +20,15 @@
 #include <string.h>
 #include <unistd.h>
 
-// The runtime's internal allocation macros are used for small number blocks
-// (see alloc_number); its internal headers lack C++ linkage of their own.
-#define CAML_INTERNALS
 extern "C" {
 #include <caml/alloc.h>
 #include <caml/custom.h>
 #include <caml/fail.h>
 #include <caml/intext.h>
 #include <caml/memory.h>
-#include <caml/minor_gc.h>
 #include <caml/mlvalues.h>
 }
-#undef CAML_INTERNALS
+#include "runtime_young.h"
 
 // Primitives called by the OCaml runtime.
 #define CALX_PRIM extern "C" value
@@ -52,9 +48,8 @@ extern struct custom_operations _calx_custom_random;
 namespace {
 
 // ---------------------------------------------------------------------------
-// Typed views of number blocks.
+// Typed views of number blocks (integers have their own, in integer_forms.h).
 
-inline mpz_ptr mpz_val(value v) { return static_cast<mpz_ptr>(Data_custom_val(v)); }
 inline mpq_ptr mpq_val(value v) { return static_cast<mpq_ptr>(Data_custom_val(v)); }
 inline mpf_ptr mpf_val(value v) { return static_cast<mpf_ptr>(Data_custom_val(v)); }
 inline mpfr_ptr mpfr_val(value v) { return static_cast<mpfr_ptr>(Data_custom_val(v)); }
@@ -83,20 +78,11 @@ inline mpfr_rnd_t Mode_val(value v) { return static_cast<mpfr_rnd_t>(Int_val(v))
 constexpr size_t accounted_bytes_threshold = 128;
 
 // What caml_alloc_custom(ops, struct_size, 0, 1) does for a block with a
-// finalizer, written out: a young block, its record, and an entry in the
-// table of young custom blocks that the minor collector finalizes.  It saves
-// the runtime's own frame and calls on the path of every small result.
-#define Setup_for_gc
-#define Restore_after_gc
+// finalizer, without the runtime's own frame and calls on the path of every
+// small result.
 inline value alloc_small_number(struct custom_operations *ops, size_t struct_size) {
-  value block;
-  Alloc_small(block, 1 + (struct_size + sizeof(value) - 1) / sizeof(value), Custom_tag);
-  Custom_ops_val(block) = ops;
-  add_to_custom_table(Caml_state_field(custom_table), block, 0, 1);
-  return block;
+  return calx_alloc_young_custom(ops, 1 + (struct_size + sizeof(value) - 1) / sizeof(value), 0, 1);
 }
-#undef Setup_for_gc
-#undef Restore_after_gc
 
 inline value alloc_number(struct custom_operations *ops, size_t struct_size, size_t digit_bytes) {
   if (digit_bytes < accounted_bytes_threshold) return alloc_small_number(ops, struct_size);
@@ -117,47 +103,14 @@ inline size_t mpq_alloc_bytes(mpq_srcptr q) {
 // What alloc_number told the collector for an estimate.
 inline size_t accounted_bytes(size_t estimate) { return estimate < accounted_bytes_threshold ? 0 : estimate; }
 
-}  // namespace
-
-// The runtime's own: the major collector's share for custom blocks (the
-// custom_major_ratio of Gc.control), and the request of a minor collection
-// at the next allocation (it only sets flags, so a [@@noalloc] primitive may
-// call it).
-extern "C" uintnat caml_custom_major_ratio;
-extern "C" void caml_request_minor_gc(void);
-
-namespace {
-
 // Digit storage that a number gained after its block was allocated (an
 // in-place result, or a fresh result larger than its estimate) is reported
-// too.  It speeds up the major collector as caml_alloc_custom_mem would have;
-// and once a minor heap's worth of it has been gained, a minor collection is
-// asked for, which finalizes the young blocks that died holding it.
-__attribute__((noinline)) void report_growth(size_t gained) {
-  caml_adjust_gc_speed(gained, Bsize_wsize(Caml_state_field(stat_heap_wsz)) / 150 * caml_custom_major_ratio);
-  static size_t since_minor = 0;
-  since_minor += gained;
-  if (since_minor >= Bsize_wsize(Caml_state_field(minor_heap_wsz))) {
-    since_minor = 0;
-    caml_request_minor_gc();
-  }
-}
-
+// too (calx_report_growth): it speeds up the major collector as
+// caml_alloc_custom_mem would have, and once a minor heap's worth of it has
+// been gained, a minor collection is asked for, which finalizes the young
+// blocks that died holding it.
 inline void account_growth(size_t before, size_t after) {
-  if (__builtin_expect(after >= before + accounted_bytes_threshold, 0)) report_growth(after - before);
-}
-
-// A fresh integer block, structure not initialised yet (for init-and-set
-// calls).  `digit_bytes` estimates the storage the result will own.
-inline value alloc_mpz(size_t digit_bytes = 0) {
-  return alloc_number(&_calx_custom_z, sizeof(__mpz_struct), digit_bytes);
-}
-
-// A fresh integer block holding 0.
-inline value alloc_init_mpz(size_t digit_bytes = 0) {
-  value r = alloc_mpz(digit_bytes);
-  mpz_init(mpz_val(r));
-  return r;
+  if (__builtin_expect(after >= before + accounted_bytes_threshold, 0)) calx_report_growth(after - before);
 }
 
 inline value alloc_mpq(size_t digit_bytes = 0) {
@@ -327,3 +280,6 @@ inline bool deserialize_mpz_text(mpz_ptr z) {
 }
 
 }  // namespace
+
+// Integer blocks and their two forms.
+#include "integer_forms.h"
