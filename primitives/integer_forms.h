@@ -73,6 +73,7 @@ inline value integer_of_limbs(mp_srcptr limbs, mp_size_t size) {
   mp_size_t n = abs_size(size);
   value v = alloc_inline(n > 0 ? n : 1);
   mp_ptr d = inline_limbs(v);
+  d[0] = 0;  // read by GMP's inline functions even for zero
   for (mp_size_t i = 0; i < n; i++) d[i] = limbs[i];
   mpz_struct_of(v)->_mp_size = static_cast<int>(size);
   return v;
