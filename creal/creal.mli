@@ -224,8 +224,8 @@ val of_q : Numbra.Q.t -> t
 
 val of_float : float -> t
 (** The real of a float's exact value.
-    @raise Invalid_argument ["Numbra.Q.from_float"] at the call, for NaN
-    or an infinity. *)
+    @raise Invalid_argument ["Numbra.Q.from_float: not a finite float"] at
+    the call, for NaN or an infinity. *)
 
 val of_string : string -> int -> t
 (** [of_string s b] reads [s] in base [b] (as {!Numbra.Z.from_string_base}

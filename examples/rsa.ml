@@ -1,9 +1,14 @@
-(* An RSA-style round trip with modular arithmetic: key generation from a
-   fixed random state, encryption and decryption of a short message, and a
-   signature check.  The same keys and texts come out on every run.
+(* An RSA-style round trip with modular arithmetic: key generation,
+   encryption and decryption of a short message, and a signature check.
 
-   Usage: rsa [BITS] [MESSAGE]   (512-bit primes and a fixed message by
-   default). *)
+   Usage: rsa [--seed N] [BITS] [MESSAGE]   (512-bit primes and a fixed
+   message by default).
+
+   The generator is seeded from the operating system, so every run makes
+   new keys.  With --seed N it is seeded from N instead and the same keys
+   come out on every run: such keys are for demonstration only, since
+   anyone who knows N can make them again.  (Nor is GMP's linear
+   congruential generator a cryptographic one, however it is seeded.) *)
 
 open Numbra
 
@@ -31,20 +36,36 @@ let text_of_z z =
 
 let () =
   let usage () =
-    prerr_endline "usage: rsa [BITS] [MESSAGE]   (BITS from 16 to 100000)";
+    prerr_endline "usage: rsa [--seed N] [BITS] [MESSAGE]   (BITS from 16 to 100000)";
     exit 2
   in
-  let bits =
-    if Array.length Sys.argv < 2 then 512
-    else match int_of_string_opt Sys.argv.(1) with
+  let seed, args =
+    match List.tl (Array.to_list Sys.argv) with
+    | "--seed" :: n :: rest -> (
+        match int_of_string_opt n with Some n -> (Some n, rest) | None -> usage ())
+    | "--seed" :: [] -> usage ()
+    | args -> (None, args)
+  in
+  let bits, message =
+    let bits_of text =
+      match int_of_string_opt text with
       | Some b when b >= 16 && b <= 100_000 -> b
       | _ -> usage ()
+    in
+    match args with
+    | [] -> (512, "Attack at dawn, exactly.")
+    | [ bits ] -> (bits_of bits, "Attack at dawn, exactly.")
+    | [ bits; message ] -> (bits_of bits, message)
+    | _ -> usage ()
   in
-  let message =
-    if Array.length Sys.argv > 2 then Sys.argv.(2)
-    else "Attack at dawn, exactly."
-  in
+  (* Numbra's Random, which [open Numbra] puts in place of the standard
+     library's. *)
   let state = Random.randinit (Random.Linear_congruential 128) in
+  (match seed with
+   | Some n ->
+       Random.seed state n;
+       prerr_endline "rsa: keys from a fixed seed are for demonstration only"
+   | None -> Random.self_init state);
   let e = Z.from_int 65537 in
   (* Draw primes until e is invertible modulo (p - 1)(q - 1). *)
   let rec keys () =

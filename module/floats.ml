@@ -60,7 +60,11 @@ module F = struct
   let from_z z = Prim.from_z (prec ()) z
   let from_q q = Prim.from_q (prec ()) q
   let from_si n = Prim.from_si (prec ()) n
-  let from_int = from_si
+
+  (* Refusals under the name called. *)
+  let renamed = Exceptions.renamed
+
+  let from_int n = renamed "Numbra.F.from_si" "Numbra.F.from_int" from_si n
   let from_float x = Prim.from_float (prec ()) x
 
   (* Texts are read at the precision the cell holds now, at start-up. *)
@@ -85,7 +89,7 @@ module F = struct
   (* The reciprocal, through the division primitive; 1 is exact at any
      precision. *)
   let one = Prim.from_si 64 1
-  let inv a = Prim.div (prec ()) one a
+  let inv a = renamed "Numbra.F.div" "Numbra.F.inv" (Prim.div (prec ()) one) a
   let floor a = Prim.floor (prec ()) a
   let ceil a = Prim.ceil (prec ()) a
   let trunc a = Prim.trunc (prec ()) a

@@ -21,8 +21,8 @@
 
     No input aborts the process.  A zero divisor or modulus raises the
     predefined [Division_by_zero]; other inputs outside an operation's domain
-    raise [Invalid_argument] with the operation's name (as
-    ["Numbra.Z.sqrt"]); a result too large to store raises [Out_of_memory]
+    raise [Invalid_argument] with the operation's name and what was wrong
+    (as ["Numbra.Z.sqrt: negative argument"]); a result too large to store raises [Out_of_memory]
     before any work is done: larger than GMP's size field, than this
     machine's memory, or than half of what the process may map (its
     [ulimit -v]).  A result within those bounds that the memory free at the
@@ -68,7 +68,31 @@ module Random : sig
 
   val default_state : randstate_t
   (** One state, [randinit (Linear_congruential 128)], built at start-up and
-      shared by every user of the module. *)
+      shared by every user of the module.  It starts from GMP's initial
+      seed, so a program draws the same numbers from it on every run unless
+      it seeds it ({!self_init}). *)
+
+  (** {2 Seeding}
+
+      Seeding resets a state: two states seeded alike then draw alike,
+      whatever they drew before.  {!Z.randseed} seeds from an integer of
+      any size. *)
+
+  external seed : randstate_t -> int -> unit = "_calx_randseed_si" [@@noalloc]
+  (** [seed state n] seeds [state] from the integer [n], read signed.  As
+      every seed, it is taken modulo the generator's modulus, a power of two
+      above [2{^size}]. *)
+
+  external seed_bytes : randstate_t -> string -> unit = "_calx_randseed_bytes" [@@noalloc]
+  (** [seed_bytes state s] seeds [state] from the bytes of [s], read as an
+      unsigned integer, least significant byte first. *)
+
+  val self_init : randstate_t -> unit
+  (** Seeds the state from 32 bytes of the operating system's randomness
+      ([/dev/urandom]), so that each run draws different numbers.  A linear
+      congruential generator is not a cryptographic one, however seeded.
+      @raise Failure ["Numbra.Random.self_init: /dev/urandom cannot be
+      read"] when the system offers no randomness. *)
 end
 
 (** {1 Integers} *)
@@ -92,14 +116,15 @@ module Z2 : sig
       in [base]: 2 to 62, or 0 to read the base from a prefix ([0x] or [0X]
       hexadecimal, [0b] or [0B] binary, [0] octal, else decimal).  A leading
       [-] makes it negative; blanks are ignored, as GMP reads.
-      @raise Invalid_argument ["Numbra.Z2.from_string_base"] when [s] is not
-      an integer in [base] (an empty text, a stray character, an embedded
-      NUL) or [base] is unusable; [dest] is then unchanged. *)
+      @raise Invalid_argument ["Numbra.Z2.from_string_base: invalid digit"]
+      when [s] is not an integer in [base] (an empty text, a stray
+      character, an embedded NUL), ["Numbra.Z2.from_string_base: invalid
+      base"] when [base] is unusable; [dest] is then unchanged. *)
 
   external from_float : t -> float -> unit = "_calx_z2_from_float"
   (** [from_float dest x] sets [dest] to [x] truncated toward zero.
-      @raise Invalid_argument ["Numbra.Z2.from_float"] for NaN or an
-      infinity. *)
+      @raise Invalid_argument ["Numbra.Z2.from_float: not a finite float"]
+      for NaN or an infinity. *)
 
   external create : unit -> t = "_calx_z_create"
   (** A fresh integer holding 0. *)
@@ -181,11 +206,12 @@ module Z2 : sig
   (** @raise Division_by_zero for a zero modulus. *)
 
   external sqrt : t -> t -> unit = "_calx_z2_sqrt"
-  (** @raise Invalid_argument ["Numbra.Z2.sqrt"] for a negative operand. *)
+  (** @raise Invalid_argument ["Numbra.Z2.sqrt: negative argument"] for a
+      negative operand. *)
 
   external root : t -> t -> int -> unit = "_calx_z2_root"
-  (** @raise Invalid_argument ["Numbra.Z2.root"] for degree 0, or an even
-      degree and a negative operand. *)
+  (** @raise Invalid_argument ["Numbra.Z2.root: degree 0"], or
+      ["Numbra.Z2.root: even root of a negative integer"]. *)
 
   external tdiv_q_ui : t -> t -> int -> unit = "_calx_z2_tdiv_q_ui"
   (** @raise Division_by_zero if the divisor is 0 (likewise the five
@@ -285,20 +311,22 @@ module Z : sig
   (** [from_string_base base s]: the integer written in [s] in [base], 2 to
       62, or 0 to read the base from a prefix ([0x], [0X], [0b], [0B], [0]);
       a leading [-] makes it negative and blanks are ignored.
-      @raise Invalid_argument ["Numbra.Z.from_string_base"] when [s] is not
-      an integer in [base] or the base is unusable. *)
+      @raise Invalid_argument ["Numbra.Z.from_string_base: invalid digit"]
+      when [s] is not an integer in [base] (an empty text, a stray
+      character, an embedded NUL), ["Numbra.Z.from_string_base: invalid
+      base"] when the base is unusable. *)
 
   external from_float : float -> t = "_calx_z_from_float"
   (** The float truncated toward zero.
-      @raise Invalid_argument ["Numbra.Z.from_float"] for NaN or an
-      infinity. *)
+      @raise Invalid_argument ["Numbra.Z.from_float: not a finite float"]
+      for NaN or an infinity. *)
 
   external to_string_base : int -> t -> string = "_calx_z_to_string_base"
   (** [to_string_base base x]: the digits of [x] in [base], 2 to 62 (lower
       case up to 36), or -2 to -36 for upper-case letters; a leading [-] for
       a negative [x].
-      @raise Invalid_argument ["Numbra.Z.to_string_base"] for any other
-      base. *)
+      @raise Invalid_argument ["Numbra.Z.to_string_base: invalid base"] for
+      any other base. *)
 
   external to_int : t -> int = "_calx_z_to_int" [@@noalloc]
   (** Exact for integers that fit in an [int]; others wrap modulo
@@ -468,15 +496,18 @@ module Z : sig
 
   external sqrt : t -> t = "_calx_z_sqrt"
   (** The integer part of the square root.
-      @raise Invalid_argument ["Numbra.Z.sqrt"] for a negative integer. *)
+      @raise Invalid_argument ["Numbra.Z.sqrt: negative argument"] for a
+      negative integer. *)
 
   external sqrtrem : t -> t * t = "_calx_z_sqrtrem"
   (** [(s, a - s{^2})] with [s] the integer part of the square root of [a].
-      @raise Invalid_argument ["Numbra.Z.sqrtrem"] for a negative integer. *)
+      @raise Invalid_argument ["Numbra.Z.sqrtrem: negative argument"] for a
+      negative integer. *)
 
   external root : t -> int -> t = "_calx_z_root"
   (** [root a k]: the [k]-th root of [a], truncated toward zero.
-      @raise Invalid_argument ["Numbra.Z.root"] for [k = 0], or an even [k]
+      @raise Invalid_argument ["Numbra.Z.root: degree 0"] for [k = 0], or
+      ["Numbra.Z.root: even root of a negative integer"] for an even [k]
       and a negative [a]. *)
 
   external perfect_power_p : t -> bool = "_calx_z_perfect_power_p" [@@noalloc]
@@ -533,8 +564,7 @@ module Z : sig
   external remove : t -> t -> t * int = "_calx_z_remove"
   (** [remove a f] is [(r, n)]: [r] is [a] with every factor [f] divided
       out, [n] how many were removed.
-      @raise Invalid_argument ["Numbra.Z.remove"] for [f] equal to 0, 1 or
-      -1. *)
+      @raise Invalid_argument ["Numbra.Z.remove: factor 0, 1 or -1"]. *)
 
   external fac_ui : int -> t = "_calx_z_fac_ui"
   (** [n!].
@@ -612,16 +642,22 @@ module Z : sig
 
   external urandomm : Random.randstate_t -> t -> t = "_calx_z_urandomm"
   (** [urandomm state n]: uniform in [0 .. n - 1].
-      @raise Invalid_argument ["Numbra.Z.urandomm"] if [n] is not
-      positive. *)
+      @raise Invalid_argument ["Numbra.Z.urandomm: bound not positive"] if
+      [n] is not positive. *)
+
+  external randseed : Random.randstate_t -> t -> unit = "_calx_randseed" [@@noalloc]
+  (** [randseed state seed] seeds [state] from an integer, as {!Random.seed}
+      does from an [int]: the seed is taken modulo the generator's modulus,
+      a power of two (so a negative seed is one below it). *)
 
   (** {2 Second names} *)
 
   external of_int : int -> t = "_calx_z_from_int"
   (** {!from_int}. *)
 
-  external of_float : float -> t = "_calx_z_from_float"
-  (** {!from_float}. *)
+  val of_float : float -> t
+  (** {!from_float}, but as Zarith's: the float truncated toward zero.
+      @raise Overflow for NaN or an infinity. *)
 
   external to_int_wrap : t -> int = "_calx_z_to_int" [@@noalloc]
   (** {!to_int}: wraps modulo [2{^63}]. *)
@@ -635,8 +671,11 @@ module Z : sig
   external erem : t -> t -> t = "_calx_z_mod"
   (** [( mod )]: the non-negative remainder. *)
 
-  external shift_left : t -> int -> t = "_calx_z_mul_2exp"
-  (** {!mul_2exp}. *)
+  val shift_left : t -> int -> t
+  (** [shift_left a k] is {!mul_2exp}[ a k] for [k >= 0].
+      @raise Invalid_argument ["Numbra.Z.shift_left: negative count"] for a
+      negative [k].
+      @raise Out_of_memory if the result is too large to store. *)
 
   external int_pow : int -> int -> t = "_calx_z_ui_pow_ui"
   (** {!ui_pow_ui}. *)
@@ -697,8 +736,8 @@ module Z : sig
 
   val from_string : string -> t
   (** Base 10.
-      @raise Invalid_argument ["Numbra.Z.from_string_base"] when the text is
-      not a decimal integer. *)
+      @raise Invalid_argument ["Numbra.Z.from_string_base: invalid digit"]
+      when the text is not a decimal integer. *)
 
   val output : out_channel -> t -> unit
   (** Writes the decimal digits; fits [Printf.fprintf]'s [%a]. *)
@@ -750,6 +789,384 @@ module Z : sig
     (** {!fdiv_r}: the remainder with the divisor's sign.
         @raise Division_by_zero if the divisor is zero. *)
   end
+
+  (** {2 Zarith's names}
+
+      The names below are those of Zarith's [Z] module, and behave as
+      Zarith's do: same arguments, same results, same exceptions.  Their
+      [int] arguments are signed: a negative count, exponent, index or
+      argument raises [Invalid_argument] where the [_ui] forms above would
+      read it as a huge unsigned word.  Where Zarith's meaning of a name
+      differs from this module's ({!to_int}, {!to_float}, {!print},
+      [( mod )], {!compare}'s magnitude, {!popcount}), the name keeps this
+      module's meaning and Zarith's is offered under another
+      ({!to_int_checked}, {!to_float_nearest}, {!pp_print}, {!Infix}). *)
+
+  exception Overflow
+  (** Raised by the checked conversions when the integer does not fit in
+      the type converted to, and by {!of_float} for NaN and the
+      infinities. *)
+
+  val minus_one : t
+  (** -1, shared. *)
+
+  val of_string : string -> t
+  (** Zarith's syntax: an optional [-] or [+], an optional prefix [0x],
+      [0o] or [0b] (in either case) for base 16, 8 or 2, then digits of
+      the base (letters in either case), among which [_] may be put after
+      the first digit as a separator: ["-0x_ff"] is refused, ["1_000"] and
+      ["-0xAB_CD"] are read.  A leading [0] alone does not mean octal:
+      ["010"] is ten.  Unlike Zarith, a text with no digit (["" ], ["-"],
+      ["0x"]) is refused rather than read as 0.
+      @raise Invalid_argument ["Numbra.Z.of_string: invalid digit"] for any
+      other text (blanks included). *)
+
+  val of_int32 : int32 -> t
+  (** The integer of an [int32]. *)
+
+  val of_int64 : int64 -> t
+  (** The integer of an [int64]. *)
+
+  val of_nativeint : nativeint -> t
+  (** The integer of a [nativeint]. *)
+
+  val to_int_checked : t -> int
+  (** Zarith's [to_int], under a name of its own ({!to_int} wraps).
+      @raise Overflow if the integer does not fit in an [int]. *)
+
+  val to_int32 : t -> int32
+  (** @raise Overflow if the integer does not fit in an [int32]. *)
+
+  val to_int64 : t -> int64
+  (** @raise Overflow if the integer does not fit in an [int64]. *)
+
+  val to_nativeint : t -> nativeint
+  (** @raise Overflow if the integer does not fit in a [nativeint]. *)
+
+  val fits_int : t -> bool
+  (** Whether the integer is within [min_int .. max_int]. *)
+
+  val fits_int32 : t -> bool
+  (** Whether it is within the range of [int32]. *)
+
+  val fits_int64 : t -> bool
+  (** Whether it is within the range of [int64]. *)
+
+  val fits_nativeint : t -> bool
+  (** Whether it is within the range of [nativeint]. *)
+
+  val to_float_nearest : t -> float
+  (** Zarith's [to_float], under a name of its own ({!to_float}
+      truncates): the float nearest to the integer, ties to the even one;
+      an infinity beyond the float range.  [to_float_nearest] of
+      [2{^54} + 3] is [2{^54} + 4]. *)
+
+  val sign : t -> int
+  (** {!sgn}: -1, 0 or 1. *)
+
+  val div : t -> t -> t
+  (** {!tdiv_q}: the quotient rounded toward zero.
+      @raise Division_by_zero if the divisor is zero. *)
+
+  val rem : t -> t -> t
+  (** {!tdiv_r}: the remainder of {!div}, with the dividend's sign.
+      @raise Division_by_zero if the divisor is zero. *)
+
+  val div_rem : t -> t -> t * t
+  (** {!tdiv_qr}.
+      @raise Division_by_zero if the divisor is zero. *)
+
+  val cdiv : t -> t -> t
+  (** {!cdiv_q}.
+      @raise Division_by_zero if the divisor is zero. *)
+
+  val fdiv : t -> t -> t
+  (** {!fdiv_q}.
+      @raise Division_by_zero if the divisor is zero. *)
+
+  val ediv_rem : t -> t -> t * t
+  (** Euclidean division: [(q, r)] with [a = b*q + r] and
+      [0 <= r < |b|].
+      @raise Division_by_zero if [b] is zero. *)
+
+  val ediv : t -> t -> t
+  (** The quotient of {!ediv_rem}.
+      @raise Division_by_zero if the divisor is zero. *)
+
+  val divisible : t -> t -> bool
+  (** [divisible a b]: whether [b] divides [a]; [b = 0] is accepted, and
+      divides only 0. *)
+
+  val congruent : t -> t -> t -> bool
+  (** [congruent a b m]: whether [a] and [b] are congruent modulo [m];
+      modulo 0, only equal integers are. *)
+
+  val logor : t -> t -> t
+  (** {!logior}. *)
+
+  val shift_right : t -> int -> t
+  (** [shift_right a k]: [a / 2{^k}] rounded toward minus infinity.
+      @raise Invalid_argument ["Numbra.Z.shift_right: negative count"] for
+      a negative [k]. *)
+
+  val shift_right_trunc : t -> int -> t
+  (** [a / 2{^k}] rounded toward zero.
+      @raise Invalid_argument ["Numbra.Z.shift_right_trunc: negative
+      count"] for a negative [k]. *)
+
+  val pow : t -> int -> t
+  (** [pow a k] is [a{^k}].
+      @raise Invalid_argument ["Numbra.Z.pow: negative exponent"] for a
+      negative [k].
+      @raise Out_of_memory if the power is too large to store. *)
+
+  val numbits : t -> int
+  (** The number of significant bits of [|x|]: 0 for 0, otherwise [n] with
+      [2{^(n-1)} <= |x| < 2{^n}]. *)
+
+  val log2 : t -> int
+  (** The largest [n] with [2{^n} <= x].
+      @raise Invalid_argument ["Numbra.Z.log2: argument not positive"] for
+      [x <= 0]. *)
+
+  val log2up : t -> int
+  (** The smallest [n] with [x <= 2{^n}].
+      @raise Invalid_argument ["Numbra.Z.log2up: argument not positive"]
+      for [x <= 0]. *)
+
+  val trailing_zeros : t -> int
+  (** The largest [n] such that [2{^n}] divides [x]; [max_int] for 0. *)
+
+  val testbit : t -> int -> bool
+  (** [testbit x n]: bit [n] of [x] in two's complement (bit 0 the
+      lowest): [testbit (-1) 100] is true.
+      @raise Invalid_argument ["Numbra.Z.testbit: negative bit index"] for
+      a negative [n]. *)
+
+  val extract : t -> int -> int -> t
+  (** [extract x off len]: bits [off] to [off + len - 1] of [x] in two's
+      complement, as an integer in [0 .. 2{^len} - 1].
+      @raise Invalid_argument ["Numbra.Z.extract: negative bit offset"] or
+      ["Numbra.Z.extract: bit length not positive"]. *)
+
+  val signed_extract : t -> int -> int -> t
+  (** As {!extract}, the bits then read in two's complement: a result in
+      [-2{^(len-1)} .. 2{^(len-1)} - 1], equal to [extract x off len]
+      modulo [2{^len}].
+      @raise Invalid_argument ["Numbra.Z.signed_extract: negative bit
+      offset"] or ["Numbra.Z.signed_extract: bit length not positive"]. *)
+
+  val to_bits : t -> string
+  (** The bytes of [|x|], least significant first, padded with zero bytes
+      to a multiple of 8 (the empty string for 0); the sign is dropped. *)
+
+  val of_bits : string -> t
+  (** The non-negative integer of bytes read least significant first:
+      [of_bits (to_bits x)] is [abs x]. *)
+
+  val is_even : t -> bool
+  (** Whether [x] is divisible by 2. *)
+
+  val is_odd : t -> bool
+  (** Whether [x] is not divisible by 2. *)
+
+  val hash : t -> int
+  (** A hash consistent with equality, [Hashtbl.hash x] (its values are
+      not Zarith's). *)
+
+  val leq : t -> t -> bool
+  (** [a <= b]. *)
+
+  val geq : t -> t -> bool
+  (** [a >= b]. *)
+
+  val lt : t -> t -> bool
+  (** [a < b]. *)
+
+  val gt : t -> t -> bool
+  (** [a > b]. *)
+
+  val rootrem : t -> int -> t * t
+  (** [rootrem x k] is [(r, x - r{^k})], [r] the [k]-th root of [x]
+      truncated toward zero.
+      @raise Invalid_argument ["Numbra.Z.rootrem: degree not positive"]
+      for [k <= 0], or ["Numbra.Z.rootrem: even root of a negative
+      integer"]. *)
+
+  val kronecker : t -> t -> int
+  (** The Kronecker symbol [(a/b)]: -1, 0 or 1, for every [a] and [b]. *)
+
+  val primorial : int -> t
+  (** The product of the primes up to [n]; 1 for 0 and 1.
+      @raise Invalid_argument ["Numbra.Z.primorial: negative argument"].
+      @raise Out_of_memory if it is too large to store. *)
+
+  val fac2 : int -> t
+  (** The double factorial [n!! = n (n - 2) (n - 4) ...]; 1 for 0 and 1.
+      @raise Invalid_argument ["Numbra.Z.fac2: negative argument"].
+      @raise Out_of_memory if it is too large to store. *)
+
+  val lucnum : int -> t
+  (** The [n]-th Lucas number, [L(0) = 2], [L(1) = 1].
+      @raise Invalid_argument ["Numbra.Z.lucnum: negative argument"].
+      @raise Out_of_memory if it is too large to store. *)
+
+  val fac : int -> t
+  (** [n!].
+      @raise Invalid_argument ["Numbra.Z.fac: negative argument"].
+      @raise Out_of_memory if it is too large to store. *)
+
+  val fib : int -> t
+  (** The [n]-th Fibonacci number.
+      @raise Invalid_argument ["Numbra.Z.fib: negative argument"].
+      @raise Out_of_memory if it is too large to store. *)
+
+  val bin : t -> int -> t
+  (** [bin n k]: the binomial coefficient [n] over [k], [n] of any sign.
+      @raise Invalid_argument ["Numbra.Z.bin: negative argument"] for a
+      negative [k].
+      @raise Out_of_memory if it is too large to store. *)
+
+  val sqrt_rem : t -> t * t
+  (** {!sqrtrem}.
+      @raise Invalid_argument ["Numbra.Z.sqrtrem: negative argument"] for a
+      negative integer. *)
+
+  val perfect_power : t -> bool
+  (** {!perfect_power_p}. *)
+
+  val perfect_square : t -> bool
+  (** {!perfect_square_p}. *)
+
+  val pp_print : Format.formatter -> t -> unit
+  (** Writes the decimal digits; for [Format]'s [%a] and the toplevel's
+      [#install_printer] (the same as {!print}). *)
+
+  (** Zarith's operators, all of them with Zarith's meaning, for
+      [Z.Infix.(a mod b)] or [let open Z.Infix in].  [Z] itself holds
+      the same operators but [( mod )], which keeps its meaning there. *)
+  module Infix : sig
+    val ( ~- ) : t -> t
+    (** {!neg}. *)
+
+    val ( ~+ ) : t -> t
+    (** The identity. *)
+
+    val ( + ) : t -> t -> t
+    (** {!add}. *)
+
+    val ( - ) : t -> t -> t
+    (** {!sub}. *)
+
+    val ( * ) : t -> t -> t
+    (** {!mul}. *)
+
+    val ( / ) : t -> t -> t
+    (** {!div}: truncated.
+        @raise Division_by_zero if the divisor is zero. *)
+
+    val ( /> ) : t -> t -> t
+    (** {!cdiv}.
+        @raise Division_by_zero if the divisor is zero. *)
+
+    val ( /< ) : t -> t -> t
+    (** {!fdiv}.
+        @raise Division_by_zero if the divisor is zero. *)
+
+    val ( /| ) : t -> t -> t
+    (** {!divexact}.
+        @raise Division_by_zero if the divisor is zero. *)
+
+    val ( mod ) : t -> t -> t
+    (** {!rem}: the remainder of [/], with the dividend's sign (unlike
+        {!Z.( mod )}).
+        @raise Division_by_zero if the divisor is zero. *)
+
+    val ( land ) : t -> t -> t
+    (** {!logand}. *)
+
+    val ( lor ) : t -> t -> t
+    (** {!logor}. *)
+
+    val ( lxor ) : t -> t -> t
+    (** {!logxor}. *)
+
+    val ( ~! ) : t -> t
+    (** {!lognot}. *)
+
+    val ( lsl ) : t -> int -> t
+    (** {!shift_left}.
+        @raise Invalid_argument for a negative count. *)
+
+    val ( asr ) : t -> int -> t
+    (** {!shift_right}.
+        @raise Invalid_argument for a negative count. *)
+
+    val ( ~$ ) : int -> t
+    (** {!of_int}. *)
+
+    val ( ** ) : t -> int -> t
+    (** {!pow}.
+        @raise Invalid_argument for a negative exponent. *)
+
+    val ( = ) : t -> t -> bool
+    (** {!equal}. *)
+
+    val ( < ) : t -> t -> bool
+    (** {!lt}. *)
+
+    val ( > ) : t -> t -> bool
+    (** {!gt}. *)
+
+    val ( <= ) : t -> t -> bool
+    (** {!leq}. *)
+
+    val ( >= ) : t -> t -> bool
+    (** {!geq}. *)
+
+    val ( <> ) : t -> t -> bool
+    (** Not {!equal}. *)
+  end
+
+  (** Zarith's comparison operators on integers. *)
+  module Compare : sig
+    val ( = ) : t -> t -> bool
+    val ( < ) : t -> t -> bool
+    val ( > ) : t -> t -> bool
+    val ( <= ) : t -> t -> bool
+    val ( >= ) : t -> t -> bool
+    val ( <> ) : t -> t -> bool
+  end
+
+  (** {3 Operators}
+
+      Those of {!Infix} but [( mod )], for [Z.(a + b * c)]: inside
+      [Z.( ... )], [=], [<] and the other comparisons compare integers, and
+      [mod] is this module's, the remainder in [0 .. |d| - 1]. *)
+
+  val ( ~- ) : t -> t
+  val ( ~+ ) : t -> t
+  val ( + ) : t -> t -> t
+  val ( - ) : t -> t -> t
+  val ( * ) : t -> t -> t
+  val ( / ) : t -> t -> t
+  val ( /> ) : t -> t -> t
+  val ( /< ) : t -> t -> t
+  val ( /| ) : t -> t -> t
+  val ( land ) : t -> t -> t
+  val ( lor ) : t -> t -> t
+  val ( lxor ) : t -> t -> t
+  val ( ~! ) : t -> t
+  val ( lsl ) : t -> int -> t
+  val ( asr ) : t -> int -> t
+  val ( ~$ ) : int -> t
+  val ( ** ) : t -> int -> t
+  val ( = ) : t -> t -> bool
+  val ( < ) : t -> t -> bool
+  val ( > ) : t -> t -> bool
+  val ( <= ) : t -> t -> bool
+  val ( >= ) : t -> t -> bool
+  val ( <> ) : t -> t -> bool
 end
 
 (** {1 Rationals} *)
@@ -788,8 +1205,8 @@ module Q : sig
   external from_float : float -> t = "_calx_q_from_float"
   (** The float's exact value: [from_float 0.75] is [3/4], [from_float 0.1]
       has the denominator [2{^55}].
-      @raise Invalid_argument ["Numbra.Q.from_float"] for NaN or an
-      infinity. *)
+      @raise Invalid_argument ["Numbra.Q.from_float: not a finite float"]
+      for NaN or an infinity. *)
 
   external to_float : t -> float = "_calx_q_to_float"
   (** The nearest float toward zero ([1/10] gives the float just below
@@ -844,10 +1261,6 @@ module Q : sig
 
   (** {2 Second names} *)
 
-  external of_ints : int -> int -> t = "_calx_q_from_si"
-  (** {!from_si}.
-      @raise Division_by_zero if the denominator is 0 and the numerator is
-      not. *)
 
   external to_float_trunc : t -> float = "_calx_q_to_float"
   (** {!to_float}: truncates toward zero. *)
@@ -930,6 +1343,216 @@ module Q : sig
     (** Not equal. *)
 
   end
+
+  (** {2 Zarith's names}
+
+      The names below are those of Zarith's [Q] module and behave as
+      Zarith's do, but that a rational here always has a non-zero
+      denominator: where Zarith would make an infinity or an undefined
+      value (a zero denominator), these raise [Division_by_zero].  Where
+      Zarith's meaning of a name differs from this module's ({!to_float},
+      {!print}, [( // )], {!compare}'s magnitude), the name keeps this
+      module's meaning and Zarith's is offered under another
+      ({!to_float_nearest}, {!pp_print}, {!Infix}). *)
+
+  val make : Z.t -> Z.t -> t
+  (** [make n d] is [n/d] in lowest terms, the sign on the numerator.
+      @raise Division_by_zero if [d] is zero. *)
+
+  val of_ints : int -> int -> t
+  (** [of_ints n d] is [n/d] in lowest terms for signed [n] and [d]:
+      [of_ints 22 (-7)] is [-22/7] (unlike {!from_si}, which reads [d] as
+      an unsigned word).
+      @raise Division_by_zero if [d] is 0. *)
+
+  val of_int : int -> t
+  (** {!from_int}. *)
+
+  val of_z : Z.t -> t
+  (** {!from_z}. *)
+
+  val of_bigint : Z.t -> t
+  (** {!from_z}. *)
+
+  val of_int32 : int32 -> t
+  (** The rational of an [int32]. *)
+
+  val of_int64 : int64 -> t
+  (** The rational of an [int64]. *)
+
+  val of_nativeint : nativeint -> t
+  (** The rational of a [nativeint]. *)
+
+  val of_string : string -> t
+  (** Zarith's syntax: an integer in {!Z.of_string}'s syntax (["3"],
+      ["-0x1F"]), a ratio of two of them (["-22/7"], ["22/-7"]), or a
+      number with a point or an exponent, decimal (["1.25"], ["-.5"],
+      ["1e-3"], ["1.5E+2"]) or hexadecimal with a binary exponent
+      (["0x1.8p4"]), [_] separating digits after the first.  Unlike
+      Zarith, a text without digits ([""], ["."], ["e3"]) is refused, and
+      ["inf"], ["undef"] are not rationals.
+      @raise Invalid_argument ["Numbra.Q.of_string: invalid digit"] for
+      any other text.
+      @raise Division_by_zero for a zero denominator (["1/0"]).
+      @raise Out_of_memory for an exponent too large to store. *)
+
+  val num : t -> Z.t
+  (** {!get_num}. *)
+
+  val den : t -> Z.t
+  (** {!get_den}. *)
+
+  val sign : t -> int
+  (** {!sgn}. *)
+
+  val min : t -> t -> t
+  (** The smaller argument (the first on equal values). *)
+
+  val max : t -> t -> t
+  (** The larger argument (the first on equal values). *)
+
+  val leq : t -> t -> bool
+  (** [a <= b]. *)
+
+  val geq : t -> t -> bool
+  (** [a >= b]. *)
+
+  val lt : t -> t -> bool
+  (** [a < b]. *)
+
+  val gt : t -> t -> bool
+  (** [a > b]. *)
+
+  val to_z : t -> Z.t
+  (** The rational truncated toward zero to an integer: [to_z (-7/2)] is
+      -3. *)
+
+  val to_bigint : t -> Z.t
+  (** {!to_z}. *)
+
+  val to_int : t -> int
+  (** Truncated toward zero.
+      @raise Z.Overflow if that does not fit in an [int]. *)
+
+  val to_int32 : t -> int32
+  (** Truncated toward zero.
+      @raise Z.Overflow if that does not fit in an [int32]. *)
+
+  val to_int64 : t -> int64
+  (** Truncated toward zero.
+      @raise Z.Overflow if that does not fit in an [int64]. *)
+
+  val to_nativeint : t -> nativeint
+  (** Truncated toward zero.
+      @raise Z.Overflow if that does not fit in a [nativeint]. *)
+
+  val to_float_nearest : t -> float
+  (** Zarith's [to_float], under a name of its own ({!to_float}
+      truncates): the float nearest to the rational, ties to the even one,
+      subnormals included; an infinity beyond the float range and a zero of
+      the rational's sign below it.  [to_float_nearest (1/10)] is [0.1]. *)
+
+  val mul_2exp : t -> int -> t
+  (** [mul_2exp q k] is [q * 2{^k}].
+      @raise Invalid_argument ["Numbra.Q.mul_2exp: negative exponent"] for
+      a negative [k].
+      @raise Out_of_memory if the result is too large to store. *)
+
+  val div_2exp : t -> int -> t
+  (** [div_2exp q k] is [q / 2{^k}].
+      @raise Invalid_argument ["Numbra.Q.div_2exp: negative exponent"] for
+      a negative [k].
+      @raise Out_of_memory if the result is too large to store. *)
+
+  val pp_print : Format.formatter -> t -> unit
+  (** {!print}, under Zarith's name. *)
+
+  (** Zarith's operators, all with Zarith's meaning, for [Q.Infix.(1 // 3)]
+      or [let open Q.Infix in]. *)
+  module Infix : sig
+    val ( ~- ) : t -> t
+    (** {!neg}. *)
+
+    val ( ~+ ) : t -> t
+    (** The identity. *)
+
+    val ( + ) : t -> t -> t
+    (** {!add}. *)
+
+    val ( - ) : t -> t -> t
+    (** {!sub}. *)
+
+    val ( * ) : t -> t -> t
+    (** {!mul}. *)
+
+    val ( / ) : t -> t -> t
+    (** {!div}.
+        @raise Division_by_zero if the divisor is zero. *)
+
+    val ( lsl ) : t -> int -> t
+    (** {!mul_2exp}.
+        @raise Invalid_argument for a negative exponent. *)
+
+    val ( asr ) : t -> int -> t
+    (** {!div_2exp}.
+        @raise Invalid_argument for a negative exponent. *)
+
+    val ( ~$ ) : int -> t
+    (** {!of_int}. *)
+
+    val ( // ) : int -> int -> t
+    (** {!of_ints} (unlike {!Q.( // )}).
+        @raise Division_by_zero if the denominator is 0. *)
+
+    val ( ~$$ ) : Z.t -> t
+    (** {!of_z}. *)
+
+    val ( /// ) : Z.t -> Z.t -> t
+    (** {!make}.
+        @raise Division_by_zero if the denominator is zero. *)
+
+    val ( = ) : t -> t -> bool
+    (** {!equal}. *)
+
+    val ( < ) : t -> t -> bool
+    (** {!lt}. *)
+
+    val ( > ) : t -> t -> bool
+    (** {!gt}. *)
+
+    val ( <= ) : t -> t -> bool
+    (** {!leq}. *)
+
+    val ( >= ) : t -> t -> bool
+    (** {!geq}. *)
+
+    val ( <> ) : t -> t -> bool
+    (** Not {!equal}. *)
+  end
+
+  (** {3 Operators}
+
+      Those of {!Infix} but [( // )], for [Q.(a + b * c)]: inside
+      [Q.( ... )], the comparisons compare rationals, and [//] is this
+      module's division of two rationals. *)
+
+  val ( ~- ) : t -> t
+  val ( ~+ ) : t -> t
+  val ( + ) : t -> t -> t
+  val ( - ) : t -> t -> t
+  val ( * ) : t -> t -> t
+  val ( / ) : t -> t -> t
+  val ( lsl ) : t -> int -> t
+  val ( asr ) : t -> int -> t
+  val ( ~$ ) : int -> t
+  val ( ~$$ ) : Z.t -> t
+  val ( /// ) : Z.t -> Z.t -> t
+  val ( = ) : t -> t -> bool
+  val ( < ) : t -> t -> bool
+  val ( > ) : t -> t -> bool
+  val ( <= ) : t -> t -> bool
+  val ( >= ) : t -> t -> bool
+  val ( <> ) : t -> t -> bool
 end
 
 (** In-place rational operations.
@@ -972,9 +1595,10 @@ end
     for that).  Floats never change after they are made.
 
     Every operation that makes a float checks the precision it is given.  It
-    raises [Invalid_argument] with the operation's name (as ["Numbra.F.add"];
-    the division's for {!inv}) for a precision below 1 or beyond what GMP
-    can count, about [2{^37}] bits (a negative precision is such a one), and
+    raises [Invalid_argument] with the operation's name and the reason (as
+    ["Numbra.F.add: precision out of range"], ["Numbra.F.inv: precision out
+    of range"]) for a precision below 1 or beyond what GMP can count, about
+    [2{^37}] bits (a negative precision is such a one), and
     [Out_of_memory] for a precision whose storage would take more than a
     quarter of this machine's memory.
 
@@ -1023,12 +1647,13 @@ module F : sig
   (** The host integer, at the current precision. *)
 
   val from_int : int -> t
-  (** {!from_si}. *)
+  (** {!from_si}; a refused precision is reported as ["Numbra.F.from_int:
+      precision out of range"]. *)
 
   val from_float : float -> t
   (** The float's value, exact from 64 bits of precision on.
-      @raise Invalid_argument ["Numbra.F.from_float"] for NaN or an
-      infinity. *)
+      @raise Invalid_argument ["Numbra.F.from_float: not a finite float"]
+      for NaN or an infinity. *)
 
   val from_string_base : int -> string -> t
   (** [from_string_base base s] reads [s] at precision 120 (the default
@@ -1040,14 +1665,17 @@ module F : sig
       (and up to [2{^44}] in magnitude); up to 36 letters are read in either
       case.  So [from_string_base 10 "15e-1"] and [from_string_base 16
       "0.18@1"] are 1.5.
-      @raise Invalid_argument ["Numbra.F.from_string_base"] for another base,
-      or a text that is not read to its end as a float (an empty text,
-      ["1.5.5"], a stray character after the exponent, an embedded NUL), or
-      whose exponent is out of range. *)
+      @raise Invalid_argument ["Numbra.F.from_string_base: invalid base"]
+      for another base, ["Numbra.F.from_string_base: invalid text"] for a
+      text that is not read to its end as a float (an empty text,
+      ["1.5.5"], a stray character after the exponent, an embedded NUL),
+      ["Numbra.F.from_string_base: exponent out of range"] for one whose
+      exponent is out of range. *)
 
   val from_string : string -> t
   (** [from_string_base 10].
-      @raise Invalid_argument ["Numbra.F.from_string_base"] as it does. *)
+      @raise Invalid_argument ["Numbra.F.from_string_base: ..."] as it
+      does. *)
 
   (** {2 Arithmetic} *)
 
@@ -1105,8 +1733,8 @@ module F : sig
   val urandomb : Random.randstate_t -> int -> t
   (** [urandomb state nbits]: uniform in \[0, 1), with [nbits] random bits,
       at precision [nbits]; advances [state].
-      @raise Invalid_argument ["Numbra.F.urandomb"] for an [nbits] that is
-      not a precision. *)
+      @raise Invalid_argument ["Numbra.F.urandomb: precision out of range"]
+      for an [nbits] that is not a precision. *)
 
   (** {2 Equality and text} *)
 
@@ -1126,8 +1754,9 @@ module F : sig
       promises (GMP's count: the precision's bits in the base, plus 2).  [x]
       is first copied at the current precision (by {!abs}), which may
       truncate it.
-      @raise Invalid_argument ["Numbra.F.to_string_base_digits"] for another
-      base (or ["Numbra.F.abs"] if {!default_prec} is not a precision). *)
+      @raise Invalid_argument ["Numbra.F.to_string_base_digits: invalid
+      base"] for another base (or ["Numbra.F.abs: precision out of range"]
+      if {!default_prec} is not a precision). *)
 
   val to_string : t -> string
   (** [to_string_base_digits 10 10]: [to_string (from_int 578)] is
@@ -1157,8 +1786,9 @@ module F : sig
       at most [|nlimbs|] limbs (capped by the precision) of long runs of
       zero and one bits, negative when [nlimbs] is, its exponent within
       [±max_exp] limbs; from GMP's own generator.
-      @raise Invalid_argument ["Numbra.F.random2"] for a [max_exp] beyond
-      [±2{^40}] or a precision out of range. *)
+      @raise Invalid_argument ["Numbra.F.random2: exponent out of range"]
+      for a [max_exp] beyond [±2{^40}], ["Numbra.F.random2: precision out
+      of range"] for a precision out of range. *)
 
   (** {2 Second names and further operations} *)
 
@@ -1196,8 +1826,8 @@ end
     platform is higher, but the marshalled form carries the precision in 32
     bits, so a number that could not be marshalled is never made.  Every
     operation that makes a number checks the precision it is given.  It
-    raises [Invalid_argument] with the operation's name (as
-    ["Numbra.FR.add"]; the division's for {!inv}) for a precision outside
+    raises [Invalid_argument] with the operation's name and the reason (as
+    ["Numbra.FR.add: precision out of range"]) for a precision outside
     that range (so [default_prec := 0] makes every defaulted operation
     raise), and [Out_of_memory] for a precision whose storage this machine
     cannot hold.
@@ -1264,7 +1894,8 @@ module FR : sig
   (** The host integer, at the current precision. *)
 
   val from_int : int -> t
-  (** {!from_si}. *)
+  (** {!from_si}; a refused precision is reported as ["Numbra.FR.from_int:
+      precision out of range"]. *)
 
   val from_float : float -> t
   (** The double rounded to the current precision; NaN and the infinities
@@ -1285,13 +1916,35 @@ module FR : sig
       ["@NaN@"], ["@Inf@"], ["-@Inf@"] in any base (and ["nan"], ["inf"] up
       to base 16).  So [from_string_base 16 "1p2"] is 4 and
       [from_string_base 10 "15e-1"] is 1.5.
-      @raise Invalid_argument ["Numbra.FR.from_string_base"] for another
-      base, or a text that MPFR does not read to its end (an empty text,
-      trailing blanks or characters, an embedded NUL). *)
+      @raise Invalid_argument ["Numbra.FR.from_string_base: invalid base"]
+      for another base, ["Numbra.FR.from_string_base: invalid text"] for a
+      text that MPFR does not read to its end (an empty text, trailing
+      blanks or characters, an embedded NUL). *)
 
   val from_string : string -> t
-  (** [from_string_base 10].
-      @raise Invalid_argument ["Numbra.FR.from_string_base"] as it does. *)
+  (** [from_string_base 10]: {b always at precision 120}, whatever
+      {!default_prec} holds.  After [default_prec := 1000],
+      [from_string "0.1"] is still 0.1 rounded to 120 bits, wrong from its
+      38th digit on; {!of_string} reads at the current precision.
+      @raise Invalid_argument ["Numbra.FR.from_string_base: ..."] as it
+      does. *)
+
+  val of_string : string -> t
+  (** The text, in {!from_string_base}'s syntax in base 10, read at the
+      current precision ([!default_prec]) and rounded to nearest.
+      @raise Invalid_argument ["Numbra.FR.of_string: invalid text"] for a
+      text that is not a number, ["Numbra.FR.of_string: precision out of
+      range"].
+      @raise Out_of_memory for a precision whose storage this machine
+      cannot hold. *)
+
+  val of_string_base : int -> string -> t
+  (** [of_string_base base s]: {!from_string_base} at the current
+      precision.
+      @raise Invalid_argument ["Numbra.FR.of_string_base: ..."] with the
+      reason for a base or a text that {!from_string_base} refuses, or a
+      precision out of range.
+      @raise Out_of_memory as {!of_string}. *)
 
   (** {2 Arithmetic} *)
 
@@ -1411,7 +2064,9 @@ module FR : sig
   (** {2 Equality and text} *)
 
   val equal : t -> t -> bool
-  (** [eq a b 90]: equal in their first 90 bits. *)
+  (** [eq a b 90]: equal in their first 90 bits, which is not equality of
+      values: two numbers that differ beyond their 90th bit are [equal]
+      (and NaN is [equal] to nothing).  {!equal_value} compares values. *)
 
   val to_string_base_digits : rounding_mode -> int -> int -> t -> string
   (** [to_string_base_digits mode base digits x]: [x] with one digit before
@@ -1429,8 +2084,9 @@ module FR : sig
       [digits = 0], it reads back at [x]'s precision as [x].  The base is 2
       to 62 (lower-case letters up to 36), or -2 to -36 for upper-case
       letters.
-      @raise Invalid_argument ["Numbra.FR.to_string_base_digits"] for
-      another base or a negative digit count.
+      @raise Invalid_argument ["Numbra.FR.to_string_base_digits: invalid
+      base"] for another base, ["Numbra.FR.to_string_base_digits: negative
+      digit count"].
       @raise Out_of_memory for more digits than this machine can hold. *)
 
   val to_string : t -> string
@@ -1440,17 +2096,20 @@ module FR : sig
   val to_z_f : t -> Z.t
   (** The number rounded to an integer toward minus infinity: [to_z_f] of
       -2.5 is -3; {!Z.zero} itself for a zero.
-      @raise Invalid_argument ["Numbra.FR.to_z_f"] for NaN or an infinity.
+      @raise Invalid_argument ["Numbra.FR.to_z_f: not a finite number"] for
+      NaN or an infinity.
       @raise Out_of_memory if the integer is too large to store. *)
 
   val to_z_c : t -> Z.t
   (** Toward plus infinity: [to_z_c] of -2.5 is -2.
-      @raise Invalid_argument ["Numbra.FR.to_z_c"] for NaN or an infinity.
+      @raise Invalid_argument ["Numbra.FR.to_z_c: not a finite number"] for
+      NaN or an infinity.
       @raise Out_of_memory if the integer is too large to store. *)
 
   val to_z_t : t -> Z.t
   (** Toward zero: [to_z_t] of -2.5 is -2, of 2.5 is 2.
-      @raise Invalid_argument ["Numbra.FR.to_z_t"] for NaN or an infinity.
+      @raise Invalid_argument ["Numbra.FR.to_z_t: not a finite number"] for
+      NaN or an infinity.
       @raise Out_of_memory if the integer is too large to store. *)
 
   val to_z : t -> Z.t
@@ -1458,6 +2117,71 @@ module FR : sig
 
   val to_z_floor : t -> Z.t
   (** {!to_z_f}. *)
+
+  (** {2 Logarithms, roots, constants}
+
+      At the current precision, rounded to nearest, as the functions above;
+      a precision out of range raises [Invalid_argument] with the
+      function's name (as ["Numbra.FR.log: precision out of range"]), one
+      whose storage this
+      machine cannot hold [Out_of_memory]. *)
+
+  val log : t -> t
+  (** Natural logarithm: NaN below 0, minus infinity at 0. *)
+
+  val log2 : t -> t
+  (** Base-2 logarithm. *)
+
+  val log10 : t -> t
+  (** Base-10 logarithm. *)
+
+  val log1p : t -> t
+  (** [log (1 + a)], accurate near 0 (NaN below -1). *)
+
+  val expm1 : t -> t
+  (** [exp a - 1], accurate near 0. *)
+
+  val cbrt : t -> t
+  (** The real cube root: [cbrt (-8)] is -2. *)
+
+  val hypot : t -> t -> t
+  (** [hypot a b] is [sqrt (a{^2} + b{^2})], without overflow on the
+      way. *)
+
+  val atan2 : t -> t -> t
+  (** [atan2 y x]: the angle of the point [(x, y)], in [\[-pi, pi\]], with
+      the special cases of the C [atan2]. *)
+
+  val const_pi : unit -> t
+  (** pi. *)
+
+  val const_log2 : unit -> t
+  (** The natural logarithm of 2. *)
+
+  val const_euler : unit -> t
+  (** Euler's constant, 0.5772... *)
+
+  (** {2 Classification} *)
+
+  external get_prec : t -> int = "_calx_fr_get_prec" [@@noalloc]
+  (** The number's own precision, in bits. *)
+
+  external is_inf : t -> bool = "_calx_fr_is_inf" [@@noalloc]
+  (** Whether the number is an infinity, of either sign. *)
+
+  external is_number : t -> bool = "_calx_fr_is_number" [@@noalloc]
+  (** Whether the number is neither NaN nor an infinity. *)
+
+  external is_zero : t -> bool = "_calx_fr_is_zero" [@@noalloc]
+  (** Whether the number is +0 or -0. *)
+
+  val equal_value : t -> t -> bool
+  (** Equality of values, whatever the precisions: [+0] equals [-0], and
+      NaN equals nothing, itself included. *)
+
+  val pp_print : Format.formatter -> t -> unit
+  (** Writes {!to_string_base_digits}[ Round_nearest 10 0 x]: as many
+      digits as reading back at [x]'s precision needs. *)
 
   (** {2 Operations with a precision of their own} *)
 
@@ -1478,8 +2202,8 @@ module FR : sig
   external urandomb : int -> Random.randstate_t -> t = "_calx_fr_urandomb"
   (** [urandomb prec state]: uniform in \[0, 1) at precision [prec];
       advances [state].
-      @raise Invalid_argument ["Numbra.FR.urandomb"] for a precision out of
-      range. *)
+      @raise Invalid_argument ["Numbra.FR.urandomb: precision out of
+      range"]. *)
 
   (** {2 Second names and further operations} *)
 
@@ -1497,7 +2221,8 @@ module FR : sig
       the integer roundings) the rounding mode as its first arguments: the
       operations above are these at [!default_prec] and [Round_nearest].
       Each raises [Invalid_argument] (with the name of the operation, as
-      ["Numbra.FR.sin"]) or [Out_of_memory] for an unusable precision, as
+      ["Numbra.FR.sin: precision out of range"]) or [Out_of_memory] for an
+      unusable precision, as
       the operations above do. *)
   module Explicit : sig
     external create : int -> unit -> t = "_calx_fr_create"
@@ -1526,14 +2251,16 @@ module FR : sig
         negative, trailing zeros kept), [digits] of them or, for 0, as many
         as reading back at [x]'s precision needs.  For NaN and the
         infinities, [m] is MPFR's text and [e] is 0.
-        @raise Invalid_argument ["Numbra.FR.to_string_base_digits"] for a
-        base outside 2 to 62 and -2 to -36, or a negative digit count.
+        @raise Invalid_argument ["Numbra.FR.to_string_base_digits: invalid
+        base"] for a base outside 2 to 62 and -2 to -36,
+        ["Numbra.FR.to_string_base_digits: negative digit count"].
         @raise Out_of_memory for more digits than this machine can hold. *)
 
     external from_string : int -> rounding_mode -> int -> string -> t = "_calx_fr_from_string"
     (** [from_string prec mode base s]: as {!FR.from_string_base}, at [prec]
         and in [mode].
-        @raise Invalid_argument ["Numbra.FR.from_string_base"] as it does. *)
+        @raise Invalid_argument ["Numbra.FR.from_string_base: ..."] as it
+        does. *)
 
     external add_ui : int -> rounding_mode -> t -> int -> t = "_calx_fr_add_ui"
     external add : int -> rounding_mode -> t -> t -> t = "_calx_fr_add"
@@ -1589,6 +2316,24 @@ module FR : sig
 
     external urandomb : int -> Random.randstate_t -> t = "_calx_fr_urandomb"
     (** {!FR.urandomb}. *)
+
+    external log : int -> rounding_mode -> t -> t = "_calx_fr_log"
+    external log2 : int -> rounding_mode -> t -> t = "_calx_fr_log2"
+    external log10 : int -> rounding_mode -> t -> t = "_calx_fr_log10"
+    external log1p : int -> rounding_mode -> t -> t = "_calx_fr_log1p"
+    external expm1 : int -> rounding_mode -> t -> t = "_calx_fr_expm1"
+    external cbrt : int -> rounding_mode -> t -> t = "_calx_fr_cbrt"
+    external hypot : int -> rounding_mode -> t -> t -> t = "_calx_fr_hypot"
+
+    external atan2 : int -> rounding_mode -> t -> t -> t = "_calx_fr_atan2"
+    (** [atan2 prec mode y x]. *)
+
+    external const_pi : int -> rounding_mode -> t = "_calx_fr_const_pi"
+    (** [const_pi prec mode]: pi at [prec] bits, rounded in [mode];
+        likewise {!const_log2} and {!const_euler}. *)
+
+    external const_log2 : int -> rounding_mode -> t = "_calx_fr_const_log2"
+    external const_euler : int -> rounding_mode -> t = "_calx_fr_const_euler"
   end
 end
 

@@ -13,3 +13,17 @@ let randinit (Linear_congruential size) =
   randinit_lc size
 
 let default_state = randinit (Linear_congruential 128)
+
+(* Seeding: a state seeded alike draws alike. *)
+external seed : randstate_t -> int -> unit = "_calx_randseed_si" [@@noalloc]
+external seed_bytes : randstate_t -> string -> unit = "_calx_randseed_bytes" [@@noalloc]
+
+(* 32 bytes of the operating system's randomness.  (Without [Fun.protect],
+   whose module would change how the runtime reports an uncaught exception
+   in every program linking this library.) *)
+let self_init state =
+  let fail () = failwith "Numbra.Random.self_init: /dev/urandom cannot be read" in
+  let ic = try open_in_bin "/dev/urandom" with Sys_error _ -> fail () in
+  let bytes = try Some (really_input_string ic 32) with Sys_error _ | End_of_file -> None in
+  close_in_noerr ic;
+  match bytes with Some b -> seed_bytes state b | None -> fail ()

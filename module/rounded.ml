@@ -72,6 +72,17 @@ module FR = struct
     external trunc : int -> t -> t = "_calx_fr_trunc"
     external reldiff : int -> rounding_mode -> t -> t -> t = "_calx_fr_reldiff"
     external urandomb : int -> Random_state.randstate_t -> t = "_calx_fr_urandomb"
+    external log : int -> rounding_mode -> t -> t = "_calx_fr_log"
+    external log2 : int -> rounding_mode -> t -> t = "_calx_fr_log2"
+    external log10 : int -> rounding_mode -> t -> t = "_calx_fr_log10"
+    external log1p : int -> rounding_mode -> t -> t = "_calx_fr_log1p"
+    external expm1 : int -> rounding_mode -> t -> t = "_calx_fr_expm1"
+    external cbrt : int -> rounding_mode -> t -> t = "_calx_fr_cbrt"
+    external hypot : int -> rounding_mode -> t -> t -> t = "_calx_fr_hypot"
+    external atan2 : int -> rounding_mode -> t -> t -> t = "_calx_fr_atan2"
+    external const_pi : int -> rounding_mode -> t = "_calx_fr_const_pi"
+    external const_log2 : int -> rounding_mode -> t = "_calx_fr_const_log2"
+    external const_euler : int -> rounding_mode -> t = "_calx_fr_const_euler"
   end
 
   external cmp : t -> t -> int = "_calx_fr_cmp" [@@noalloc]
@@ -96,7 +107,12 @@ module FR = struct
   let from_z z = Explicit.from_z (prec ()) Round_nearest z
   let from_q q = Explicit.from_q (prec ()) Round_nearest q
   let from_si n = Explicit.from_si (prec ()) Round_nearest n
-  let from_int = from_si
+
+  (* Refusals under the name called. *)
+  let renamed = Exceptions.renamed
+
+  let from_int n = renamed "Numbra.FR.from_si" "Numbra.FR.from_int" from_si n
+
   let from_float x = Explicit.from_float (prec ()) Round_nearest x
 
   let from_string_base base text =
@@ -122,7 +138,7 @@ module FR = struct
 
   (* The reciprocal, through the division; 1 is exact at any precision. *)
   let one = lazy (Explicit.from_si 1 Round_nearest 1)
-  let inv a = Explicit.div (prec ()) Round_nearest (Lazy.force one) a
+  let inv a = renamed "Numbra.FR.div" "Numbra.FR.inv" (Explicit.div (prec ()) Round_nearest (Lazy.force one)) a
   let sin a = Explicit.sin (prec ()) Round_nearest a
   let cos a = Explicit.cos (prec ()) Round_nearest a
   let tan a = Explicit.tan (prec ()) Round_nearest a
@@ -169,11 +185,12 @@ module FR = struct
   (* [x] rounded to an integer by [shift], the division by a power of two
      rounding in the wanted direction. *)
   let to_z_rounding name shift x =
-    if is_nan x then invalid_arg name;
+    let invalid () = invalid_arg (name ^ ": not a finite number") in
+    if is_nan x then invalid ();
     if sgn x = 0 then Z.zero
     else
       let m, e = Explicit.to_z_exp x in
-      if Z.sgn m = 0 then invalid_arg name (* an infinity *)
+      if Z.sgn m = 0 then invalid () (* an infinity *)
       else if e < 0 then shift m (-e)
       else Z.mul_2exp m e
 
@@ -182,4 +199,36 @@ module FR = struct
   let to_z_t x = to_z_rounding "Numbra.FR.to_z_t" Z.tdiv_q_2exp x
   let to_z = to_z_f
   let to_z_floor = to_z_f
+
+  (* Further functions at the current precision, rounded to nearest. *)
+  external get_prec : t -> int = "_calx_fr_get_prec" [@@noalloc]
+  external is_inf : t -> bool = "_calx_fr_is_inf" [@@noalloc]
+  external is_number : t -> bool = "_calx_fr_is_number" [@@noalloc]
+  external is_zero : t -> bool = "_calx_fr_is_zero" [@@noalloc]
+
+  let log a = Explicit.log (prec ()) Round_nearest a
+  let log2 a = Explicit.log2 (prec ()) Round_nearest a
+  let log10 a = Explicit.log10 (prec ()) Round_nearest a
+  let log1p a = Explicit.log1p (prec ()) Round_nearest a
+  let expm1 a = Explicit.expm1 (prec ()) Round_nearest a
+  let cbrt a = Explicit.cbrt (prec ()) Round_nearest a
+  let hypot a b = Explicit.hypot (prec ()) Round_nearest a b
+  let atan2 y x = Explicit.atan2 (prec ()) Round_nearest y x
+  let const_pi () = Explicit.const_pi (prec ()) Round_nearest
+  let const_log2 () = Explicit.const_log2 (prec ()) Round_nearest
+  let const_euler () = Explicit.const_euler (prec ()) Round_nearest
+
+  (* Equal values: NaN equals nothing, and +0 equals -0. *)
+  let equal_value a b = (not (is_nan a || is_nan b)) && cmp a b = 0
+
+  (* Texts at the current precision. *)
+  let read name base text =
+    renamed "Numbra.FR.from_string_base" name (Explicit.from_string (prec ()) Round_nearest base) text
+
+  let of_string_base base text = read "Numbra.FR.of_string_base" base text
+  let of_string text = read "Numbra.FR.of_string" 10 text
+
+  (* All the digits that reading back at the number's own precision
+     needs. *)
+  let pp_print fmt x = Format.pp_print_string fmt (to_string_base_digits Round_nearest 10 0 x)
 end

@@ -72,11 +72,12 @@ inline bool precision_fits_memory(unsigned long bits) {
 }
 
 // A precision outside GMP's range (0, negative, beyond its field) raises
-// Invalid_argument `op`; one whose storage this machine cannot give,
+// Invalid_argument "`op`: precision out of range"; one whose storage this
+// machine cannot give,
 // Out_of_memory.
 void check_precision(value prec, const char *op) {
   long bits = Long_val(prec);
-  if (!precision_in_range(bits)) caml_invalid_argument(op);
+  if (!precision_in_range(bits)) invalid_argument_because(op, "precision out of range");
   if (!precision_fits_memory(static_cast<unsigned long>(bits))) caml_raise_out_of_memory();
 }
 
@@ -279,7 +280,7 @@ value alloc_init_mpf(value prec, const char *op) {
 // it needs no barrier, and both records finalize and compare alike.
 value finish(value r, const char *op) {
   mpf_srcptr f = mpf_val(r);
-  if (!exponent_in_range(f)) caml_invalid_argument(op);
+  if (!exponent_in_range(f)) invalid_argument_because(op, "exponent out of range");
   if (!writable(f)) Custom_ops_val(r) = &_calx_custom_f_unwritable;
   return r;
 }
@@ -371,7 +372,7 @@ inline void check_denominator(value q) {
 
 // GMP stops the process on a NaN or an infinity.
 inline void check_finite(value v) {
-  if (!isfinite(Double_val(v))) caml_invalid_argument("Numbra.F.from_float");
+  if (!isfinite(Double_val(v))) caml_invalid_argument("Numbra.F.from_float: not a finite float");
 }
 
 #define F_OP_NAME(name) "Numbra.F." #name
@@ -413,7 +414,7 @@ CALX_PRIM _calx_f_to_float(value v) {
 CALX_PRIM _calx_f_to_string_exp_base_digits(value base, value digits, value v) {
   CAMLparam3(base, digits, v);
   CAMLlocal2(text, pair);
-  if (!valid_output_base(Long_val(base))) caml_invalid_argument("Numbra.F.to_string_base_digits");
+  if (!valid_output_base(Long_val(base))) caml_invalid_argument("Numbra.F.to_string_base_digits: invalid base");
   mp_exp_t e;
   char *raw = mpf_get_str(nullptr, &e, Int_val(base), Ulong_val(digits), mpf_val(v));
   text = copy_text(raw);
@@ -478,11 +479,11 @@ CALX_PRIM _calx_f_from_string(value prec, value base, value text) {
   CAMLparam3(prec, base, text);
   CAMLlocal1(r);
   const char *op = "Numbra.F.from_string_base";
-  if (!valid_float_input_base(Long_val(base)) || !caml_string_is_c_safe(text) ||
-      !exponent_acceptable(String_val(text), Long_val(base)))
-    caml_invalid_argument(op);
+  if (!valid_float_input_base(Long_val(base))) invalid_argument_because(op, "invalid base");
+  if (!caml_string_is_c_safe(text)) invalid_argument_because(op, "invalid text");
+  if (!exponent_acceptable(String_val(text), Long_val(base))) invalid_argument_because(op, "exponent out of range");
   r = alloc_init_mpf(prec, op);
-  if (mpf_set_str(mpf_val(r), String_val(text), Int_val(base)) != 0) caml_invalid_argument(op);
+  if (mpf_set_str(mpf_val(r), String_val(text), Int_val(base)) != 0) invalid_argument_because(op, "invalid text");
   CAMLreturn(finish(r, op));
 }
 
@@ -556,7 +557,7 @@ CALX_PRIM _calx_f_random2(value prec, value nlimbs, value max_exp) {
   CAMLparam3(prec, nlimbs, max_exp);
   CAMLlocal1(r);
   long e = Long_val(max_exp);
-  if (e > max_exponent_limbs || e < -max_exponent_limbs) caml_invalid_argument("Numbra.F.random2");
+  if (e > max_exponent_limbs || e < -max_exponent_limbs) caml_invalid_argument("Numbra.F.random2: exponent out of range");
   r = alloc_init_mpf(prec, "Numbra.F.random2");
   mpf_random2(mpf_val(r), Long_val(nlimbs), e);
   CAMLreturn(finish(r, "Numbra.F.random2"));

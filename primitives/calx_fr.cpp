@@ -32,11 +32,12 @@ inline bool valid_prec(intnat prec) { return prec >= MPFR_PREC_MIN && prec <= pr
 // Bytes of digit storage that a number of this precision owns.
 inline size_t prec_bytes(mpfr_prec_t prec) { return mpfr_custom_get_size(prec); }
 
-// A precision MPFR cannot take raises Invalid_argument naming the operation;
+// A precision MPFR cannot take raises Invalid_argument naming the operation
+// and the reason;
 // one whose storage this machine cannot hold raises Out_of_memory.
 void check_prec(value prec, const char *op) {
   intnat p = Long_val(prec);
-  if (!valid_prec(p)) caml_invalid_argument(op);
+  if (!valid_prec(p)) invalid_argument_because(op, "precision out of range");
   check_result_bits(static_cast<double>(p));
 }
 
@@ -254,7 +255,8 @@ CALX_PRIM _calx_fr_to_string_exp_base_digits(value mode, value base, value digit
   CAMLparam4(mode, base, digits, v);
   CAMLlocal2(pair, text);
   const char *op = "Numbra.FR.to_string_base_digits";
-  if (!valid_output_base(Long_val(base)) || Long_val(digits) < 0) caml_invalid_argument(op);
+  if (!valid_output_base(Long_val(base))) invalid_argument_because(op, "invalid base");
+  if (Long_val(digits) < 0) invalid_argument_because(op, "negative digit count");
   // The text takes a byte a digit, and MPFR works on a few numbers of about
   // as many bits as the digits carry.
   double digit_bits = log2(fabs(static_cast<double>(Long_val(base))));
@@ -277,12 +279,13 @@ CALX_PRIM _calx_fr_from_string(value prec, value mode, value base, value text) {
   CAMLlocal1(r);
   const char *op = "Numbra.FR.from_string_base";
   check_prec(prec, op);
-  if (!valid_input_base(Long_val(base)) || !caml_string_is_c_safe(text)) caml_invalid_argument(op);
+  if (!valid_input_base(Long_val(base))) invalid_argument_because(op, "invalid base");
+  if (!caml_string_is_c_safe(text)) invalid_argument_because(op, "invalid text");
   r = alloc_init_rounded(prec);
   // The block holds an initialised number either way, so raising afterwards
   // leaves nothing behind that the collector cannot clear.
   if (mpfr_set_str(mpfr_val(r), String_val(text), Int_val(base), Mode_val(mode)) != 0)
-    caml_invalid_argument(op);
+    invalid_argument_because(op, "invalid text");
   CAMLreturn(r);
 }
 
@@ -371,3 +374,47 @@ CALX_PRIM _calx_fr_urandomb(value prec, value state) {
   mpfr_urandomb(mpfr_val(r), randstate_val(state));
   CAMLreturn(r);
 }
+
+// ---------------------------------------------------------------------------
+// Logarithms, roots, two-operand functions, constants and classification.
+
+FR_UNARY(log)
+FR_UNARY(log2)
+FR_UNARY(log10)
+FR_UNARY(log1p)
+FR_UNARY(expm1)
+FR_UNARY(cbrt)
+
+// hypot a b = sqrt(a^2 + b^2); atan2 y x = the angle of the point (x, y).
+FR_BINARY(hypot, mpfr_hypot, fr_arg, fr_arg)
+FR_BINARY(atan2, mpfr_atan2, fr_arg, fr_arg)
+
+namespace {
+
+// prec, mode -> a fresh constant
+template <int (*op)(mpfr_ptr, mpfr_rnd_t)>
+value fresh_constant(const char *name, value prec, value mode) {
+  CAMLparam2(prec, mode);
+  CAMLlocal1(r);
+  check_prec(prec, name);
+  r = alloc_init_rounded(prec);
+  op(mpfr_val(r), Mode_val(mode));
+  CAMLreturn(r);
+}
+
+}  // namespace
+
+#define FR_CONSTANT(name)                                                                   \
+  CALX_PRIM _calx_fr_##name(value prec, value mode) {                                      \
+    return fresh_constant<mpfr_##name>("Numbra.FR." #name, prec, mode);                    \
+  }
+
+FR_CONSTANT(const_pi)
+FR_CONSTANT(const_log2)
+FR_CONSTANT(const_euler)
+
+// These allocate nothing and raise nothing.
+CALX_PRIM _calx_fr_get_prec(value a) { return Val_long(mpfr_get_prec(mpfr_val(a))); }
+CALX_PRIM _calx_fr_is_inf(value a) { return Val_bool(mpfr_inf_p(mpfr_val(a))); }
+CALX_PRIM _calx_fr_is_number(value a) { return Val_bool(mpfr_number_p(mpfr_val(a))); }
+CALX_PRIM _calx_fr_is_zero(value a) { return Val_bool(mpfr_zero_p(mpfr_val(a))); }

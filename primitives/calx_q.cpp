@@ -200,7 +200,7 @@ CALX_PRIM _calx_q_from_si(value n, value d) {
 CALX_PRIM _calx_q_from_float(value x) {
   CAMLparam1(x);
   CAMLlocal1(r);
-  if (!isfinite(Double_val(x))) caml_invalid_argument("Numbra.Q.from_float");
+  if (!isfinite(Double_val(x))) caml_invalid_argument("Numbra.Q.from_float: not a finite float");
   r = alloc_init_mpq();
   mpq_set_d(mpq_val(r), Double_val(x));
   CAMLreturn(r);

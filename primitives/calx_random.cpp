@@ -23,3 +23,30 @@ CALX_PRIM _calx_randinit_lc(value size) {
   gmp_randinit_lc_2exp_size(randstate_val(r), Ulong_val(size));
   CAMLreturn(r);
 }
+
+// ---------------------------------------------------------------------------
+// Seeding.  A state seeded alike draws alike; the seed is any integer, a
+// host integer, or a byte string read as a little-endian unsigned integer
+// (the operating system's random bytes, say).
+
+CALX_PRIM _calx_randseed(value state, value seed) {
+  gmp_randseed(randstate_val(state), mpz_val(seed));
+  return Val_unit;
+}
+
+CALX_PRIM _calx_randseed_si(value state, value seed) {
+  mpz_t z;
+  mpz_init_set_si(z, Long_val(seed));
+  gmp_randseed(randstate_val(state), z);
+  mpz_clear(z);
+  return Val_unit;
+}
+
+CALX_PRIM _calx_randseed_bytes(value state, value bytes) {
+  mpz_t z;
+  mpz_init(z);
+  mpz_import(z, caml_string_length(bytes), -1, 1, 0, 0, String_val(bytes));
+  gmp_randseed(randstate_val(state), z);
+  mpz_clear(z);
+  return Val_unit;
+}

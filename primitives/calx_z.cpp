@@ -223,12 +223,13 @@ value pair_z_long(value z, long n) {
 namespace {
 
 void check_finite(double x, const char *op) {
-  if (!isfinite(x)) caml_invalid_argument(op);
+  if (!isfinite(x)) invalid_argument_because(op, "not a finite float");
 }
 
 // The text must be a whole integer in a base GMP reads, with no NUL inside.
-bool readable_text(value base, value text) {
-  return valid_input_base(Long_val(base)) && caml_string_is_c_safe(text);
+void check_readable_text(value base, value text, const char *op) {
+  if (!valid_input_base(Long_val(base))) invalid_argument_because(op, "invalid base");
+  if (!caml_string_is_c_safe(text)) invalid_argument_because(op, "invalid digit");
 }
 
 }  // namespace
@@ -250,11 +251,11 @@ inline mp_limb_t magnitude(long n) { return n < 0 ? -static_cast<mp_limb_t>(n) :
 CALX_PRIM _calx_z_from_int(value n) { return integer_of_limb(magnitude(Long_val(n)), Long_val(n) < 0); }
 
 CALX_PRIM _calx_z_from_string_base(value base, value text) {
-  if (!readable_text(base, text)) caml_invalid_argument("Numbra.Z.from_string_base");
+  check_readable_text(base, text, "Numbra.Z.from_string_base");
   mpz_ptr r = scratch(0);
   if (mpz_set_str(r, String_val(text), Int_val(base)) != 0) {
     trim_scratch(r);
-    caml_invalid_argument("Numbra.Z.from_string_base");
+    caml_invalid_argument("Numbra.Z.from_string_base: invalid digit");
   }
   return integer_of(r);
 }
@@ -277,11 +278,11 @@ CALX_PRIM _calx_z2_from_int(value dest, value n) {
 // The text is read into a scratch integer first, so that a text that does not
 // read leaves the destination as it was.
 CALX_PRIM _calx_z2_from_string_base(value dest, value base, value text) {
-  if (!readable_text(base, text)) caml_invalid_argument("Numbra.Z2.from_string_base");
+  check_readable_text(base, text, "Numbra.Z2.from_string_base");
   mpz_ptr parsed = scratch(1);
   if (mpz_set_str(parsed, String_val(text), Int_val(base)) != 0) {
     trim_scratch(parsed);
-    caml_invalid_argument("Numbra.Z2.from_string_base");
+    caml_invalid_argument("Numbra.Z2.from_string_base: invalid digit");
   }
   assign_integer(dest, [&](mpz_ptr r) { mpz_swap(r, parsed); });
   trim_scratch(parsed);
@@ -297,7 +298,7 @@ CALX_PRIM _calx_z2_from_float(value dest, value x) {
 CALX_PRIM _calx_z_to_string_base(value base, value x) {
   CAMLparam2(base, x);
   CAMLlocal1(s);
-  if (!valid_output_base(Long_val(base))) caml_invalid_argument("Numbra.Z.to_string_base");
+  if (!valid_output_base(Long_val(base))) caml_invalid_argument("Numbra.Z.to_string_base: invalid base");
   char *digits = mpz_get_str(nullptr, Int_val(base), mpz_val(x));
   s = copy_text(digits);
   free_gmp_text(digits);
@@ -627,21 +628,18 @@ void check_ui_pow(value a, value e) {
 
 // Roots of negative integers are refused where they are not real.
 void check_sqrt(value a) {
-  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.sqrt");
+  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.sqrt: negative argument");
 }
 void check_sqrt2(value a) {
-  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z2.sqrt");
+  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z2.sqrt: negative argument");
 }
-bool bad_root(value a, value degree) {
+void check_root_of(value a, value degree, const char *op) {
   unsigned long k = Ulong_val(degree);
-  return k == 0 || (k % 2 == 0 && mpz_sgn(mpz_val(a)) < 0);
+  if (k == 0) invalid_argument_because(op, "degree 0");
+  if (k % 2 == 0 && mpz_sgn(mpz_val(a)) < 0) invalid_argument_because(op, "even root of a negative integer");
 }
-void check_root(value a, value degree) {
-  if (bad_root(a, degree)) caml_invalid_argument("Numbra.Z.root");
-}
-void check_root2(value a, value degree) {
-  if (bad_root(a, degree)) caml_invalid_argument("Numbra.Z2.root");
-}
+void check_root(value a, value degree) { check_root_of(a, degree, "Numbra.Z.root"); }
+void check_root2(value a, value degree) { check_root_of(a, degree, "Numbra.Z2.root"); }
 void root(mpz_ptr r, mpz_srcptr a, unsigned long k) { mpz_root(r, a, k); }
 
 // A zero modulus, or a negative exponent of a base without an inverse, is a
@@ -704,7 +702,7 @@ CALX_PRIM _calx_z_sqrt(value a) { return fresh_z<mpz_sqrt, check_sqrt>(a); }
 CALX_PRIM _calx_z2_sqrt(value d, value a) { return inplace_z<mpz_sqrt, check_sqrt2>(d, a); }
 
 CALX_PRIM _calx_z_sqrtrem(value a) {
-  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.sqrtrem");
+  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.sqrtrem: negative argument");
   mpz_ptr s = scratch(0), r = scratch(1);
   mpz_sqrtrem(s, r, mpz_val(a));
   return pair_of(s, r);
@@ -895,7 +893,7 @@ CALX_PRIM _calx_z_invert(value a, value m) {
 
 // GMP defines no result for a factor of 0, 1 or -1.
 CALX_PRIM _calx_z_remove(value a, value f) {
-  if (mpz_cmpabs_ui(mpz_val(f), 1) <= 0) caml_invalid_argument("Numbra.Z.remove");
+  if (mpz_cmpabs_ui(mpz_val(f), 1) <= 0) caml_invalid_argument("Numbra.Z.remove: factor 0, 1 or -1");
   mpz_ptr r = scratch(0);
   long count = static_cast<long>(mpz_remove(r, mpz_val(a), mpz_val(f)));
   return pair_z_long(integer_of(r), count);
@@ -937,6 +935,55 @@ CALX_PRIM _calx_z_urandomb(value state, value n) { return fresh_random_bits<mpz_
 CALX_PRIM _calx_z_rrandomb(value state, value n) { return fresh_random_bits<mpz_rrandomb>(state, n); }
 
 CALX_PRIM _calx_z_urandomm(value state, value n) {
-  if (mpz_sgn(mpz_val(n)) <= 0) caml_invalid_argument("Numbra.Z.urandomm");
+  if (mpz_sgn(mpz_val(n)) <= 0) caml_invalid_argument("Numbra.Z.urandomm: bound not positive");
   return fresh_integer([&](mpz_ptr r) { mpz_urandomm(r, randstate_val(state), mpz_val(n)); });
+}
+
+// ---------------------------------------------------------------------------
+// Roots with remainder, the Kronecker symbol, primorials, double factorials,
+// Lucas numbers and single bits.  Their degrees and arguments are signed
+// host integers: a negative one is refused where GMP would read it as a huge
+// unsigned word.
+
+namespace {
+
+// A root's degree must be positive, and odd for a negative radicand.
+void check_signed_root(value a, value degree) {
+  long k = Long_val(degree);
+  if (k <= 0) caml_invalid_argument("Numbra.Z.rootrem: degree not positive");
+  if (k % 2 == 0 && mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.rootrem: even root of a negative integer");
+}
+
+// The product of the primes up to n is below e^(1.01624 n).
+void check_primorial(value n) { check_result_bits(1.4662 * static_cast<double>(Ulong_val(n)) + 64); }
+// n!! squared is n! times n!! / (n - 1)!!, which is at most n.
+void check_2fac(value n) {
+  double dn = static_cast<double>(Ulong_val(n));
+  check_result_bits((log2_factorial(dn) + log2(dn + 1)) / 2 + 2);
+}
+// L(n) has about n log2(golden ratio) bits, like F(n).
+void check_lucnum(value n) { check_result_bits(0.6943 * static_cast<double>(Ulong_val(n)) + 2); }
+
+}  // namespace
+
+// (root, a - root^k), the root truncated toward zero.
+CALX_PRIM _calx_z_rootrem(value a, value degree) {
+  check_signed_root(a, degree);
+  mpz_ptr root = scratch(0), rem = scratch(1);
+  mpz_rootrem(root, rem, mpz_val(a), Ulong_val(degree));
+  return pair_of(root, rem);
+}
+
+CALX_PRIM _calx_z_kronecker(value a, value b) { return Val_long(mpz_kronecker(mpz_val(a), mpz_val(b))); }
+
+CALX_PRIM _calx_z_primorial_ui(value n) { return fresh_u<mpz_primorial_ui, check_primorial>(n); }
+CALX_PRIM _calx_z_2fac_ui(value n) { return fresh_u<mpz_2fac_ui, check_2fac>(n); }
+CALX_PRIM _calx_z_lucnum_ui(value n) { return fresh_u<mpz_lucnum_ui, check_lucnum>(n); }
+
+// Bit n of the two's-complement bit string (n an unsigned word).
+CALX_PRIM _calx_z_tstbit(value a, value n) { return Val_bool(mpz_tstbit(mpz_val(a), Ulong_val(n))); }
+
+// The number of bits of |a|; 0 for 0.
+CALX_PRIM _calx_z_numbits(value a) {
+  return Val_long(mpz_sgn(mpz_val(a)) == 0 ? 0 : static_cast<long>(mpz_sizeinbase(mpz_val(a), 2)));
 }

@@ -281,5 +281,17 @@ inline bool deserialize_mpz_text(mpz_ptr z) {
 
 }  // namespace
 
+namespace {
+
+// ---------------------------------------------------------------------------
+// Refusals that say what was wrong: Invalid_argument "<operation>: <reason>",
+// as "Numbra.Z.sqrt: negative argument".
+
+[[noreturn]] inline void invalid_argument_because(const char *op, const char *reason) {
+  caml_invalid_argument_value(caml_alloc_sprintf("%s: %s", op, reason));
+}
+
+}  // namespace
+
 // Integer blocks and their two forms.
 #include "integer_forms.h"

@@ -169,4 +169,40 @@ let beyond_the_process_limit =
         Harness.case "Z.urandomb(8 x limit)" (fun () -> ignore (Z.urandomb Random.default_state bits));
         Harness.case "Z2.mul_2exp(1, 8 x limit)" (fun () -> Z2.mul_2exp (Z2.create ()) Z.one bits) ]
 
-let all = List.concat [ construction; arithmetic; division; number_theory; random; beyond_the_process_limit ]
+(* Zarith's names: signed counts and arguments, texts, conversions. *)
+let zarith_names =
+  let with_int = [ ("Z.rootrem", fun x k -> fst (Z.rootrem x k)); ("Z.pow", Z.pow); ("Z.shift_left", Z.shift_left);
+                   ("Z.shift_right", Z.shift_right); ("Z.shift_right_trunc", Z.shift_right_trunc);
+                   ("Z.bin", Z.bin) ] in
+  let of_int = [ ("Z.primorial", Z.primorial); ("Z.fac2", Z.fac2); ("Z.lucnum", Z.lucnum); ("Z.fac", Z.fac);
+                 ("Z.fib", Z.fib) ] in
+  List.concat
+    [ List.concat_map (fun (n, f) -> cases2 n (ignore2 f) zs ints) with_int;
+      List.concat_map (fun (n, f) -> cases1 n (ignore1 f) ints) of_int;
+      cases2 "Z.testbit" (ignore2 Z.testbit) zs ints;
+      cases3 "Z.extract" (ignore3 Z.extract) few ints ints;
+      cases3 "Z.signed_extract" (ignore3 Z.signed_extract) few ints ints;
+      cases2 "Z.kronecker" (ignore2 Z.kronecker) zs zs;
+      cases2 "Z.divisible" (ignore2 Z.divisible) zs zs;
+      cases3 "Z.congruent" (ignore3 Z.congruent) few few few;
+      cases2 "Z.ediv_rem" (ignore2 Z.ediv_rem) zs zs;
+      cases1 "Z.numbits" (ignore1 Z.numbits) zs;
+      cases1 "Z.log2" (ignore1 Z.log2) zs;
+      cases1 "Z.log2up" (ignore1 Z.log2up) zs;
+      cases1 "Z.trailing_zeros" (ignore1 Z.trailing_zeros) zs;
+      cases1 "Z.to_float_nearest" (ignore1 Z.to_float_nearest) zs;
+      cases1 "Z.to_int64" (ignore1 Z.to_int64) zs;
+      cases1 "Z.to_bits" (ignore1 Z.to_bits) zs;
+      cases1 "Z.of_bits" (ignore1 Z.of_bits) texts;
+      cases1 "Z.of_string" (ignore1 Z.of_string) texts;
+      cases1 "Z.of_float" (ignore1 Z.of_float) floats;
+      cases1 "Q.of_string" (ignore1 Q.of_string) texts;
+      cases2 "Q.of_ints" (ignore2 Q.of_ints) ints ints;
+      cases2 "Q.mul_2exp" (fun z k -> ignore (Q.mul_2exp (Q.from_z z) k)) few ints;
+      cases1 "Q.to_float_nearest" (fun z -> ignore (Q.to_float_nearest (Q.from_zs Z.one z))) zs;
+      cases2 "Random.seed" (fun n _ -> Random.seed (Random.randinit (Random.Linear_congruential 32)) n) ints [ ("", ()) ];
+      cases1 "Random.seed_bytes" (fun s -> Random.seed_bytes (Random.randinit (Random.Linear_congruential 32)) s) texts;
+      cases1 "Z.randseed" (fun z -> Z.randseed (Random.randinit (Random.Linear_congruential 32)) z) zs ]
+
+let all =
+  List.concat [ construction; arithmetic; division; number_theory; random; beyond_the_process_limit; zarith_names ]

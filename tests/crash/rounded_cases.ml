@@ -18,7 +18,8 @@ let frs : FR.t labelled list =
     ("huge", E.mul_2ui p53 near (e 1) (1 lsl 40)); ("tiny", E.div_2ui p53 near (e 1) (1 lsl 40)) ]
 
 let binary =
-  [ ("add", E.add); ("sub", E.sub); ("mul", E.mul); ("div", E.div); ("pow", E.pow); ("reldiff", E.reldiff) ]
+  [ ("add", E.add); ("sub", E.sub); ("mul", E.mul); ("div", E.div); ("pow", E.pow); ("reldiff", E.reldiff);
+    ("hypot", E.hypot); ("atan2", E.atan2) ]
 
 let with_word =
   [ ("add_ui", E.add_ui); ("sub_ui", E.sub_ui); ("mul_ui", E.mul_ui); ("div_ui", E.div_ui);
@@ -30,7 +31,8 @@ let unary =
   [ ("neg", E.neg); ("abs", E.abs); ("sin", E.sin); ("cos", E.cos); ("tan", E.tan); ("asin", E.asin);
     ("acos", E.acos); ("atan", E.atan); ("sinh", E.sinh); ("cosh", E.cosh); ("tanh", E.tanh);
     ("asinh", E.asinh); ("acosh", E.acosh); ("atanh", E.atanh); ("sqrt", E.sqrt); ("exp", E.exp);
-    ("exp2", E.exp2); ("rint", E.rint) ]
+    ("exp2", E.exp2); ("rint", E.rint); ("log", E.log); ("log2", E.log2); ("log10", E.log10);
+    ("log1p", E.log1p); ("expm1", E.expm1); ("cbrt", E.cbrt) ]
 
 let integral = [ ("ceil", E.ceil); ("floor", E.floor); ("trunc", E.trunc) ]
 let name n = "FR.Explicit." ^ n
@@ -50,6 +52,10 @@ let under_hostile_precisions =
         ("from_float", fun p -> ignore (E.from_float p near 0.1));
         ("from_string", fun p -> ignore (E.from_string p near 10 "1.5e10"));
         ("urandomb", fun p -> ignore (E.urandomb p Random.default_state));
+        ("const_pi", fun p -> ignore (E.const_pi p near));
+        ("const_log2", fun p -> ignore (E.const_log2 p near));
+        ("const_euler", fun p -> ignore (E.const_euler p near));
+        ("FR.of_string", fun p -> FR.default_prec := p; ignore (FR.of_string "1.5"));
         ("FR.default_prec", fun p -> FR.default_prec := p; ignore (FR.add x y)) ]
   in
   List.concat_map (fun (n, f) -> cases1 (name n) f precisions) ops
@@ -81,6 +87,13 @@ let under_hostile_operands =
       cases2 "FR.cmp_si" (ignore2 FR.cmp_si) frs ints;
       cases1 "FR.sgn" (ignore1 FR.sgn) frs;
       cases1 "FR.is_nan" (ignore1 FR.is_nan) frs;
+      cases1 "FR.is_inf" (ignore1 FR.is_inf) frs;
+      cases1 "FR.is_number" (ignore1 FR.is_number) frs;
+      cases1 "FR.is_zero" (ignore1 FR.is_zero) frs;
+      cases1 "FR.get_prec" (ignore1 FR.get_prec) frs;
+      cases2 "FR.equal_value" (ignore2 FR.equal_value) frs frs;
+      cases1 "FR.pp_print" (fun x -> ignore (Format.asprintf "%a" FR.pp_print x)) frs;
+      cases1 "FR.of_string" (ignore1 FR.of_string) texts;
       cases3 "FR.eq" (ignore3 FR.eq) frs [ ("1/3", List.assoc "1/3" frs) ] ints;
       cases2 "polymorphic compare" (fun a b -> ignore (compare a b)) frs frs;
       cases1 "Marshal round trip" round_trip frs ]

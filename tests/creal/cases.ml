@@ -141,8 +141,8 @@ let test_conversions _ =
   assert_equal ~printer:Q.to_string (q 5 16) (to_q (of_q (q 1 3)) 2);
   assert_z (z 409) (approx (of_float 0.1) 6);
   assert_z (z (-5)) (approx (of_z (z (-5))) 0);
-  assert_raises (Invalid_argument "Numbra.Q.from_float") (fun () -> of_float Float.nan);
-  assert_raises (Invalid_argument "Numbra.Q.from_float") (fun () -> of_float Float.infinity)
+  assert_raises (Invalid_argument "Numbra.Q.from_float: not a finite float") (fun () -> of_float Float.nan);
+  assert_raises (Invalid_argument "Numbra.Q.from_float: not a finite float") (fun () -> of_float Float.infinity)
 
 let test_operators _ =
   let x = of_q (q 7 3) and y = of_q (q (-2) 5) in

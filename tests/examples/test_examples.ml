@@ -164,11 +164,21 @@ let check_rsa_output ~bits ~message out =
   assert_bool "round trip reported" (List.mem "round trip: ok" lines);
   assert_bool "signature reported" (List.mem "signature check: ok" lines)
 
+(* Seeded from the system, every run makes new keys; from --seed N, the
+   same keys, with a warning that they are for demonstration only. *)
 let test_rsa_default _ =
   let r = run rsa [] in
   assert_success r;
   check_rsa_output ~bits:512 ~message:"Attack at dawn, exactly." r.out;
-  assert_equal ~msg:"same keys on every run" r.out (run rsa []).out
+  assert_bool "new keys on every run" (r.out <> (run rsa []).out)
+
+let test_rsa_seed _ =
+  let r = run rsa [ "--seed"; "42"; "128"; "fixed" ] in
+  assert_success r;
+  check_rsa_output ~bits:128 ~message:"fixed" r.out;
+  assert_equal ~msg:"same keys from the same seed" r.out (run rsa [ "--seed"; "42"; "128"; "fixed" ]).out;
+  assert_bool "another seed, other keys" (r.out <> (run rsa [ "--seed"; "43"; "128"; "fixed" ]).out);
+  assert_equal ~printer:(fun s -> s) "rsa: keys from a fixed seed are for demonstration only\n" r.err
 
 let test_rsa_small_keys _ =
   List.iter
@@ -183,7 +193,8 @@ let test_rsa_refusals _ =
     (fun args ->
       let r = run rsa args in
       assert_equal ~printer:string_of_int ~msg:(String.concat " " args) 2 r.status)
-    [ [ "8" ]; [ "many" ]; [ "16"; "a message much too long for a 32-bit modulus" ] ]
+    [ [ "8" ]; [ "many" ]; [ "16"; "a message much too long for a 32-bit modulus" ]; [ "--seed" ];
+      [ "--seed"; "x" ]; [ "64"; "a"; "b" ] ]
 
 let () =
   run_test_tt_main
@@ -196,5 +207,6 @@ let () =
            "calc stdin and errors" >:: test_calc_stdin_and_errors;
            "calc usage" >:: test_calc_usage;
            "rsa default" >:: test_rsa_default;
+           "rsa seed" >:: test_rsa_seed;
            "rsa small keys" >:: test_rsa_small_keys;
            "rsa refusals" >:: test_rsa_refusals ])

@@ -5,7 +5,15 @@ open Support
 
 let one = F.from_int 1
 
-let raises_invalid op f = assert_raises ~msg:op (Invalid_argument op) (fun () -> ignore (Sys.opaque_identity (f ())))
+(* [f ()] raises Invalid_argument naming [op], then saying what was wrong. *)
+let raises_invalid op f =
+  match ignore (Sys.opaque_identity (f ())) with
+  | () -> assert_failure (op ^ ": nothing raised")
+  | exception Invalid_argument m ->
+      let prefix = op ^ ": " in
+      let n = String.length prefix in
+      if not (String.length m > n && String.sub m 0 n = prefix) then
+        assert_failure (Printf.sprintf "expected %s..., got %s" prefix m)
 
 (* Below 1 or beyond what GMP's precision field counts; negative precisions
    stand for huge unsigned words. *)
@@ -36,13 +44,13 @@ let test_bad_default_precision _ =
             (fun (op, f) -> raises_invalid ("Numbra.F." ^ op) f)
             [ ("from_z", fun () -> F.from_z Z.one);
               ("from_q", fun () -> F.from_q Q.one);
-              ("from_si", fun () -> F.from_int 1);
+              ("from_int", fun () -> F.from_int 1);
               ("from_float", fun () -> F.from_float 1.);
               ("add", fun () -> F.add x x);
               ("sub", fun () -> F.sub x x);
               ("mul", fun () -> F.mul x x);
               ("div", fun () -> F.div x x);
-              ("div", fun () -> F.inv x);
+              ("inv", fun () -> F.inv x);
               ("reldiff", fun () -> F.reldiff x x);
               ("add_ui", fun () -> F.add_ui x 1);
               ("sub_ui", fun () -> F.sub_ui x 1);
@@ -114,7 +122,11 @@ let test_unreadable_texts _ =
       (16, "1@100000000001");
       (62, "1@zzzzzzzzzzzzzzzz") ];
   (* Just inside the exponent bound. *)
-  assert_equal 1 (F.sgn (F.from_string "1e17592186044416"))
+  assert_equal 1 (F.sgn (F.from_string "1e17592186044416"));
+  List.iter
+    (fun (text, message) -> assert_raises (Invalid_argument message) (fun () -> F.from_string text))
+    [ ("1.5.5", "Numbra.F.from_string_base: invalid text");
+      ("1e17592186044417", "Numbra.F.from_string_base: exponent out of range") ]
 
 (* Results whose exponent would leave the range are refused. *)
 let test_exponent_range _ =

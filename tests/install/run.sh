@@ -4,9 +4,17 @@
 # against the installed copy with ocamlfind, natively and as bytecode, runs
 # both, runs the installed programs and loads numbra.top into the toplevel.
 #
+# Then runs the blocks of the README's section "Installing" against the
+# same prefix, with nothing in the environment but what they set
+# themselves.
+#
 # Run by `dune test` (the rule in ./dune), or by hand after
-# `dune build @install`:  bash tests/install/run.sh
+# `dune build @install tests/readme/extract_tour.exe`:
+#   bash tests/install/run.sh _build/default/tests/readme/extract_tour.exe README.md
 set -euo pipefail
+
+extract=$(realpath "$1")
+readme=$(realpath "$2")
 
 here=$(cd "$(dirname "$0")" && pwd)
 # Inside a dune action DUNE_SOURCEROOT is the repository; by hand, two levels up.
@@ -60,3 +68,21 @@ numprobe_out=$("$prefix/bin/numprobe" 2>&1) || fail "numprobe failed: $numprobe_
 answer=$(printf '#use "topfind";;\n#require "numbra.top";;\nNumbra.Z.from_int 42;;\n' \
          | ocaml -noinit -noprompt 2>&1 | grep '^- : Numbra' || true)
 [ "$answer" = "- : Numbra.Z.t = 42" ] || fail "toplevel answered '$answer'"
+
+# The README's section "Installing": its program, its commands (in a shell
+# that knows only the prefix) and what they print, and its toplevel session.
+section="## Installing"
+mkdir readme && cd readme
+"$extract" code "$readme" "$section" > fac.ml
+"$extract" sh "$readme" "$section" > commands.sh
+"$extract" output "$readme" "$section" > expected.txt
+if ! env -u OCAMLPATH -u CAML_LD_LIBRARY_PATH prefix="$prefix" bash -e commands.sh > output.txt 2>&1; then
+  cat output.txt >&2
+  fail "the README's commands failed"
+fi
+diff expected.txt output.txt || fail "the README's commands printed something else than it says"
+"$extract" toplevel "$readme" "$section" > session.txt
+sed -n 's/^# //p' session.txt > session.ml
+grep '^- : ' session.txt > answers.expected
+ocaml -noinit -noprompt < session.ml 2>&1 | grep '^- : ' | grep -v '^- : unit = ()$' > answers.txt || true
+diff answers.expected answers.txt || fail "the README's toplevel session answered otherwise"

@@ -81,38 +81,44 @@ let domain_errors =
   let invalid_in_place name rows = raises_in_place (Invalid_argument name) rows in
   let huge_base = (1 lsl 32) + 10 (* 10 in its low 32 bits *) in
   check_all "domain error"
-    (invalid "Numbra.Z.sqrt" [ case "sqrt -1" (fun () -> NZ.sqrt (z "-1")) ]
-    @ invalid "Numbra.Z.sqrtrem" [ case "sqrtrem -2^64" (fun () -> NZ.sqrtrem (NZ.neg (two_to 64))) ]
-    @ invalid_in_place "Numbra.Z2.sqrt" [ ("Z2.sqrt -1", fun d -> NZ2.sqrt d (z "-1")) ]
-    @ invalid "Numbra.Z.root"
-        [ case "root 8 0" (fun () -> NZ.root (z "8") 0); case "root -8 2" (fun () -> NZ.root (z "-8") 2);
-          case "root -8 (-2)" (fun () -> NZ.root (z "-8") (-2)) ]
-    @ invalid_in_place "Numbra.Z2.root"
-        [ ("Z2.root 8 0", fun d -> NZ2.root d (z "8") 0); ("Z2.root -8 4", fun d -> NZ2.root d (z "-8") 4) ]
-    @ invalid "Numbra.Z.remove"
+    (invalid "Numbra.Z.sqrt: negative argument" [ case "sqrt -1" (fun () -> NZ.sqrt (z "-1")) ]
+    @ invalid "Numbra.Z.sqrtrem: negative argument" [ case "sqrtrem -2^64" (fun () -> NZ.sqrtrem (NZ.neg (two_to 64))) ]
+    @ invalid_in_place "Numbra.Z2.sqrt: negative argument" [ ("Z2.sqrt -1", fun d -> NZ2.sqrt d (z "-1")) ]
+    @ invalid "Numbra.Z.root: degree 0" [ case "root 8 0" (fun () -> NZ.root (z "8") 0) ]
+    @ invalid "Numbra.Z.root: even root of a negative integer"
+        [ case "root -8 2" (fun () -> NZ.root (z "-8") 2); case "root -8 (-2)" (fun () -> NZ.root (z "-8") (-2)) ]
+    @ invalid_in_place "Numbra.Z2.root: degree 0" [ ("Z2.root 8 0", fun d -> NZ2.root d (z "8") 0) ]
+    @ invalid_in_place "Numbra.Z2.root: even root of a negative integer"
+        [ ("Z2.root -8 4", fun d -> NZ2.root d (z "-8") 4) ]
+    @ invalid "Numbra.Z.remove: factor 0, 1 or -1"
         [ case "remove by 0" (fun () -> NZ.remove seven zero); case "remove by 1" (fun () -> NZ.remove seven NZ.one);
           case "remove by -1" (fun () -> NZ.remove seven (z "-1")) ]
-    @ invalid "Numbra.Z.urandomm"
+    @ invalid "Numbra.Z.urandomm: bound not positive"
         [ case "urandomm 0" (fun () -> NZ.urandomm state zero); case "urandomm -5" (fun () -> NZ.urandomm state (z "-5")) ]
-    @ invalid "Numbra.Z.from_float"
+    @ invalid "Numbra.Z.from_float: not a finite float"
         [ case "nan" (fun () -> NZ.from_float nan); case "infinity" (fun () -> NZ.from_float infinity);
-          case "neg_infinity" (fun () -> NZ.of_float neg_infinity) ]
-    @ invalid_in_place "Numbra.Z2.from_float"
+          case "neg_infinity" (fun () -> NZ.from_float neg_infinity) ]
+    @ invalid_in_place "Numbra.Z2.from_float: not a finite float"
         [ ("Z2 nan", fun d -> NZ2.from_float d nan); ("Z2 infinity", fun d -> NZ2.from_float d infinity) ]
-    @ invalid "Numbra.Z.to_string_base"
+    @ invalid "Numbra.Z.to_string_base: invalid base"
         (List.map
            (fun base -> case (Printf.sprintf "to base %d" base) (fun () -> NZ.to_string_base base seven))
            [ 1; 0; -1; 63; -37; max_int; min_int; huge_base ])
-    @ invalid "Numbra.Z.from_string_base"
+    @ invalid "Numbra.Z.from_string_base: invalid digit"
         (List.map
            (fun (base, text) -> case (Printf.sprintf "from %S in base %d" text base) (fun () -> NZ.from_string_base base text))
-           [ (10, ""); (10, "12a"); (10, "-"); (10, "12\0003"); (2, "2"); (8, "9");
-             (1, "0"); (-2, "1"); (63, "1"); (huge_base, "1") ]
+           [ (10, ""); (10, "12a"); (10, "-"); (10, "12\0003"); (2, "2"); (8, "9") ]
         @ [ case "from_string" (fun () -> NZ.from_string "1e5") ])
-    @ invalid_in_place "Numbra.Z2.from_string_base"
+    @ invalid "Numbra.Z.from_string_base: invalid base"
+        (List.map
+           (fun base -> case (Printf.sprintf "from base %d" base) (fun () -> NZ.from_string_base base "1"))
+           [ 1; -2; 63; huge_base ])
+    @ invalid_in_place "Numbra.Z2.from_string_base: invalid digit"
         (List.map
            (fun (base, text) -> (Printf.sprintf "Z2 from %S in base %d" text base, fun d -> NZ2.from_string_base d base text))
-           [ (10, ""); (10, "99x"); (16, "ff\000ff"); (0, "0b2"); (1, "0"); (63, "1") ]))
+           [ (10, ""); (10, "99x"); (16, "ff\000ff"); (0, "0b2") ])
+    @ invalid_in_place "Numbra.Z2.from_string_base: invalid base"
+        (List.map (fun base -> (Printf.sprintf "Z2 from base %d" base, fun d -> NZ2.from_string_base d base "0")) [ 1; 63 ]))
 
 (* Results too large for any integer to hold are refused first. *)
 let too_large =

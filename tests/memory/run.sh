@@ -20,7 +20,8 @@ fi
 
 all="${NUMBRA_MEMCHECK_ALL:-0}"
 targets="tests/memory/memcheck.exe tests/rationals/test_rationals.exe tests/floats/test_floats.exe
-         tests/rounded/test_rounded.exe tests/fuzz/test_fuzz.exe tests/fuzz/test_texts.exe"
+         tests/rounded/test_rounded.exe tests/fuzz/test_fuzz.exe tests/fuzz/test_texts.exe
+         tests/zarith_names/test_zarith_names.exe"
 if [ "$all" = 1 ]; then targets="$targets tests/integers/test_integers.exe tests/creal/test_creal.exe"; fi
 # shellcheck disable=SC2086
 dune build $targets
@@ -43,6 +44,7 @@ run "$build/tests/memory/memcheck.exe"
 run "$build/tests/rationals/test_rationals.exe" "${ounit[@]}"
 run "$build/tests/floats/test_floats.exe" "${ounit[@]}"
 run "$build/tests/rounded/test_rounded.exe" "${ounit[@]}"
+run "$build/tests/zarith_names/test_zarith_names.exe" "${ounit[@]}"
 # The fuzzer reads each damaged form in a child process, which memcheck
 # follows; a child with a memory error exits 99 and the fuzzer reports it.
 NUMBRA_FUZZ_COUNT=30 run "$build/tests/fuzz/test_fuzz.exe" "${ounit[@]}"

@@ -90,13 +90,12 @@ let cmp_ui_test =
 
 let from_ints_test =
   let small = QCheck.int_range (-50) 50 in
-  QCheck.Test.make ~count ~name:"from_si, of_ints, from_int, from_z, from_zs"
+  QCheck.Test.make ~count ~name:"from_si, from_int, from_z, from_zs"
     QCheck.(pair (oneof [ int; small ]) (oneof [ int; small ]))
     (fun (n, d) ->
       let expected = if n = 0 then Q.zero else Q.make (Z.of_int n) (unsigned d) in
       (d = 0 && n <> 0)
       || same (NQ.from_si n d) expected
-         && same (NQ.of_ints n d) expected
          && same (NQ.from_int n) (Q.of_int n)
          && same (NQ.from_z (NZ.from_int n)) (Q.of_int n)
          && (d = 0 || same (NQ.from_zs (NZ.from_int n) (NZ.from_int d)) (Q.make (Z.of_int n) (Z.of_int d))))

@@ -6,7 +6,7 @@ module NQ2 = Numbra.Q2
 module NZ = Numbra.Z
 
 let q = NQ.from_si
-let from_float_error = Invalid_argument "Numbra.Q.from_float"
+let from_float_error = Invalid_argument "Numbra.Q.from_float: not a finite float"
 
 let raising : (string * exn * (unit -> unit)) list =
   let ignore_q f () = ignore (f () : NQ.t) in

@@ -4,7 +4,28 @@
 open OUnit2
 open Support
 
-let invalid name f = assert_raises ~msg:name (Invalid_argument name) f
+(* [f ()] raises Invalid_argument naming [op], then saying what was wrong. *)
+let invalid op f =
+  match f () with
+  | _ -> assert_failure (op ^ ": nothing raised")
+  | exception Invalid_argument m ->
+      let prefix = op ^ ": " in
+      let n = String.length prefix in
+      if not (String.length m > n && String.sub m 0 n = prefix) then
+        assert_failure (Printf.sprintf "expected %s..., got %s" prefix m)
+
+let test_reasons _ =
+  List.iter
+    (fun (message, f) -> assert_raises (Invalid_argument message) (fun () -> ignore (f ())))
+    [ ("Numbra.FR.add: precision out of range", fun () -> FR.Explicit.add 0 FR.Round_nearest FR.zero FR.zero);
+      ("Numbra.FR.from_int: precision out of range",
+       fun () -> Fun.protect ~finally:(fun () -> FR.default_prec := 120) (fun () -> FR.default_prec := -1; FR.from_int 1));
+      ("Numbra.FR.from_string_base: invalid text", fun () -> FR.from_string "1x");
+      ("Numbra.FR.from_string_base: invalid base", fun () -> FR.from_string_base 1 "1");
+      ("Numbra.FR.to_string_base_digits: negative digit count",
+       fun () -> FR.Explicit.create 53 () |> FR.to_string_base_digits FR.Round_nearest 10 (-1) |> ignore;
+                 FR.zero);
+      ("Numbra.FR.to_z_f: not a finite number", fun () -> ignore (FR.to_z_f (FR.create ())); FR.zero) ]
 
 (* Precisions MPFR refuses, or that the marshalled form cannot carry. *)
 let bad_precisions = [ 0; -1; min_int; 0x1_0000_0000; max_int ]
@@ -17,13 +38,13 @@ let defaulted =
   [ ("from_z", fun () -> from_z Z.one);
     ("from_q", fun () -> from_q (Q.from_si 1 3));
     ("from_si", fun () -> from_si 1);
-    ("from_si", fun () -> from_int 1);
+    ("from_int", fun () -> from_int 1);
     ("from_float", fun () -> from_float 1.);
     ("add", fun () -> add one one);
     ("sub", fun () -> sub one one);
     ("mul", fun () -> mul one one);
     ("div", fun () -> div one one);
-    ("div", fun () -> inv one);
+    ("inv", fun () -> inv one);
     ("reldiff", fun () -> reldiff one one);
     ("add_ui", fun () -> add_ui one 1);
     ("sub_ui", fun () -> sub_ui one 1);
@@ -51,7 +72,20 @@ let defaulted =
     ("floor", fun () -> floor one);
     ("ceil", fun () -> ceil one);
     ("trunc", fun () -> trunc one);
-    ("rint", fun () -> rint one) ]
+    ("rint", fun () -> rint one);
+    ("log", fun () -> log one);
+    ("log2", fun () -> log2 one);
+    ("log10", fun () -> log10 one);
+    ("log1p", fun () -> log1p one);
+    ("expm1", fun () -> expm1 one);
+    ("cbrt", fun () -> cbrt one);
+    ("hypot", fun () -> hypot one one);
+    ("atan2", fun () -> atan2 one one);
+    ("const_pi", fun () -> const_pi ());
+    ("const_log2", fun () -> const_log2 ());
+    ("const_euler", fun () -> const_euler ());
+    ("of_string", fun () -> of_string "1");
+    ("of_string_base", fun () -> of_string_base 16 "1") ]
 
 (* The primitives with an explicit precision that the defaulted operations
    do not reach. *)
@@ -121,4 +155,5 @@ let suite =
   >::: [ "precisions" >:: test_precisions;
          "bases and digits" >:: test_bases;
          "unread texts" >:: test_unread_texts;
-         "integer roundings" >:: test_integer_roundings ]
+         "integer roundings" >:: test_integer_roundings;
+         "reasons" >:: test_reasons ]
