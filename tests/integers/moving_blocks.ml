@@ -27,6 +27,12 @@ let random_value rng =
 
 let sign n = Int.compare n 0
 
+(* [count] values from a seed, and their Zarith shadows. *)
+let random_values seed =
+  let rng = Random.State.make [| seed |] in
+  let shadows = Array.init count (fun _ -> random_value rng) in
+  (shadows, Array.map of_zarith shadows)
+
 (* Reads of x, shadowed by v, with its neighbour y, shadowed by w. *)
 let check_reads msg x v y w =
   assert_equal ~msg ~printer:Fun.id (Zarith.format "%x" v) (NZ.to_string_base 16 x);
@@ -50,9 +56,7 @@ let move i =
 let kept_values_move =
   "kept integers read after their blocks moved"
   >:: fun _ ->
-  let rng = Random.State.make [| 10 |] in
-  let shadows = Array.init count (fun _ -> random_value rng) in
-  let values = Array.map of_zarith shadows in
+  let shadows, values = random_values 10 in
   for round = 1 to 3 do
     Gc.compact ();
     for i = 0 to count - 1 do
@@ -68,9 +72,7 @@ let kept_values_move =
 let young_results_move =
   "young results and in-place destinations read after moves"
   >:: fun _ ->
-  let rng = Random.State.make [| 11 |] in
-  let shadows = Array.init count (fun _ -> random_value rng) in
-  let values = Array.map of_zarith shadows in
+  let shadows, values = random_values 11 in
   let sums = Array.init count (fun i -> NZ.add values.(i) values.((i + 1) mod count)) in
   let dests = Array.init count (fun i -> NZ2.copy values.(i)) in
   let dest_shadows = Array.copy shadows in
