@@ -4,7 +4,7 @@
 DEBIAN_PACKAGES = ocaml ocaml-dune ocaml-findlib g++ make libgmp-dev libmpfr-dev \
                   libounit-ocaml-dev libqcheck-ocaml-dev libzarith-ocaml-dev valgrind
 
-.PHONY: all deps build run test bench fuzz check-memory doc clean
+.PHONY: all deps build run test test-ocaml bench fuzz check-memory realprobe-sweep doc clean
 
 all: build
 
@@ -35,6 +35,14 @@ test: deps
 	dune build @install
 	dune test
 
+# The whole suite with another OCaml release: make test-ocaml OCAML=5.3.0 (or
+# 4.14.1000, that is 4.14.1).  The first run builds that compiler, dune and
+# the test libraries into ~/.cache/numbra/ocaml-$(OCAML); later runs reuse
+# them (tests/releases/test-ocaml.sh).
+OCAML ?= 5.3.0
+test-ocaml: deps
+	bash tests/releases/test-ocaml.sh $(OCAML)
+
 bench: deps
 	dune build @install
 	bash bench/run.sh
@@ -53,9 +61,17 @@ check-memory: deps
 	dune build @install
 	bash tests/memory/run.sh
 
-doc:
-	@if command -v odoc >/dev/null; then dune build @doc && echo "HTML in _build/default/_doc/_html"; \
-	else echo "odoc is not installed (it is not packaged for this Debian release): opam install odoc"; fi
+# realprobe's checks at every precision from 0 to 2000 (a few minutes; the
+# test suite runs a spread of them).
+realprobe-sweep: deps
+	dune build programs/realprobe.exe
+	sh tests/creal/realprobe_sweep.sh 0 2000
+
+# The HTML documentation of the public modules, with Debian's odoc.
+doc: DEBIAN_PACKAGES += ocaml-odoc
+doc: deps
+	dune build @doc
+	@echo "HTML in _build/default/_doc/_html/index.html"
 
 clean:
 	dune clean

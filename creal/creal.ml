@@ -25,11 +25,29 @@ let q_one = Q.from_si 1 1
 let q_two = Q.from_si 2 1
 let q_four = Q.from_si 4 1
 
+(* The range of precisions.  An approximation at precision n has about 2n
+   bits and its computation holds several numbers of that size: above 2^32
+   (an approximation of 1 GB), a precision raises Out_of_memory before
+   anything is computed.  Below [lowest_precision], a request is answered from the
+   approximation at [lowest_precision], shifted (see [approx]), so that no
+   precision arithmetic overflows and no 4^-n is built for a huge -n. *)
+let max_precision = if Sys.int_size >= 40 then 1 lsl 32 else max_int / 8
+let lowest_precision = -(1 lsl 16)
+
+(* A precision computed as an integer, checked to lie in range. *)
+let to_precision z =
+  if Z.compare_si z max_precision > 0 || Z.compare_si z (-max_precision) < 0 then raise Out_of_memory
+  else Z.to_int z
+
 (* Integer and rational helpers. *)
 
-(* a / 4^k rounded toward minus infinity, or a * 4^-k when k < 0. *)
+(* a / 4^k rounded toward minus infinity, or a * 4^-k when k < 0.  A shift
+   beyond every bit of a leaves 0 or -1. *)
 let scale4 a k =
-  if k = 0 then a else if k > 0 then Z.fdiv_q_2exp a (2 * k) else Z.mul_2exp a (-2 * k)
+  if k = 0 then a
+  else if k > 0 then if k > max_int / 4 then if Z.sgn a < 0 then Z.neg z_one else z_zero else Z.fdiv_q_2exp a (2 * k)
+  else if k < -max_precision then raise Out_of_memory
+  else Z.mul_2exp a (-2 * k)
 
 let floor_q q = Z.fdiv_q (Q.get_num q) (Q.get_den q)
 let ceil_q q = Z.cdiv_q (Q.get_num q) (Q.get_den q)
@@ -39,13 +57,15 @@ let max_q a b = if Q.cmp a b < 0 then b else a
 
 (* The rational 4^k, exactly. *)
 let pow4 k =
-  if k = 0 then Q.from_z z_one
+  if k > max_precision || k < -max_precision then raise Out_of_memory
+  else if k = 0 then Q.from_z z_one
   else if k > 0 then Q.from_z (Z.mul_2exp z_one (2 * k))
   else Q.from_zs z_one (Z.mul_2exp z_one (-2 * k))
 
 (* The rational z / 4^k. *)
 let div_pow4 z k =
-  if k = 0 then Q.from_z z
+  if k > max_precision || k < -max_precision then raise Out_of_memory
+  else if k = 0 then Q.from_z z
   else if k > 0 then Q.from_zs z (Z.mul_2exp z_one (2 * k))
   else Q.from_z (Z.mul_2exp z (-2 * k))
 
@@ -60,15 +80,21 @@ let le a b = Z.compare a b <= 0
 let between a b c = le a b && le b c
 let is_even z = Z.compare (Z.cdiv_r_ui z 2) z_zero = 0
 
-(* Approximation with memoisation. *)
+(* Approximation with memoisation.  A request below [lowest_precision] is
+   the approximation there, shifted: floor(a / 4^k) of an integer a within
+   one unit of y 4^k is within one unit of y, so the bound holds (it is 0 or
+   -1 unless x is astronomically large). *)
 
-let approx x n =
-  match x.cache with
-  | Some (p, a) when n <= p -> scale4 a (p - n)
-  | _ ->
-      let r = x.approx_fn n in
-      x.cache <- Some (n, r);
-      r
+let rec approx x n =
+  if n > max_precision then raise Out_of_memory
+  else if n < lowest_precision then scale4 (approx x lowest_precision) (lowest_precision - n)
+  else
+    match x.cache with
+    | Some (p, a) when n <= p -> scale4 a (p - n)
+    | _ ->
+        let r = x.approx_fn n in
+        x.cache <- Some (n, r);
+        r
 
 let above_one x n = Z.compare_si (Z.abs (approx x n)) 1 > 0
 
@@ -134,7 +160,9 @@ let of_z z =
 let of_int i = of_z (Z.from_int i)
 let of_q q = make (fun n -> approx_q q n)
 let of_float f = of_q (Q.from_float f)
-let to_q x n = Q.div (Q.from_z (approx x n)) (pow4 n)
+let to_q x n =
+  let a = approx x n in
+  if Z.sgn a = 0 then q_zero else Q.div (Q.from_z a) (pow4 n)
 let to_float x n = Q.to_float (to_q x n)
 
 let zero = of_int 0
@@ -179,7 +207,10 @@ let inv x =
         let k = n + (2 * m) + 1 in
         let a = approx x k in
         let r = Q.div (pow4 (n + k)) (Q.from_z a) in
-        if gt a z_one then ceil_q r else floor_q r)
+        (* r is within 4/15 of 4^n / x (|a| > 4^(n+m+1) - 1); rounding keeps
+           the result within one unit, where rounding away from zero (ceil
+           for a > 1, floor otherwise) could miss by up to 1.27. *)
+        round_q r)
 
 let div x y =
   let iy = inv y in
@@ -212,6 +243,9 @@ let compare x y =
   loop 0
 
 let compare_within k x y =
+  (* The last precision tested, k + 3, must be one an approximation can
+     have. *)
+  if k > max_precision - 3 then raise Out_of_memory;
   let rec loop n =
     let a = approx x n in
     let b = approx y n in
@@ -250,17 +284,21 @@ let rec sin_series_q q n =
       n
 
 (* For q > 1: 4^n ln q from ln q = 2 (y + y^3/3 + y^5/5 + ...), y = (q-1)/(q+1);
-   the tail after a term t is below t / (1 - y^2). *)
+   the tail after a term t is below t / (1 - y^2).  The loop stops when that
+   bound falls below 4^-(n+1), one base-4 digit beyond the unit: the sum is
+   doubled, so the result is below 4^n ln q by less than half a unit (a stop
+   at 4^-n left up to two units). *)
 let ln_series_q q =
   let y = Q.div (Q.sub q q_one) (Q.add q q_one) in
   let y2 = Q.mul y y in
   let d = Q.sub q_one y2 in
   fun n ->
     let eps = pow4 (-n) in
+    let stop = pow4 (-(n + 1)) in
     let rec loop sum i power =
       let power = Q.mul power y2 in
       let t = Q.mul power (Q.from_si 1 (i + 2)) in
-      if Q.cmp (Q.div t d) eps < 0 then Q.mul q_two sum else loop (Q.add sum t) (i + 2) power
+      if Q.cmp (Q.div t d) stop < 0 then Q.mul q_two sum else loop (Q.add sum t) (i + 2) power
     in
     Q.div (loop y 1 y) eps
 
@@ -316,8 +354,8 @@ let ln_series_bounds q =
   fun n ->
     let bits = work_bits n in
     let eps = pow4 (-n) in
-    (* t / d < eps, that is t < eps * d, as d > 0 *)
-    let limit = Bounds.of_q bits (Q.mul eps d) in
+    (* t / d < 4^-(n+1), that is t < 4^-(n+1) * d, as d > 0 *)
+    let limit = Bounds.of_q bits (Q.mul (pow4 (-(n + 1))) d) in
     let y2 = Bounds.of_q bits y2 in
     let rec loop sum i power =
       let power = Bounds.mul_nonneg bits power y2 in
@@ -349,30 +387,37 @@ let decide bounds exact final =
       let v = final lo in
       if Z.equal v (final hi) then v else final (exact ())
 
-(* exp(-|q|), for |q| <= 1. *)
+(* exp(-|q|), for |q| <= 1.  The series is summed at precision n + 1, one
+   base-4 digit beyond the unit, so that it is within a quarter unit of
+   exp(-|q|) 4^n once divided by 4, and then rounded.  (Summed at n and
+   floored, it could miss by almost two units; the product in [exp_q]
+   absorbed most of that, but this real keeps the bound itself.) *)
 let exp_neg_q q =
   let a = abs_q q in
   make (fun n ->
       decide
-        (fun () -> alternating_sum_bounds q_one a (fun i -> (1, i + 1)) n)
-        (fun () -> alternating_sum q_one (fun i t -> Q.mul (Q.mul t a) (Q.from_si 1 (i + 1))) n)
-        floor_q)
+        (fun () -> alternating_sum_bounds q_one a (fun i -> (1, i + 1)) (n + 1))
+        (fun () -> alternating_sum q_one (fun i t -> Q.mul (Q.mul t a) (Q.from_si 1 (i + 1))) (n + 1))
+        (fun v -> round_q (Q.div v q_four)))
 
-(* The arctangent of 1/k: 1/k - 1/(3k^3) + 1/(5k^5) - ... *)
+(* The arctangent of 1/k: 1/k - 1/(3k^3) + 1/(5k^5) - ...  The sum stops at
+   the first term below 4^-(n+1), one base-4 digit beyond the unit, so that
+   it is within a quarter unit of the series, and is rounded.  (A stop at
+   4^-n, floored, could miss by almost two units: arctan(1/5) at 400.) *)
 let arctan_reciprocal_series k =
   (* 1/k with the sign in the numerator: [Q.from_si] reads a negative
-     denominator as an unsigned word. *)
-  let a = if k >= 0 then Q.from_si 1 k else Q.from_si (-1) (-k) in
+     denominator as an unsigned word, and -k overflows for min_int. *)
+  let a = if k >= 0 then Q.from_si 1 k else Q.from_zs (Z.from_int (-1)) (Z.neg (Z.from_int k)) in
   let a2 = Q.mul a a in
   make (fun n ->
-      let eps = pow4 (-n) in
+      let stop = pow4 (-(n + 1)) in
       let rec loop sum adding i power =
         let power = Q.mul power a2 in
         let t = Q.mul power (Q.from_si 1 (i + 2)) in
-        if Q.cmp (abs_q t) eps < 0 then sum
+        if Q.cmp (abs_q t) stop < 0 then sum
         else loop (if adding then Q.add sum t else Q.sub sum t) (not adding) (i + 2) power
       in
-      approx_q (loop a false 1 a) n)
+      round_q (Q.mul (loop a false 1 a) (pow4 n)))
 
 (* Constants: pi by Machin-like formula over three small arctangents. *)
 
@@ -388,7 +433,11 @@ let pi =
 let half_pi = div pi two
 
 (* The series of e, 2 + 1/2! + 1/3! + ..., shared by every request: it only
-   moves forward. *)
+   moves forward.  A request at n sums until the tail bound term/index falls
+   to 4^-(n+1), one base-4 digit beyond the unit, and answers
+   floor(sum 4^n + 1/4): the sum is below e 4^n by less than a quarter unit,
+   so the result is within one unit.  (A stop at 4^-n, floored, could miss by
+   almost two units.)  The initial sum 2 is good for precision -1. *)
 type e_state = {
   mutable index : int;
   mutable sum : Q.t;
@@ -396,21 +445,24 @@ type e_state = {
   mutable reached : int;  (* the precision [sum] is good for *)
 }
 
-let e_state = { index = 1; sum = q_two; term = q_one; reached = 0 }
+let e_state = { index = 1; sum = q_two; term = q_one; reached = -1 }
+
+let q_quarter = Q.from_si 1 4
+let e_of_sum sum n = floor_q (Q.add (Q.mul sum (pow4 n)) q_quarter)
 
 let e =
   make (fun n ->
       let st = e_state in
-      if n <= st.reached then approx_q st.sum n
+      if n <= st.reached then e_of_sum st.sum n
       else
-        let eps = pow4 (-n) in
+        let stop = pow4 (-(n + 1)) in
         let rec loop i sum term =
-          if Q.cmp (Q.mul term (Q.from_si 1 i)) eps <= 0 then begin
+          if Q.cmp (Q.mul term (Q.from_si 1 i)) stop <= 0 then begin
             st.index <- i;
             st.sum <- sum;
             st.term <- term;
             st.reached <- n;
-            approx_q sum n
+            e_of_sum sum n
           end
           else
             let term = Q.mul term (Q.from_si 1 (i + 1)) in
@@ -420,7 +472,9 @@ let e =
 
 let ln4_series = ln_series_q q_four
 let ln4_bounds = ln_series_bounds q_four
-let ln4 = make (fun n -> decide (fun () -> ln4_bounds n) (fun () -> ln4_series n) floor_q)
+(* The series is below 4^n ln 4 by less than half a unit: rounded, not
+   floored, it stays within one unit. *)
+let ln4 = make (fun n -> decide (fun () -> ln4_bounds n) (fun () -> ln4_series n) round_q)
 
 (* Logarithms and exponentials. *)
 
@@ -494,7 +548,7 @@ let exp x =
           let d = sub pr one in
           let l = ln (div (add pr one) d) in
           let g = log four (div (of_int 7) l) in
-          let k = Z.to_int (approx g 0) + 1 in
+          let k = to_precision (approx g 0) + 1 in
           let xk = approx x k in
           let f1 = floor_q (ln_q (Q.sub q_one ip) k) in
           let f2 = floor_q (ln_q u k) in
@@ -525,14 +579,15 @@ let exp x =
             let t = Q.div c (pow4 m) in
             let k1 = max 0 (n + 1) in
             let w = max_q (Q.from_si (-k1) 1) t in
-            let k2 = max 1 (max m (k1 + 1 + Z.to_int (ceil_q (Q.add w (Q.from_si 44732 100000))))) in
+            let k2 = max 1 (max m (k1 + 1 + to_precision (ceil_q (Q.add w (Q.from_si 44732 100000))))) in
             let p2 = pow4 k2 in
             let r = Q.div (Q.from_z (approx x k2)) p2 in
             let ek = approx (exp_q r) k1 in
-            if Z.sgn ek <= 0 then z_zero
-            else
-              ceil_q
-                (Q.mul (Q.sub (Q.div (Q.from_z ek) (pow4 (k1 - n))) q_one) (Q.sub q_one (Q.inv (pow4 k2)))))
+            (* ek is within 1.18 of e^x 4^k1 (one unit, and e^x 4^-1.44 for
+               the error of r), so ek / 4^(k1-n) is within 0.3 of e^x 4^n
+               and its nearest integer within one unit.  (Lowering it by 1
+               and taking the ceiling could miss by 1.3.) *)
+            if Z.sgn ek <= 0 then z_zero else round_q (Q.div (Q.from_z ek) (pow4 (k1 - n))))
 
 let pow x y =
   let lx = ln x in
@@ -608,12 +663,22 @@ let arctan_small x =
       if Z.compare_si a 0 = 0 then z_zero
       else
         let r = Q.from_zs a (Z.ui_pow_ui 4 k) in
-        let c = Q.div (pow4 (n + k)) (Q.add (pow4 ((2 * n) + 2)) (Q.from_z (Z.add (Z.mul a a) a))) in
+        (* 4^(n+k) / (4^2k + a^2 + a) bounds the change of arctan over the
+           unit of a, times 4^n.  4^2k is 4^(2n+2) when k = n + 1; below
+           precision -1, k is 0 and 4^(2n+2) would make the bound 4^-(n+2)
+           for a = -1. *)
+        let c = Q.div (pow4 (n + k)) (Q.add (pow4 (2 * k)) (Q.from_z (Z.add (Z.mul a a) a))) in
         let final s = floor_q (Q.add (Q.div (Q.add s q_one) q_four) c) in
         decide (fun () -> arctan_series_bounds r (n + 1)) (fun () -> arctan_series_q r (n + 1)) final)
 
-(* Beyond 1 the reciprocal is used, and at the unit boundary the
-   double-angle form with d = (1 - x^2) / 2x = cot 2 arctan x. *)
+(* Beyond 1 the reciprocal is used, and near the unit boundary the
+   double-angle form with d = (1 - x^2) / 2x = cot 2 arctan x.  The
+   approximation a of x at precision 1 chooses: |a| <= 2 (|x| < 3/4) the
+   series on x, |a| >= 6 (|x| > 5/4) the series on 1/x, and the double angle
+   for 3 <= |a| <= 5 (1/2 < |x| < 3/2, so |d| < 3/4).  Taking the double
+   angle only at |a| = 4 left the series to run on arguments within a hair of
+   1 (a = 3 for 1 - 2^-40, a = -5 or 5 for their reciprocals), where it needs
+   about 1/(1 - |x|) terms. *)
 let arctan x =
   let a = approx x 1 in
   let h = half_pi in
@@ -621,10 +686,10 @@ let arctan x =
     let tx = mul two x in
     div (sub one (mul x x)) tx
   in
-  if Z.compare_si a (-4) < 0 then neg (add h (arctan_small (inv x)))
-  else if Z.compare_si a (-4) = 0 then div (neg (add h (arctan_small (d ())))) two
-  else if Z.compare_si a 4 = 0 then div (sub h (arctan_small (d ()))) two
-  else if Z.compare_si a 4 > 0 then sub h (arctan_small (inv x))
+  if Z.compare_si a (-5) < 0 then neg (add h (arctan_small (inv x)))
+  else if Z.compare_si a (-3) <= 0 then div (neg (add h (arctan_small (d ())))) two
+  else if Z.compare_si a 5 > 0 then sub h (arctan_small (inv x))
+  else if Z.compare_si a 3 >= 0 then div (sub h (arctan_small (d ()))) two
   else arctan_small x
 
 (* arctan (x / sqrt (1 - x^2)) near 0, arctan (sqrt (1 - x^2) / x) near ±1. *)
@@ -649,37 +714,64 @@ let arctan_reciprocal k = if k = 1 || k = -1 then arctan (of_int k) else arctan_
 
 (* Text conversion. *)
 
+(* The blanks that the integer reader skips, wherever they stand. *)
+let is_blank c = c = ' ' || c = '\t' || c = '\n' || c = '\011' || c = '\012' || c = '\r'
+
 let of_string s b =
   try
     match String.index_opt s '.' with
     | Some i ->
-        let f = String.length s - i - 1 in
+        (* The fraction's digits: its characters other than blanks, which
+           the integer reader skips too (so "1.5 " is 15/10, not 15/100). *)
+        let f = ref 0 in
+        String.iteri (fun j c -> if j > i && not (is_blank c) then incr f) s;
+        let f = !f in
         let d = Z.ui_pow_ui b f in
-        let n = Z.from_string_base b (String.sub s 0 i ^ String.sub s (i + 1) f) in
+        let n = Z.from_string_base b (String.sub s 0 i ^ String.sub s (i + 1) (String.length s - i - 1)) in
         (* Base 0 with a fraction part gives the denominator 0^f = 0. *)
         if Z.sgn d = 0 then invalid_arg "Creal.of_string";
         of_q (Q.from_zs n d)
     | None -> of_z (Z.from_string_base b s)
   with Invalid_argument _ -> invalid_arg "Creal.of_string"
 
+(* floor(|x| 10^d), from approximations of x: at precision k, with
+   a = approx x k, |x| 10^d lies strictly between (|a| - 1) 10^d / 4^k and
+   (|a| + 1) 10^d / 4^k (and is not negative), and the floor is decided when
+   that interval holds no integer.  The first precision carries two guard
+   digits; while undecided, 8, 16, 32, ... more base-4 digits are asked, up to
+   k0 + 64 more.  An interval still undecided there holds one integer, which
+   |x| 10^d is within 2 10^d / 4^(2 k0 + 64) of: |x| is then a d-digit decimal,
+   or lies below one by less than 10^-(2d+42), and that decimal is the answer.
+   Answers also the sign of the last approximation. *)
+let truncated_digits x d =
+  let k0 = int_of_float (ceil (float_of_int (d + 2) *. Stdlib.log 10.0 /. Stdlib.log 4.0)) in
+  let p10 = Z.ui_pow_ui 10 d in
+  let rec attempt guard =
+    let k = k0 + guard in
+    let signed = approx x k in
+    let a = Z.abs signed in
+    let p4 = Z.mul_2exp z_one (2 * k) in
+    let low = Z.fdiv_q (Z.mul p10 (Z.max z_zero (Z.sub_ui a 1))) p4 in
+    let decided = Z.compare (Z.mul (Z.add_ui a 1) p10) (Z.mul (Z.add_ui low 1) p4) <= 0 in
+    if decided then (low, signed)
+    else if guard >= k0 + 64 then (Z.add_ui low 1, signed)
+    else attempt (if guard = 0 then 8 else min (2 * guard) (k0 + 64))
+  in
+  let digits, a = attempt 0 in
+  (Z.sgn a, digits)
+
 (* The sign of x's approximation, the integer part of |x| and d digits of its
-   fraction, truncated: two guard digits are computed and dropped. *)
+   fraction, truncated. *)
 let decimal_parts x d =
   if d < 0 then invalid_arg "Creal.to_string";
-  let k = int_of_float (ceil (float_of_int (d + 2) *. Stdlib.log 10.0 /. Stdlib.log 4.0)) in
-  let a = approx x k in
-  let p10 = Z.ui_pow_ui 10 (d + 2) in
-  let digits = Z.fdiv_q (Z.mul p10 (Z.abs a)) (Z.ui_pow_ui 4 k) in
+  (* More digits than a precision can have. *)
+  if d > max_precision / 2 then raise Out_of_memory;
+  let sign, digits = truncated_digits x d in
+  let p10 = Z.ui_pow_ui 10 d in
   let ipart = Z.fdiv_q digits p10 in
-  let fpart = Z.sub digits (Z.mul p10 ipart) in
-  let s = Z.to_string_base 10 fpart in
-  let l = String.length s in
-  let fraction =
-    if l <= 2 then String.make d '0'
-    else if l < d + 2 then String.make (d - l + 2) '0' ^ String.sub s 0 (l - 2)
-    else String.sub s 0 d
-  in
-  (Z.sgn a, Z.to_string_base 10 ipart, fraction)
+  let fraction = Z.to_string_base 10 (Z.sub digits (Z.mul p10 ipart)) in
+  let fraction = if d = 0 then "" else String.make (d - String.length fraction) '0' ^ fraction in
+  (sign, Z.to_string_base 10 ipart, fraction)
 
 let to_string x d =
   let sign, ipart, fraction = decimal_parts x d in

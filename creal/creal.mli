@@ -7,12 +7,35 @@
     every real remembers the most precise approximation it has computed, so
     that a coarser request is answered by shifting it.
 
+    {[
+let () =
+  (* e^(pi * sqrt 163) is close to an integer, but is not one. *)
+  let x = Creal.(exp (mul pi (sqrt (of_int 163)))) in
+  print_endline (Creal.to_string x 20)
+    ]}
+    prints
+    {v
+262537412640768743.99999999999925007259
+    v}
+
     {2 Precision}
 
     A precision [n] is a host integer of any sign and counts base-4 digits:
     an approximation of [x] at precision [n] is an integer [a] with
     [|a - x * 4^n| < 1].  Precision 0 is the unit, precision 5 the unit
-    over [4^5 = 1024], precision [-2] sixteen units.
+    over [4^5 = 1024], precision [-2] sixteen units.  Every approximation
+    of every real keeps that bound, whether computed or answered from a
+    cache.
+
+    Precisions above [2^32] (on a 64-bit machine; [max_int / 8] on a
+    32-bit one) raise [Out_of_memory] before anything is computed: an
+    approximation there would take more than a gigabyte.  Operations ask
+    their operands for higher precisions than they are asked (a square root
+    twice as high), so a deep enough expression raises so too, at a lower
+    precision: 30 nested square roots of 2 already at 10 decimal digits.
+    Below [-65536], an approximation is the one at [-65536] shifted (so 0
+    or -1 unless the real is beyond [4^65536] in magnitude); precisions
+    down to [min_int] are answered so.
 
     {2 Errors}
 
@@ -20,8 +43,9 @@
     is requested, from the call of {!approx} (or of a conversion that
     approximates), unless an entry says that the operation approximates its
     argument when it is called.  A raise leaves the cache of the real being
-    approximated unchanged.  Errors of {!Numbra.Z} and {!Numbra.Q} pass
-    through unchanged.
+    approximated unchanged (and every real whose approximation the raise
+    interrupted; operands approximated before it keep what they computed).
+    Errors of {!Numbra.Z} and {!Numbra.Q} pass through unchanged.
 
     {2 Non-termination}
 
@@ -33,8 +57,15 @@
     {!arctanh} of 1, and {!tan} at an odd multiple of [pi/2] (when
     approximated).  {!compare_within} is the bounded comparison.
 
-    Results are shared integers: do not change them with {!Numbra.Z2}.  A
-    real must not be approximated from two threads at once. *)
+    Results are shared integers: do not change them with {!Numbra.Z2}.
+
+    {2 Domains and threads}
+
+    Nothing here is synchronised.  Every real changes its caches when it is
+    approximated, and the module's constants ({!pi}, {!half_pi}, {!e} and
+    the others), which most functions use, are shared by all domains, as is
+    the series state behind {!e}: use this module from one domain, or one
+    thread, at a time (a [Mutex] around its calls will do). *)
 
 type t
 (** An exact real: an approximation function, its best approximation so far
@@ -46,7 +77,9 @@ val approx : t -> int -> Numbra.Z.t
 (** [approx x n] is an integer within one unit of [x * 4^n].  A request at
     or below the precision already reached is answered from the real's
     cache (by a shift rounding toward minus infinity); a higher one calls
-    the real's function and keeps its result. *)
+    the real's function and keeps its result.
+    @raise Out_of_memory for [n > 2^32], and for approximations whose
+    operands would need such precisions. *)
 
 (** {1 Arithmetic} *)
 
@@ -102,7 +135,9 @@ val exp : t -> t
 (** [exp x] is [e^x].  When the result is within one unit of
     [floor(4^n)] at precision [n] (x near 0, or at a negative precision x
     small enough), it answers that without a series; an argument equal to
-    zero is answered so too, without a search of its digits. *)
+    zero is answered so too, without a search of its digits.
+    @raise Out_of_memory when approximated, for an [x] so large that its
+    working precision exceeds [2^32] (beyond a few times [10^9]). *)
 
 val pow : t -> t -> t
 (** [pow x y] is [x^y = exp (y * ln x)], for [x > 0]; it calls {!ln} on
@@ -137,13 +172,15 @@ val arccos : t -> t
 
 val arctan : t -> t
 (** [arctan x].  It approximates [x] at precision 1 when called, to choose
-    between the series on [x], on [1/x] beyond 1, and a double-angle form
-    near [±1]. *)
+    between the series on [x] (for [|x| < 3/4]), on [1/x] (for
+    [|x| > 5/4]), and a double-angle form in between, so that no series
+    runs on an argument near [±1] and the time grows with the precision
+    only. *)
 
 val arctan_reciprocal : int -> t
 (** [arctan_reciprocal k] is [arctan (1/k)] by its series, fast for large
-    [|k|] (it builds {!pi} from [k] = 18, 57 and 239).  [k] = 1 and [-1]
-    go through {!arctan}.
+    [|k|] (it builds {!pi} from [k] = 18, 57 and 239), for every [k] down
+    to [min_int].  [k] = 1 and [-1] go through {!arctan}.
     @raise Division_by_zero at the call, for [k = 0]. *)
 
 (** {1 Hyperbolic functions} *)
@@ -208,7 +245,9 @@ val compare_within : int -> t -> t -> int
 (** [compare_within k x y] is like {!compare} but gives up after precision
     [k + 3] (precision 0 when [k + 2 < 0]), returning 0 when the
     approximations still overlap there, that is when [|x - y|] is about
-    [4^-k] or less. *)
+    [4^-k] or less.
+    @raise Out_of_memory for [k > 2^32 - 3], whose last precision could not
+    be approximated. *)
 
 (** {1 Conversions} *)
 
@@ -231,33 +270,54 @@ val of_string : string -> int -> t
 (** [of_string s b] reads [s] in base [b] (as {!Numbra.Z.from_string_base}
     does: 2 to 62, or 0 for a prefix), with an optional point: ["-2.5"] in
     base 10 is [-25/10], [".5"] is [5/10], ["5."] is 5, ["a.8"] in base 16
-    is [168/16].  A sign goes before the integer part.
+    is [168/16].  A sign goes before the integer part.  Blanks (space, tab,
+    newline, carriage return, vertical tab, form feed) are skipped wherever
+    they stand, as the integer reader skips them: ["1.5 "] and ["1. 5"]
+    are [15/10].
     @raise Invalid_argument ["Creal.of_string"] for unreadable text, an
     unusable base, or digits after the point in base 0 (whose denominator
     would be [0^f] = 0). *)
 
 val to_float : t -> int -> float
 (** [to_float x n] is [approx x n / 4^n], rounded toward zero to a
-    float. *)
+    float.
+    @raise Out_of_memory as {!to_q}. *)
 
 val to_q : t -> int -> Numbra.Q.t
-(** [to_q x n] is the rational [approx x n / 4^n]. *)
+(** [to_q x n] is the rational [approx x n / 4^n].
+    @raise Out_of_memory for [n > 2^32], or for [n < -2^32] unless the
+    approximation is 0. *)
 
 val to_string : t -> int -> string
 (** [to_string x d] is [x] in decimal with [d] digits after the point,
     truncated (never rounded): ["3.141"] for [pi] and 3, ["3."] for [pi]
-    and 0.  It approximates [x] once, with two guard digits; the sign is
-    that of the approximation, so a tiny negative number can read
-    ["-0.00"].
+    and 0.  The digits are those of [x] itself: [x] is approximated with two
+    guard digits, and again with 8, 16, 32, ... more base-4 digits while the
+    approximation leaves the last digit undecided (as for [pi] at 78
+    digits, whose next digits are 9986...).
+
+    A real exactly on a digit boundary ([256], [1/8] at 3 digits, the
+    square of [sqrt 2]) cannot be told by any approximation from reals just
+    below it: after [k + 64] more base-4 digits ([k] those of the first
+    approximation, about [1.66 (d + 2)]) it is printed as the decimal it
+    lies on, ["256.000"], ["2.000"].  So is a real below a [d]-digit
+    decimal by less than [10^-(2d+42)], which prints one unit high in its
+    last digit; every other real prints its true digits.
+
+    The sign is that of the last approximation: ["-"] only for a negative
+    [x], which can read ["-0.00"] when tiny.
     @raise Invalid_argument ["Creal.to_string"] for [d < 0], before any
-    approximation. *)
+    approximation.
+    @raise Out_of_memory for a [d] whose approximations could not be stored
+    (beyond about [2^31]). *)
 
 val to_grouped_string : t -> int -> string
 (** [to_grouped_string x d] is {!to_string} with the fraction in blocks of
     five digits, separated by spaces, thirteen blocks to a line; a newline
     follows the point when the integer part and the fraction together have
     more than 75 digits.
-    @raise Invalid_argument ["Creal.to_string"] for [d < 0]. *)
+    @raise Invalid_argument ["Creal.to_string"] for [d < 0].
+    @raise Out_of_memory as {!to_string}. *)
 
 (** {1 Operators} *)
 

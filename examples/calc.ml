@@ -1,9 +1,8 @@
 (* A calculator of exact reals: it reads expressions such as sqrt(2)*pi and
    prints each to the requested number of decimal digits, rounded to
-   nearest from five more digits than asked for: so 2^8 prints 256.000...
-   although the exact reals' own text truncates an approximation (and may
-   read 255.999...).  A value within 10^-(digits + 5) of a halfway point
-   may round either way.
+   nearest from five more digits than asked for (the exact reals' own text
+   truncates: 2/3 prints 0.667 here, 0.666 there).  A value within
+   10^-(digits + 5) of a halfway point may round either way.
 
    Usage: calc [-digits N] [EXPRESSION ...]
    With no expression on the command line, it reads one per line from the

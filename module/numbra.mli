@@ -7,12 +7,31 @@
     comparison, and marshal and read back under their own identifiers;
     integers and rationals also hash by value.
 
+    {[
+open Numbra
+
+let () =
+  let f = Z.fac_ui 25 in
+  Printf.printf "25! = %a\n" Z.output f;
+  (* The same product in place, into one integer. *)
+  let acc = Z.from_int 1 in
+  for k = 1 to 25 do Z2.mul_ui acc acc k done;
+  assert (Z.equal acc f);
+  let sum = Q.add (Q.from_si 1 3) (Q.from_si 1 6) in
+  Printf.printf "1/3 + 1/6 = %a\n" Q.output sum
+    ]}
+    prints
+    {v
+25! = 15511210043330985984000000
+1/3 + 1/6 = 1/2
+    v}
+
     {2 Reading of host integers}
 
     An [int] argument that GMP or MPFR takes as an unsigned machine word (the
     operand of every [_ui] function, bit counts, bit indexes, exponents,
     shifts, precisions) is read as the unsigned word with the same bits: a
-    negative [n] stands for [2{^64} + n] on a 64-bit host, so [-1] is the
+    negative [n] stands for 2{^64} + n on a 64-bit host, so [-1] is the
     largest word.  An [int] result is the machine word narrowed to the host
     integer's 63 bits: out-of-range values wrap, and GMP's all-ones answer
     (no such bit, an infinite count) reads as [-1].
@@ -31,8 +50,8 @@
 
     {2 Marshalled data}
 
-    Data written by {!Marshal} (or [output_value]) reads back, with
-    {!Marshal.from_string} or [input_value] in any program that links this
+    Data written by [Marshal] (or [output_value]) reads back, with
+    [Marshal.from_string] or [input_value] in any program that links this
     library, as numbers of the same kinds, equal to those written, with the
     same precisions.  Reading a number checks every byte of it: a length or a
     precision that no written number has, a stray byte, a rational not in
@@ -45,7 +64,27 @@
     stops any text there; only the denominator of a rational whose numerator
     runs to the string's very last byte can be read beyond it.  As everywhere
     in OCaml, untrusted marshalled data is unsafe to read: the runtime's own
-    reader checks none of the blocks it builds. *)
+    reader checks none of the blocks it builds.
+
+    {2 Domains and threads}
+
+    On OCaml 5, several domains may compute at once, each on numbers that no
+    other domain changes meanwhile: an operation touches only its arguments
+    and its result, the primitives keep no state of their own without
+    synchronisation, GMP is reentrant and MPFR keeps its flags and caches
+    per thread.  Reading one number from several domains at once is safe;
+    changing it in place ({!Z2}, {!Q2}) while another domain uses it is a
+    data race that can corrupt it.  Shared by all domains, and not
+    synchronised:
+    - the precision cells {!F.default_prec} and {!FR.default_prec}: set them
+      before other domains start, or give precisions explicitly
+      ({!FR.Explicit});
+    - {!Random.default_state}, and any random state, which every draw
+      changes: a state must not be drawn from by two domains at once; give
+      each domain one of its own ({!Random.randinit}).
+
+    Primitives run to completion without releasing the runtime, so the
+    threads of one domain take turns between operations. *)
 
 (** {1 Random generator states} *)
 
@@ -81,7 +120,7 @@ module Random : sig
   external seed : randstate_t -> int -> unit = "_calx_randseed_si" [@@noalloc]
   (** [seed state n] seeds [state] from the integer [n], read signed.  As
       every seed, it is taken modulo the generator's modulus, a power of two
-      above [2{^size}]. *)
+      above 2{^size}. *)
 
   external seed_bytes : randstate_t -> string -> unit = "_calx_randseed_bytes" [@@noalloc]
   (** [seed_bytes state s] seeds [state] from the bytes of [s], read as an
@@ -97,210 +136,19 @@ end
 
 (** {1 Integers} *)
 
-(** In-place integer operations.
-
-    Each operation writes its result into its first argument, the
-    destination, an existing integer whose digit storage is reused or grown;
-    the destination may also be an operand.  Operations return [()].  An
-    operation that raises leaves its destination unchanged.  Changing an
-    integer in place changes it for every holder of it, {!Z.one} included. *)
-module Z2 : sig
-  type t
-  (** The integer type, the same as {!Z.t}. *)
-
-  external from_int : t -> int -> unit = "_calx_z2_from_int" [@@noalloc]
-  (** [from_int dest n] sets [dest] to [n]. *)
-
-  external from_string_base : t -> int -> string -> unit = "_calx_z2_from_string_base"
-  (** [from_string_base dest base s] sets [dest] to the integer written in [s]
-      in [base]: 2 to 62, or 0 to read the base from a prefix ([0x] or [0X]
-      hexadecimal, [0b] or [0B] binary, [0] octal, else decimal).  A leading
-      [-] makes it negative; blanks are ignored, as GMP reads.
-      @raise Invalid_argument ["Numbra.Z2.from_string_base: invalid digit"]
-      when [s] is not an integer in [base] (an empty text, a stray
-      character, an embedded NUL), ["Numbra.Z2.from_string_base: invalid
-      base"] when [base] is unusable; [dest] is then unchanged. *)
-
-  external from_float : t -> float -> unit = "_calx_z2_from_float"
-  (** [from_float dest x] sets [dest] to [x] truncated toward zero.
-      @raise Invalid_argument ["Numbra.Z2.from_float: not a finite float"]
-      for NaN or an infinity. *)
-
-  external create : unit -> t = "_calx_z_create"
-  (** A fresh integer holding 0. *)
-
-  external copy : t -> t = "_calx_z_copy"
-  (** A fresh integer equal to its argument, with storage of its own. *)
-
-  external add : t -> t -> t -> unit = "_calx_z2_add" [@@noalloc]
-  (** [add dest a b] sets [dest] to [a + b]. *)
-
-  external sub : t -> t -> t -> unit = "_calx_z2_sub" [@@noalloc]
-  (** [sub dest a b] sets [dest] to [a - b]. *)
-
-  external mul : t -> t -> t -> unit = "_calx_z2_mul" [@@noalloc]
-  (** [mul dest a b] sets [dest] to [a * b]. *)
-
-  external tdiv_q : t -> t -> t -> unit = "_calx_z2_tdiv_q"
-  (** [tdiv_q dest n d]: the quotient of [n / d] rounded toward zero.
-      @raise Division_by_zero if [d] is zero. *)
-
-  external tdiv_r : t -> t -> t -> unit = "_calx_z2_tdiv_r"
-  (** [tdiv_r dest n d]: the remainder of {!tdiv_q}, with the sign of [n].
-      @raise Division_by_zero if [d] is zero. *)
-
-  external cdiv_q : t -> t -> t -> unit = "_calx_z2_cdiv_q"
-  (** The quotient rounded toward plus infinity.
-      @raise Division_by_zero if the divisor is zero. *)
-
-  external cdiv_r : t -> t -> t -> unit = "_calx_z2_cdiv_r"
-  (** The remainder of {!cdiv_q}, of the opposite sign to the divisor.
-      @raise Division_by_zero if the divisor is zero. *)
-
-  external fdiv_q : t -> t -> t -> unit = "_calx_z2_fdiv_q"
-  (** The quotient rounded toward minus infinity.
-      @raise Division_by_zero if the divisor is zero. *)
-
-  external fdiv_r : t -> t -> t -> unit = "_calx_z2_fdiv_r"
-  (** The remainder of {!fdiv_q}, with the sign of the divisor.
-      @raise Division_by_zero if the divisor is zero. *)
-
-  external divexact : t -> t -> t -> unit = "_calx_z2_divexact"
-  (** [divexact dest n d] sets [dest] to [n / d], faster than the other
-      divisions; the result is meaningful only when [d] divides [n].
-      @raise Division_by_zero if [d] is zero. *)
-
-  external neg : t -> t -> unit = "_calx_z2_neg" [@@noalloc]
-  (** [neg dest a] sets [dest] to [-a]; with [dest == a] only the sign
-      changes. *)
-
-  external abs : t -> t -> unit = "_calx_z2_abs" [@@noalloc]
-  (** [abs dest a] sets [dest] to [|a|]. *)
-
-  (** {2 Further in-place forms}
-
-      The in-place twins of operations of {!Z}; each behaves, and raises, as
-      its namesake there, writing into its first argument. *)
-
-  external add_ui : t -> t -> int -> unit = "_calx_z2_add_ui" [@@noalloc]
-  (** [add_ui dest a n]: [a + n], [n] read as an unsigned word. *)
-
-  external sub_ui : t -> t -> int -> unit = "_calx_z2_sub_ui" [@@noalloc]
-  (** [sub_ui dest a n]: [a - n], [n] read as an unsigned word. *)
-
-  external mul_ui : t -> t -> int -> unit = "_calx_z2_mul_ui" [@@noalloc]
-  (** [mul_ui dest a n]: [a * n], [n] read as an unsigned word. *)
-
-  external pow_ui : t -> t -> int -> unit = "_calx_z2_pow_ui"
-  (** @raise Out_of_memory if the power is too large to store. *)
-
-  external ui_pow_ui : t -> int -> int -> unit = "_calx_z2_ui_pow_ui"
-  (** @raise Out_of_memory if the power is too large to store. *)
-
-  external powm : t -> t -> t -> t -> unit = "_calx_z2_powm"
-  (** [powm dest base exp modulus].
-      @raise Division_by_zero for a zero modulus, or a negative exponent of a
-      base without an inverse. *)
-
-  external powm_ui : t -> t -> int -> t -> unit = "_calx_z2_powm_ui"
-  (** @raise Division_by_zero for a zero modulus. *)
-
-  external sqrt : t -> t -> unit = "_calx_z2_sqrt"
-  (** @raise Invalid_argument ["Numbra.Z2.sqrt: negative argument"] for a
-      negative operand. *)
-
-  external root : t -> t -> int -> unit = "_calx_z2_root"
-  (** @raise Invalid_argument ["Numbra.Z2.root: degree 0"], or
-      ["Numbra.Z2.root: even root of a negative integer"]. *)
-
-  external tdiv_q_ui : t -> t -> int -> unit = "_calx_z2_tdiv_q_ui"
-  (** @raise Division_by_zero if the divisor is 0 (likewise the five
-      following). *)
-
-  external tdiv_r_ui : t -> t -> int -> unit = "_calx_z2_tdiv_r_ui"
-  (** The remainder of {!tdiv_q_ui}, with the sign of the dividend. *)
-
-  external cdiv_q_ui : t -> t -> int -> unit = "_calx_z2_cdiv_q_ui"
-  (** The quotient rounded toward plus infinity. *)
-
-  external cdiv_r_ui : t -> t -> int -> unit = "_calx_z2_cdiv_r_ui"
-  (** The remainder of {!cdiv_q_ui}, not positive. *)
-
-  external fdiv_q_ui : t -> t -> int -> unit = "_calx_z2_fdiv_q_ui"
-  (** The quotient rounded toward minus infinity. *)
-
-  external fdiv_r_ui : t -> t -> int -> unit = "_calx_z2_fdiv_r_ui"
-  (** The remainder of {!fdiv_q_ui}, not negative. *)
-
-  external ( mod ) : t -> t -> t -> unit = "_calx_z2_mod"
-  (** [Z2.( mod ) dest n d] sets [dest] to [n mod |d|], in [0 .. |d| - 1].
-      @raise Division_by_zero if [d] is zero. *)
-
-  external mod_ui : t -> t -> int -> unit = "_calx_z2_mod_ui"
-  (** @raise Division_by_zero if the divisor is 0. *)
-
-  external mul_2exp : t -> t -> int -> unit = "_calx_z2_mul_2exp"
-  (** @raise Out_of_memory if the result is too large to store. *)
-
-  external tdiv_q_2exp : t -> t -> int -> unit = "_calx_z2_tdiv_q_2exp" [@@noalloc]
-  (** [tdiv_q_2exp dest a k]: [a / 2{^k}] rounded toward zero. *)
-
-  external tdiv_r_2exp : t -> t -> int -> unit = "_calx_z2_tdiv_r_2exp" [@@noalloc]
-  (** Its remainder, with the sign of [a]. *)
-
-  external fdiv_q_2exp : t -> t -> int -> unit = "_calx_z2_fdiv_q_2exp" [@@noalloc]
-  (** [a / 2{^k}] rounded toward minus infinity. *)
-
-  external fdiv_r_2exp : t -> t -> int -> unit = "_calx_z2_fdiv_r_2exp"
-  (** @raise Out_of_memory if the result is too large to store. *)
-
-  external cdiv_q_2exp : t -> t -> int -> unit = "_calx_z2_cdiv_q_2exp" [@@noalloc]
-  (** [a / 2{^k}] rounded toward plus infinity. *)
-
-  external cdiv_r_2exp : t -> t -> int -> unit = "_calx_z2_cdiv_r_2exp"
-  (** @raise Out_of_memory if the result is too large to store. *)
-
-  external nextprime : t -> t -> unit = "_calx_z2_nextprime" [@@noalloc]
-  (** [nextprime dest a]: the next prime above [a]. *)
-
-  external gcd : t -> t -> t -> unit = "_calx_z2_gcd" [@@noalloc]
-  (** [gcd dest a b]: the greatest common divisor, never negative. *)
-
-  external gcd_ui : t -> t -> int -> unit = "_calx_z2_gcd_ui" [@@noalloc]
-  (** [gcd_ui dest a n]: the greatest common divisor with an unsigned word. *)
-
-  external lcm : t -> t -> t -> unit = "_calx_z2_lcm" [@@noalloc]
-  (** [lcm dest a b]: the least common multiple, never negative. *)
-
-  external bin_ui : t -> t -> int -> unit = "_calx_z2_bin_ui"
-  (** @raise Out_of_memory if the coefficient is too large to store. *)
-
-  external logand : t -> t -> t -> unit = "_calx_z2_and" [@@noalloc]
-  (** Bitwise and, on two's-complement bit strings. *)
-
-  external logior : t -> t -> t -> unit = "_calx_z2_ior" [@@noalloc]
-  (** Bitwise inclusive or. *)
-
-  external logxor : t -> t -> t -> unit = "_calx_z2_xor" [@@noalloc]
-  (** Bitwise exclusive or. *)
-
-  external lognot : t -> t -> unit = "_calx_z2_com" [@@noalloc]
-  (** [lognot dest a]: [-a - 1]. *)
-
-end
-
 (** Arbitrary-precision integers.
 
     Operations never modify their arguments; each result is a fresh integer,
-    except where an argument itself is returned ({!min}, {!max}).  Integers
+    except where an argument itself is returned ({!Z.min}, {!Z.max}).  Integers
     compare, hash and marshal by value with the runtime's polymorphic
     functions; their marshalled form is the identifier ["Numbra.Z.t"] and
     the base-16 digit text, independent of the word size.
 
     An [int] operand of a [_ui] function, a shift, a bit index or a bit count
-    is read as an unsigned word: [-1] stands for [2{^64} - 1]. *)
+    is read as an unsigned word: [-1] stands for 2{^64} - 1. *)
 module Z : sig
-  type t = Z2.t
+  type t
+  (** An integer.  {!Z2} changes integers of this same type in place. *)
 
   (** {2 Conversions} *)
 
@@ -330,7 +178,7 @@ module Z : sig
 
   external to_int : t -> int = "_calx_z_to_int" [@@noalloc]
   (** Exact for integers that fit in an [int]; others wrap modulo
-      [2{^63}], without an error. *)
+      2{^63}, without an error. *)
 
   external to_float : t -> float = "_calx_z_to_float"
   (** The integer as a float, truncated toward zero. *)
@@ -348,7 +196,7 @@ module Z : sig
 
   external add_ui : t -> int -> t = "_calx_z_add_ui"
   (** [add_ui a n] is [a + n], [n] read as an unsigned word: [add_ui a (-1)]
-      is [a + 2{^64} - 1].  Likewise {!sub_ui} and {!mul_ui}. *)
+      is a + 2{^64} - 1.  Likewise {!sub_ui} and {!mul_ui}. *)
 
   external sub_ui : t -> int -> t = "_calx_z_sub_ui"
   (** [a - n], [n] read as an unsigned word. *)
@@ -450,34 +298,34 @@ module Z : sig
       @raise Division_by_zero if [d] is zero. *)
 
   external mul_2exp : t -> int -> t = "_calx_z_mul_2exp"
-  (** [mul_2exp a k] is [a * 2{^k}].
+  (** [mul_2exp a k] is a * 2{^k}.
       @raise Out_of_memory if the result is too large to store. *)
 
   external tdiv_q_2exp : t -> int -> t = "_calx_z_tdiv_q_2exp"
-  (** [a / 2{^k}] rounded toward zero. *)
+  (** a / 2{^k} rounded toward zero. *)
 
   external tdiv_r_2exp : t -> int -> t = "_calx_z_tdiv_r_2exp"
   (** Its remainder, with the sign of [a]. *)
 
   external fdiv_q_2exp : t -> int -> t = "_calx_z_fdiv_q_2exp"
-  (** [a / 2{^k}] rounded toward minus infinity: the arithmetic right
+  (** a / 2{^k} rounded toward minus infinity: the arithmetic right
       shift. *)
 
   external fdiv_r_2exp : t -> int -> t = "_calx_z_fdiv_r_2exp"
-  (** Its remainder, in [0 .. 2{^k} - 1].
+  (** Its remainder, in 0 .. 2{^k} - 1.
       @raise Out_of_memory if the result is too large to store. *)
 
   external cdiv_q_2exp : t -> int -> t = "_calx_z_cdiv_q_2exp"
-  (** [a / 2{^k}] rounded toward plus infinity. *)
+  (** a / 2{^k} rounded toward plus infinity. *)
 
   external cdiv_r_2exp : t -> int -> t = "_calx_z_cdiv_r_2exp"
-  (** Its remainder, in [-(2{^k} - 1) .. 0].
+  (** Its remainder, in -(2{^k} - 1) .. 0.
       @raise Out_of_memory if the result is too large to store. *)
 
   (** {2 Powers and roots} *)
 
   external powm : t -> t -> t -> t = "_calx_z_powm"
-  (** [powm base exp modulus]: [base{^exp}] modulo [modulus]; a negative
+  (** [powm base exp modulus]: base{^exp} modulo [modulus]; a negative
       [exp] raises the inverse of [base] modulo [modulus].
       @raise Division_by_zero for a zero modulus, or a negative exponent
       when [base] has no inverse. *)
@@ -487,11 +335,11 @@ module Z : sig
       @raise Division_by_zero for a zero modulus. *)
 
   external pow_ui : t -> int -> t = "_calx_z_pow_ui"
-  (** [pow_ui a k] is [a{^k}], with [0{^0} = 1].
+  (** [pow_ui a k] is a{^k}, with 0{^0} = 1.
       @raise Out_of_memory if the power is too large to store. *)
 
   external ui_pow_ui : int -> int -> t = "_calx_z_ui_pow_ui"
-  (** [ui_pow_ui a k] is [a{^k}] for unsigned words [a] and [k].
+  (** [ui_pow_ui a k] is a{^k} for unsigned words [a] and [k].
       @raise Out_of_memory if the power is too large to store. *)
 
   external sqrt : t -> t = "_calx_z_sqrt"
@@ -500,7 +348,7 @@ module Z : sig
       negative integer. *)
 
   external sqrtrem : t -> t * t = "_calx_z_sqrtrem"
-  (** [(s, a - s{^2})] with [s] the integer part of the square root of [a].
+  (** (s, a - s{^2}) with [s] the integer part of the square root of [a].
       @raise Invalid_argument ["Numbra.Z.sqrtrem: negative argument"] for a
       negative integer. *)
 
@@ -511,7 +359,7 @@ module Z : sig
       and a negative [a]. *)
 
   external perfect_power_p : t -> bool = "_calx_z_perfect_power_p" [@@noalloc]
-  (** Whether [a = b{^k}] for some [b] and some [k > 1]: true for 0 and 1,
+  (** Whether a = b{^k} for some [b] and some [k > 1]: true for 0 and 1,
       and for negative odd powers. *)
 
   external perfect_square_p : t -> bool = "_calx_z_perfect_square_p" [@@noalloc]
@@ -523,7 +371,7 @@ module Z : sig
   external probab_prime_p : t -> int -> bool = "_calx_z_probab_prime_p" [@@noalloc]
   (** [probab_prime_p n reps]: [false] when [n] is certainly composite,
       [true] when it is prime or probably prime after [reps] rounds of
-      testing (GMP's error chance is below [4{^-reps}]; 15 to 50 is usual).
+      testing (GMP's error chance is below 4{^-reps}; 15 to 50 is usual).
       A [reps] above 1000 counts as 1000, a negative one as 0. *)
 
   external nextprime : t -> t = "_calx_z_nextprime"
@@ -569,7 +417,7 @@ module Z : sig
   external fac_ui : int -> t = "_calx_z_fac_ui"
   (** [n!].
       @raise Out_of_memory if it is too large to store (as for [fac_ui (-1)],
-      whose argument reads as [2{^64} - 1]). *)
+      whose argument reads as 2{^64} - 1). *)
 
   external fib_ui : int -> t = "_calx_z_fib_ui"
   (** The [n]-th Fibonacci number, [F(0) = 0], [F(1) = 1].
@@ -632,12 +480,12 @@ module Z : sig
       Each draw advances the state it is given. *)
 
   external urandomb : Random.randstate_t -> int -> t = "_calx_z_urandomb"
-  (** [urandomb state n]: uniform in [0 .. 2{^n} - 1].
+  (** [urandomb state n]: uniform in 0 .. 2{^n} - 1.
       @raise Out_of_memory if [n] bits cannot be stored. *)
 
   external rrandomb : Random.randstate_t -> int -> t = "_calx_z_rrandomb"
   (** [rrandomb state n]: an integer with long runs of 0 and 1 bits, in
-      [2{^(n-1)} .. 2{^n} - 1], for testing.
+      2{^(n-1)} .. 2{^n} - 1, for testing.
       @raise Out_of_memory if [n] bits cannot be stored. *)
 
   external urandomm : Random.randstate_t -> t -> t = "_calx_z_urandomm"
@@ -660,7 +508,7 @@ module Z : sig
       @raise Overflow for NaN or an infinity. *)
 
   external to_int_wrap : t -> int = "_calx_z_to_int" [@@noalloc]
-  (** {!to_int}: wraps modulo [2{^63}]. *)
+  (** {!to_int}: wraps modulo 2{^63}. *)
 
   external to_float_trunc : t -> float = "_calx_z_to_float"
   (** {!to_float}: truncates toward zero. *)
@@ -859,7 +707,7 @@ module Z : sig
   (** Zarith's [to_float], under a name of its own ({!to_float}
       truncates): the float nearest to the integer, ties to the even one;
       an infinity beyond the float range.  [to_float_nearest] of
-      [2{^54} + 3] is [2{^54} + 4]. *)
+      2{^54} + 3 is 2{^54} + 4. *)
 
   val sign : t -> int
   (** {!sgn}: -1, 0 or 1. *)
@@ -905,37 +753,37 @@ module Z : sig
   (** {!logior}. *)
 
   val shift_right : t -> int -> t
-  (** [shift_right a k]: [a / 2{^k}] rounded toward minus infinity.
+  (** [shift_right a k]: a / 2{^k} rounded toward minus infinity.
       @raise Invalid_argument ["Numbra.Z.shift_right: negative count"] for
       a negative [k]. *)
 
   val shift_right_trunc : t -> int -> t
-  (** [a / 2{^k}] rounded toward zero.
+  (** a / 2{^k} rounded toward zero.
       @raise Invalid_argument ["Numbra.Z.shift_right_trunc: negative
       count"] for a negative [k]. *)
 
   val pow : t -> int -> t
-  (** [pow a k] is [a{^k}].
+  (** [pow a k] is a{^k}.
       @raise Invalid_argument ["Numbra.Z.pow: negative exponent"] for a
       negative [k].
       @raise Out_of_memory if the power is too large to store. *)
 
   val numbits : t -> int
   (** The number of significant bits of [|x|]: 0 for 0, otherwise [n] with
-      [2{^(n-1)} <= |x| < 2{^n}]. *)
+      2{^(n-1)} <= |x| < 2{^n}. *)
 
   val log2 : t -> int
-  (** The largest [n] with [2{^n} <= x].
+  (** The largest [n] with 2{^n} <= x.
       @raise Invalid_argument ["Numbra.Z.log2: argument not positive"] for
       [x <= 0]. *)
 
   val log2up : t -> int
-  (** The smallest [n] with [x <= 2{^n}].
+  (** The smallest [n] with x <= 2{^n}.
       @raise Invalid_argument ["Numbra.Z.log2up: argument not positive"]
       for [x <= 0]. *)
 
   val trailing_zeros : t -> int
-  (** The largest [n] such that [2{^n}] divides [x]; [max_int] for 0. *)
+  (** The largest [n] such that 2{^n} divides [x]; [max_int] for 0. *)
 
   val testbit : t -> int -> bool
   (** [testbit x n]: bit [n] of [x] in two's complement (bit 0 the
@@ -945,14 +793,14 @@ module Z : sig
 
   val extract : t -> int -> int -> t
   (** [extract x off len]: bits [off] to [off + len - 1] of [x] in two's
-      complement, as an integer in [0 .. 2{^len} - 1].
+      complement, as an integer in 0 .. 2{^len} - 1.
       @raise Invalid_argument ["Numbra.Z.extract: negative bit offset"] or
       ["Numbra.Z.extract: bit length not positive"]. *)
 
   val signed_extract : t -> int -> int -> t
   (** As {!extract}, the bits then read in two's complement: a result in
-      [-2{^(len-1)} .. 2{^(len-1)} - 1], equal to [extract x off len]
-      modulo [2{^len}].
+      -2{^(len-1)} .. 2{^(len-1)} - 1, equal to [extract x off len]
+      modulo 2{^len}.
       @raise Invalid_argument ["Numbra.Z.signed_extract: negative bit
       offset"] or ["Numbra.Z.signed_extract: bit length not positive"]. *)
 
@@ -987,7 +835,7 @@ module Z : sig
   (** [a > b]. *)
 
   val rootrem : t -> int -> t * t
-  (** [rootrem x k] is [(r, x - r{^k})], [r] the [k]-th root of [x]
+  (** [rootrem x k] is (r, x - r{^k}), [r] the [k]-th root of [x]
       truncated toward zero.
       @raise Invalid_argument ["Numbra.Z.rootrem: degree not positive"]
       for [k <= 0], or ["Numbra.Z.rootrem: even root of a negative
@@ -1169,6 +1017,198 @@ module Z : sig
   val ( <> ) : t -> t -> bool
 end
 
+(** In-place integer operations.
+
+    Each operation writes its result into its first argument, the
+    destination, an existing integer whose digit storage is reused or grown;
+    the destination may also be an operand.  Operations return [()].  An
+    operation that raises leaves its destination unchanged.  Changing an
+    integer in place changes it for every holder of it, {!Z.one} included. *)
+module Z2 : sig
+  type t = Z.t
+  (** The integer type, the same as {!Z.t}. *)
+
+  external from_int : t -> int -> unit = "_calx_z2_from_int" [@@noalloc]
+  (** [from_int dest n] sets [dest] to [n]. *)
+
+  external from_string_base : t -> int -> string -> unit = "_calx_z2_from_string_base"
+  (** [from_string_base dest base s] sets [dest] to the integer written in [s]
+      in [base]: 2 to 62, or 0 to read the base from a prefix ([0x] or [0X]
+      hexadecimal, [0b] or [0B] binary, [0] octal, else decimal).  A leading
+      [-] makes it negative; blanks are ignored, as GMP reads.
+      @raise Invalid_argument ["Numbra.Z2.from_string_base: invalid digit"]
+      when [s] is not an integer in [base] (an empty text, a stray
+      character, an embedded NUL), ["Numbra.Z2.from_string_base: invalid
+      base"] when [base] is unusable; [dest] is then unchanged. *)
+
+  external from_float : t -> float -> unit = "_calx_z2_from_float"
+  (** [from_float dest x] sets [dest] to [x] truncated toward zero.
+      @raise Invalid_argument ["Numbra.Z2.from_float: not a finite float"]
+      for NaN or an infinity. *)
+
+  external create : unit -> t = "_calx_z_create"
+  (** A fresh integer holding 0. *)
+
+  external copy : t -> t = "_calx_z_copy"
+  (** A fresh integer equal to its argument, with storage of its own. *)
+
+  external add : t -> t -> t -> unit = "_calx_z2_add" [@@noalloc]
+  (** [add dest a b] sets [dest] to [a + b]. *)
+
+  external sub : t -> t -> t -> unit = "_calx_z2_sub" [@@noalloc]
+  (** [sub dest a b] sets [dest] to [a - b]. *)
+
+  external mul : t -> t -> t -> unit = "_calx_z2_mul" [@@noalloc]
+  (** [mul dest a b] sets [dest] to [a * b]. *)
+
+  external tdiv_q : t -> t -> t -> unit = "_calx_z2_tdiv_q"
+  (** [tdiv_q dest n d]: the quotient of [n / d] rounded toward zero.
+      @raise Division_by_zero if [d] is zero. *)
+
+  external tdiv_r : t -> t -> t -> unit = "_calx_z2_tdiv_r"
+  (** [tdiv_r dest n d]: the remainder of {!tdiv_q}, with the sign of [n].
+      @raise Division_by_zero if [d] is zero. *)
+
+  external cdiv_q : t -> t -> t -> unit = "_calx_z2_cdiv_q"
+  (** The quotient rounded toward plus infinity.
+      @raise Division_by_zero if the divisor is zero. *)
+
+  external cdiv_r : t -> t -> t -> unit = "_calx_z2_cdiv_r"
+  (** The remainder of {!cdiv_q}, of the opposite sign to the divisor.
+      @raise Division_by_zero if the divisor is zero. *)
+
+  external fdiv_q : t -> t -> t -> unit = "_calx_z2_fdiv_q"
+  (** The quotient rounded toward minus infinity.
+      @raise Division_by_zero if the divisor is zero. *)
+
+  external fdiv_r : t -> t -> t -> unit = "_calx_z2_fdiv_r"
+  (** The remainder of {!fdiv_q}, with the sign of the divisor.
+      @raise Division_by_zero if the divisor is zero. *)
+
+  external divexact : t -> t -> t -> unit = "_calx_z2_divexact"
+  (** [divexact dest n d] sets [dest] to [n / d], faster than the other
+      divisions; the result is meaningful only when [d] divides [n].
+      @raise Division_by_zero if [d] is zero. *)
+
+  external neg : t -> t -> unit = "_calx_z2_neg" [@@noalloc]
+  (** [neg dest a] sets [dest] to [-a]; with [dest == a] only the sign
+      changes. *)
+
+  external abs : t -> t -> unit = "_calx_z2_abs" [@@noalloc]
+  (** [abs dest a] sets [dest] to [|a|]. *)
+
+  (** {2 Further in-place forms}
+
+      The in-place twins of operations of {!Z}; each behaves, and raises, as
+      its namesake there, writing into its first argument. *)
+
+  external add_ui : t -> t -> int -> unit = "_calx_z2_add_ui" [@@noalloc]
+  (** [add_ui dest a n]: [a + n], [n] read as an unsigned word. *)
+
+  external sub_ui : t -> t -> int -> unit = "_calx_z2_sub_ui" [@@noalloc]
+  (** [sub_ui dest a n]: [a - n], [n] read as an unsigned word. *)
+
+  external mul_ui : t -> t -> int -> unit = "_calx_z2_mul_ui" [@@noalloc]
+  (** [mul_ui dest a n]: [a * n], [n] read as an unsigned word. *)
+
+  external pow_ui : t -> t -> int -> unit = "_calx_z2_pow_ui"
+  (** @raise Out_of_memory if the power is too large to store. *)
+
+  external ui_pow_ui : t -> int -> int -> unit = "_calx_z2_ui_pow_ui"
+  (** @raise Out_of_memory if the power is too large to store. *)
+
+  external powm : t -> t -> t -> t -> unit = "_calx_z2_powm"
+  (** [powm dest base exp modulus].
+      @raise Division_by_zero for a zero modulus, or a negative exponent of a
+      base without an inverse. *)
+
+  external powm_ui : t -> t -> int -> t -> unit = "_calx_z2_powm_ui"
+  (** @raise Division_by_zero for a zero modulus. *)
+
+  external sqrt : t -> t -> unit = "_calx_z2_sqrt"
+  (** @raise Invalid_argument ["Numbra.Z2.sqrt: negative argument"] for a
+      negative operand. *)
+
+  external root : t -> t -> int -> unit = "_calx_z2_root"
+  (** @raise Invalid_argument ["Numbra.Z2.root: degree 0"], or
+      ["Numbra.Z2.root: even root of a negative integer"]. *)
+
+  external tdiv_q_ui : t -> t -> int -> unit = "_calx_z2_tdiv_q_ui"
+  (** @raise Division_by_zero if the divisor is 0 (likewise the five
+      following). *)
+
+  external tdiv_r_ui : t -> t -> int -> unit = "_calx_z2_tdiv_r_ui"
+  (** The remainder of {!tdiv_q_ui}, with the sign of the dividend. *)
+
+  external cdiv_q_ui : t -> t -> int -> unit = "_calx_z2_cdiv_q_ui"
+  (** The quotient rounded toward plus infinity. *)
+
+  external cdiv_r_ui : t -> t -> int -> unit = "_calx_z2_cdiv_r_ui"
+  (** The remainder of {!cdiv_q_ui}, not positive. *)
+
+  external fdiv_q_ui : t -> t -> int -> unit = "_calx_z2_fdiv_q_ui"
+  (** The quotient rounded toward minus infinity. *)
+
+  external fdiv_r_ui : t -> t -> int -> unit = "_calx_z2_fdiv_r_ui"
+  (** The remainder of {!fdiv_q_ui}, not negative. *)
+
+  external ( mod ) : t -> t -> t -> unit = "_calx_z2_mod"
+  (** [Z2.( mod ) dest n d] sets [dest] to [n mod |d|], in [0 .. |d| - 1].
+      @raise Division_by_zero if [d] is zero. *)
+
+  external mod_ui : t -> t -> int -> unit = "_calx_z2_mod_ui"
+  (** @raise Division_by_zero if the divisor is 0. *)
+
+  external mul_2exp : t -> t -> int -> unit = "_calx_z2_mul_2exp"
+  (** @raise Out_of_memory if the result is too large to store. *)
+
+  external tdiv_q_2exp : t -> t -> int -> unit = "_calx_z2_tdiv_q_2exp" [@@noalloc]
+  (** [tdiv_q_2exp dest a k]: a / 2{^k} rounded toward zero. *)
+
+  external tdiv_r_2exp : t -> t -> int -> unit = "_calx_z2_tdiv_r_2exp" [@@noalloc]
+  (** Its remainder, with the sign of [a]. *)
+
+  external fdiv_q_2exp : t -> t -> int -> unit = "_calx_z2_fdiv_q_2exp" [@@noalloc]
+  (** a / 2{^k} rounded toward minus infinity. *)
+
+  external fdiv_r_2exp : t -> t -> int -> unit = "_calx_z2_fdiv_r_2exp"
+  (** @raise Out_of_memory if the result is too large to store. *)
+
+  external cdiv_q_2exp : t -> t -> int -> unit = "_calx_z2_cdiv_q_2exp" [@@noalloc]
+  (** a / 2{^k} rounded toward plus infinity. *)
+
+  external cdiv_r_2exp : t -> t -> int -> unit = "_calx_z2_cdiv_r_2exp"
+  (** @raise Out_of_memory if the result is too large to store. *)
+
+  external nextprime : t -> t -> unit = "_calx_z2_nextprime" [@@noalloc]
+  (** [nextprime dest a]: the next prime above [a]. *)
+
+  external gcd : t -> t -> t -> unit = "_calx_z2_gcd" [@@noalloc]
+  (** [gcd dest a b]: the greatest common divisor, never negative. *)
+
+  external gcd_ui : t -> t -> int -> unit = "_calx_z2_gcd_ui" [@@noalloc]
+  (** [gcd_ui dest a n]: the greatest common divisor with an unsigned word. *)
+
+  external lcm : t -> t -> t -> unit = "_calx_z2_lcm" [@@noalloc]
+  (** [lcm dest a b]: the least common multiple, never negative. *)
+
+  external bin_ui : t -> t -> int -> unit = "_calx_z2_bin_ui"
+  (** @raise Out_of_memory if the coefficient is too large to store. *)
+
+  external logand : t -> t -> t -> unit = "_calx_z2_and" [@@noalloc]
+  (** Bitwise and, on two's-complement bit strings. *)
+
+  external logior : t -> t -> t -> unit = "_calx_z2_ior" [@@noalloc]
+  (** Bitwise inclusive or. *)
+
+  external logxor : t -> t -> t -> unit = "_calx_z2_xor" [@@noalloc]
+  (** Bitwise exclusive or. *)
+
+  external lognot : t -> t -> unit = "_calx_z2_com" [@@noalloc]
+  (** [lognot dest a]: [-a - 1]. *)
+
+end
+
 (** {1 Rationals} *)
 
 (** Exact rationals.
@@ -1198,13 +1238,13 @@ module Q : sig
 
   external from_si : int -> int -> t = "_calx_q_from_si"
   (** [from_si n d] is [n/d] in lowest terms, [d] read as an unsigned word:
-      [from_si 6 4] is [3/2], [from_si 1 (-2)] is [1/(2{^64} - 2)].  [0/0]
+      [from_si 6 4] is [3/2], [from_si 1 (-2)] is 1/(2{^64} - 2).  [0/0]
       gives 0.
       @raise Division_by_zero if [d] is 0 and [n] is not. *)
 
   external from_float : float -> t = "_calx_q_from_float"
   (** The float's exact value: [from_float 0.75] is [3/4], [from_float 0.1]
-      has the denominator [2{^55}].
+      has the denominator 2{^55}.
       @raise Invalid_argument ["Numbra.Q.from_float: not a finite float"]
       for NaN or an infinity. *)
 
@@ -1453,13 +1493,13 @@ module Q : sig
       the rational's sign below it.  [to_float_nearest (1/10)] is [0.1]. *)
 
   val mul_2exp : t -> int -> t
-  (** [mul_2exp q k] is [q * 2{^k}].
+  (** [mul_2exp q k] is q * 2{^k}.
       @raise Invalid_argument ["Numbra.Q.mul_2exp: negative exponent"] for
       a negative [k].
       @raise Out_of_memory if the result is too large to store. *)
 
   val div_2exp : t -> int -> t
-  (** [div_2exp q k] is [q / 2{^k}].
+  (** [div_2exp q k] is q / 2{^k}.
       @raise Invalid_argument ["Numbra.Q.div_2exp: negative exponent"] for
       a negative [k].
       @raise Out_of_memory if the result is too large to store. *)
@@ -1589,7 +1629,7 @@ end
     Every float carries its own precision, fixed when it is made: a request
     for [p] bits gives at least [p] (GMP rounds up to whole 64-bit limbs, so
     the default 120 gives 128).  An operation returns a fresh float at the
-    precision of {!default_prec} at the moment of the call, whatever its
+    precision of {!F.default_prec} at the moment of the call, whatever its
     operands' precisions, and truncates its result to it (toward zero) as
     GMP's float operations do: results are not correctly rounded (see {!FR}
     for that).  Floats never change after they are made.
@@ -1598,14 +1638,14 @@ end
     raises [Invalid_argument] with the operation's name and the reason (as
     ["Numbra.F.add: precision out of range"], ["Numbra.F.inv: precision out
     of range"]) for a precision below 1 or beyond what GMP can count, about
-    [2{^37}] bits (a negative precision is such a one), and
+    2{^37} bits (a negative precision is such a one), and
     [Out_of_memory] for a precision whose storage would take more than a
     quarter of this machine's memory.
 
     {2 Exponent range}
 
-    A non-zero float's binary exponent stays within about [±2{^46}] (GMP's
-    exponent counts 64-bit limbs; it is kept within [±2{^40}] of them, far
+    A non-zero float's binary exponent stays within about ±2{^46} (GMP's
+    exponent counts 64-bit limbs; it is kept within ±2{^40} of them, far
     from where GMP's own arithmetic on it overflows).  An operation whose
     result would leave that range raises [Invalid_argument] with its name.
 
@@ -1617,8 +1657,8 @@ end
     identifier ["Numbra.F.t"] as its precision and its exact digits in base
     16, and reads back equal, with the same precision.  The form holds the
     precision in 32 bits and the base-16 exponent in a signed 32-bit word: a
-    float beyond either (more than [2{^32} - 1] bits, or a magnitude beyond
-    about [2{^±(2{^33})}]) cannot be marshalled, and [Marshal] refuses it
+    float beyond either (more than 2{^32} - 1 bits, or a magnitude beyond
+    about 2{^±(2{^33})}) cannot be marshalled, and [Marshal] refuses it
     with the runtime's [Invalid_argument "output_value: abstract value
     (Custom)"] before writing anything.  Reading marshalled data fails with
     [Failure] on a float the marshaller cannot have written. *)
@@ -1662,7 +1702,7 @@ module F : sig
       decimal.  The text is GMP's float syntax: blanks, an optional [-], digits
       with an optional point, and an optional exponent after [@], or after
       [e] or [E] in bases up to 10, written in the base when it is positive
-      (and up to [2{^44}] in magnitude); up to 36 letters are read in either
+      (and up to 2{^44} in magnitude); up to 36 letters are read in either
       case.  So [from_string_base 10 "15e-1"] and [from_string_base 16
       "0.18@1"] are 1.5.
       @raise Invalid_argument ["Numbra.F.from_string_base: invalid base"]
@@ -1697,7 +1737,7 @@ module F : sig
 
   val add_ui : t -> int -> t
   (** [add_ui a n] is [a + n], [n] read as an unsigned word: [add_ui one
-      (-1)] is [2{^64}].  Likewise {!sub_ui}, {!mul_ui}, {!div_ui}. *)
+      (-1)] is 2{^64}.  Likewise {!sub_ui}, {!mul_ui}, {!div_ui}. *)
 
   val sub_ui : t -> int -> t
   (** [a - n], [n] read as an unsigned word. *)
@@ -1707,7 +1747,7 @@ module F : sig
 
   val div_ui : t -> int -> t
   (** @raise Division_by_zero if the divisor is 0 (a negative divisor is not
-      zero: [-1] stands for [2{^64} - 1]). *)
+      zero: [-1] stands for 2{^64} - 1). *)
 
   val neg : t -> t
   (** [-a]. *)
@@ -1787,7 +1827,7 @@ module F : sig
       zero and one bits, negative when [nlimbs] is, its exponent within
       [±max_exp] limbs; from GMP's own generator.
       @raise Invalid_argument ["Numbra.F.random2: exponent out of range"]
-      for a [max_exp] beyond [±2{^40}], ["Numbra.F.random2: precision out
+      for a [max_exp] beyond ±2{^40}, ["Numbra.F.random2: precision out
       of range"] for a precision out of range. *)
 
   (** {2 Second names and further operations} *)
@@ -1817,12 +1857,12 @@ end
 
     Every number carries its own precision, exactly the number of bits it
     was made with, fixed for its life.  An operation returns a fresh number
-    at the precision of {!default_prec} at the moment of the call, whatever
+    at the precision of {!FR.default_prec} at the moment of the call, whatever
     its operands' precisions, correctly rounded to nearest (ties to even).
-    {!Explicit} offers every operation with the precision and the rounding
+    {!FR.Explicit} offers every operation with the precision and the rounding
     mode as arguments.  Numbers never change after they are made.
 
-    Precisions range from 1 to [2{^32} - 1] bits: MPFR's own bound on this
+    Precisions range from 1 to 2{^32} - 1 bits: MPFR's own bound on this
     platform is higher, but the marshalled form carries the precision in 32
     bits, so a number that could not be marshalled is never made.  Every
     operation that makes a number checks the precision it is given.  It
@@ -1838,9 +1878,9 @@ end
     them, and these carry every exceptional result: no arithmetic raises
     [Division_by_zero].  [div one zero] is plus infinity, [div zero zero]
     and [sqrt (from_int (-1))] are NaN, and a result beyond MPFR's exponent
-    range (binary exponents within [±(2{^30} - 1)]) overflows to an infinity
-    or underflows to zero.  NaN compares as equal to every number, by {!cmp}
-    as by the polymorphic comparison, and has sign 0; only {!is_nan} tells
+    range (binary exponents within ±(2{^30} - 1)) overflows to an infinity
+    or underflows to zero.  NaN compares as equal to every number, by {!FR.cmp}
+    as by the polymorphic comparison, and has sign 0; only {!FR.is_nan} tells
     it apart.
 
     {2 Comparison and marshalling}
@@ -1965,7 +2005,7 @@ module FR : sig
 
   val add_ui : t -> int -> t
   (** [add_ui a n] is [a + n], [n] read as an unsigned word: [add_ui a (-1)]
-      is [a + 2{^64} - 1].  Likewise {!sub_ui}, {!mul_ui}, {!div_ui}. *)
+      is a + 2{^64} - 1.  Likewise {!sub_ui}, {!mul_ui}, {!div_ui}. *)
 
   val sub_ui : t -> int -> t
   (** [a - n], [n] read as an unsigned word. *)
@@ -1991,7 +2031,7 @@ module FR : sig
       Correctly rounded; an operand outside a function's domain gives NaN
       (as [asin] of 2, [acosh] of 0).  The circular functions reduce their
       argument exactly, which takes time in proportion to its binary
-      exponent: arguments near [2{^(2{^30})}] take minutes. *)
+      exponent: arguments near 2{^(2{^30})} take minutes. *)
 
   val sin : t -> t
   (** Sine (radians). *)
@@ -2036,13 +2076,13 @@ module FR : sig
   (** Exponential. *)
 
   val exp2 : t -> t
-  (** [2{^a}]. *)
+  (** 2{^a}. *)
 
   val pow : t -> t -> t
-  (** [pow a b] is [a{^b}], with the special cases of the C [pow]. *)
+  (** [pow a b] is a{^b}, with the special cases of the C [pow]. *)
 
   val pow_ui : t -> int -> t
-  (** [pow_ui a n] is [a{^n}], [n] read as an unsigned word. *)
+  (** [pow_ui a n] is a{^n}, [n] read as an unsigned word. *)
 
   (** {2 Rounding to integers} *)
 
@@ -2145,7 +2185,7 @@ module FR : sig
   (** The real cube root: [cbrt (-8)] is -2. *)
 
   val hypot : t -> t -> t
-  (** [hypot a b] is [sqrt (a{^2} + b{^2})], without overflow on the
+  (** [hypot a b] is sqrt (a{^2} + b{^2}), without overflow on the
       way. *)
 
   val atan2 : t -> t -> t
@@ -2239,15 +2279,15 @@ module FR : sig
     external to_float : rounding_mode -> t -> float = "_calx_fr_to_float"
 
     external to_z_exp : t -> Z.t * int = "_calx_fr_to_z_exp"
-    (** [(m, e)] with [x = m * 2{^e}] exactly, [m] an integer of [x]'s
+    (** [(m, e)] with x = m * 2{^e} exactly, [m] an integer of [x]'s
         precision in bits carrying its sign: [to_z_exp] of 3 at precision 53
-        is [(3 * 2{^51}, -51)].  For a zero, NaN or an infinity, [m] is 0
+        is (3 * 2{^51}, -51).  For a zero, NaN or an infinity, [m] is 0
         (and [e] MPFR's least exponent). *)
 
     external to_string_exp_base_digits : rounding_mode -> int -> int -> t -> string * int
       = "_calx_fr_to_string_exp_base_digits"
     (** [to_string_exp_base_digits mode base digits x] is [(m, e)]: [x] is
-        [0.m * base{^e}], [m] the digits (a leading [-] when [x]'s sign is
+        0.m * base{^e}, [m] the digits (a leading [-] when [x]'s sign is
         negative, trailing zeros kept), [digits] of them or, for 0, as many
         as reading back at [x]'s precision needs.  For NaN and the
         infinities, [m] is MPFR's text and [e] is 0.
@@ -2278,11 +2318,11 @@ module FR : sig
     external ui_div : int -> rounding_mode -> int -> t -> t = "_calx_fr_ui_div"
 
     external mul_2ui : int -> rounding_mode -> t -> int -> t = "_calx_fr_mul_2ui"
-    (** [mul_2ui prec mode a k] is [a * 2{^k}], [k] read as an unsigned
+    (** [mul_2ui prec mode a k] is a * 2{^k}, [k] read as an unsigned
         word. *)
 
     external div_2ui : int -> rounding_mode -> t -> int -> t = "_calx_fr_div_2ui"
-    (** [div_2ui prec mode a k] is [a / 2{^k}]. *)
+    (** [div_2ui prec mode a k] is a / 2{^k}. *)
 
     external pow_ui : int -> rounding_mode -> t -> int -> t = "_calx_fr_pow_ui"
     external pow : int -> rounding_mode -> t -> t -> t = "_calx_fr_pow"

@@ -138,6 +138,9 @@ module FR = struct
 
   (* The reciprocal, through the division; 1 is exact at any precision. *)
   let one = lazy (Explicit.from_si 1 Round_nearest 1)
+  (* Forced here, once: a lazy value forced by two domains at once raises in
+     one of them.  Without the primitives it is left raising. *)
+  let () = try ignore (Lazy.force one) with Exceptions.Unimplemented _ -> ()
   let inv a = renamed "Numbra.FR.div" "Numbra.FR.inv" (Explicit.div (prec ()) Round_nearest (Lazy.force one)) a
   let sin a = Explicit.sin (prec ()) Round_nearest a
   let cos a = Explicit.cos (prec ()) Round_nearest a

@@ -52,10 +52,12 @@ inline size_t storage_bytes(unsigned long bits) {
 }
 
 inline double physical_memory_bytes() {
-  static double bytes = 0;  // constant-initialised: no guard needed
+  static std::atomic<double> cached{0};  // constant-initialised: no guard needed
+  double bytes = cached.load(std::memory_order_relaxed);
   if (bytes == 0) {
     long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
     bytes = pages > 0 && page_size > 0 ? static_cast<double>(pages) * page_size : 1e18;
+    cached.store(bytes, std::memory_order_relaxed);
   }
   return bytes;
 }

@@ -13,6 +13,7 @@
 
 #include <gmp.h>
 #include <mpfr.h>
+#include <atomic>
 #include <limits.h>
 #include <math.h>
 #include <sys/resource.h>
@@ -28,6 +29,7 @@ extern "C" {
 #include <caml/memory.h>
 #include <caml/mlvalues.h>
 }
+// What needs the runtime's internal interface is in C, in runtime_young.c.
 #include "runtime_young.h"
 
 // Primitives called by the OCaml runtime.
@@ -78,8 +80,9 @@ inline mpfr_rnd_t Mode_val(value v) { return static_cast<mpfr_rnd_t>(Int_val(v))
 constexpr size_t accounted_bytes_threshold = 128;
 
 // What caml_alloc_custom(ops, struct_size, 0, 1) does for a block with a
-// finalizer, without the runtime's own frame and calls on the path of every
-// small result.
+// finalizer, without its frame and checks: a young block, its record, and an
+// entry in the table of young custom blocks that the minor collector
+// finalizes.  This is the path of every small result.
 inline value alloc_small_number(struct custom_operations *ops, size_t struct_size) {
   return calx_alloc_young_custom(ops, 1 + (struct_size + sizeof(value) - 1) / sizeof(value), 0, 1);
 }
@@ -106,9 +109,8 @@ inline size_t accounted_bytes(size_t estimate) { return estimate < accounted_byt
 // Digit storage that a number gained after its block was allocated (an
 // in-place result, or a fresh result larger than its estimate) is reported
 // too (calx_report_growth): it speeds up the major collector as
-// caml_alloc_custom_mem would have, and once a minor heap's worth of it has
-// been gained, a minor collection is asked for, which finalizes the young
-// blocks that died holding it.
+// caml_alloc_custom_mem would have, and brings the next minor collection
+// closer, which finalizes the young blocks that died holding it.
 inline void account_growth(size_t before, size_t after) {
   if (__builtin_expect(after >= before + accounted_bytes_threshold, 0)) calx_report_growth(after - before);
 }
@@ -146,9 +148,11 @@ inline double process_memory_limit_bytes() {
 // limbs in an int), that this machine's memory can hold, and that takes at
 // most half of what this process may map (GMP needs room for its operands
 // and scratch space too, and ends the process when malloc fails).
-// Computed once.
+// Computed once (by each domain that finds it not computed yet: they all
+// store the same value).
 inline double max_integer_bits() {
-  static double limit = 0;  // constant-initialised: no guard needed
+  static std::atomic<double> cached{0};  // constant-initialised: no guard needed
+  double limit = cached.load(std::memory_order_relaxed);
   if (limit == 0) {
     double by_size_field = static_cast<double>(INT_MAX) * GMP_NUMB_BITS;
     long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
@@ -156,6 +160,7 @@ inline double max_integer_bits() {
     double by_process_limit = 8.0 * process_memory_limit_bytes() / 2;
     limit = by_memory < by_size_field ? by_memory : by_size_field;
     if (by_process_limit < limit) limit = by_process_limit;
+    cached.store(limit, std::memory_order_relaxed);
   }
   return limit;
 }

@@ -1,46 +1,80 @@
-/* The runtime-internal part of the primitive layer's allocation (see
-   runtime_young.h). */
+/* The runtime-internal part of the primitive layer (see runtime_young.h),
+   written for OCaml 4.13, 4.14 and 5.x: the allocation macros, the table of
+   young custom blocks and the heap statistics differ between 4.x and 5.x. */
 #define CAML_INTERNALS
+#include <stdatomic.h>
+#include <caml/version.h>
+#include <caml/mlvalues.h>
+#include <caml/address_class.h>
 #include <caml/alloc.h>
 #include <caml/custom.h>
 #include <caml/memory.h>
 #include <caml/minor_gc.h>
-#include <caml/mlvalues.h>
-#include <caml/address_class.h>
 #include <caml/signals.h>
-#include <stdatomic.h>
-
 #include "runtime_young.h"
 
-/* The runtime's own: the major collector's share for custom blocks (the
-   custom_major_ratio of Gc.control). */
-extern uintnat caml_custom_major_ratio;
+#if OCAML_VERSION_MAJOR >= 5
 
-/* Alloc_small from C runs the collector directly when the minor heap is
-   full; nothing of the caller needs saving around it. */
+#define Domain_field(name) (Caml_state->name)
+/* The custom table is one of the domain's minor tables. */
+#define Young_custom_table (&Caml_state->minor_tables->custom)
+
+#else
+
+#define Domain_field(name) Caml_state_field(name)
+#define Young_custom_table Caml_state_field(custom_table)
+
+/* Not declared by the 4.x headers. */
+extern uintnat caml_custom_major_ratio;
+extern void caml_request_minor_gc(void);
+
+#endif
+
+/* What caml_alloc_custom does for a small block with a finalizer, without
+   its frame and its checks: this is the path of every small number. */
+value calx_alloc_young_custom(struct custom_operations *ops, mlsize_t wosize,
+                              mlsize_t mem, mlsize_t max)
+{
+  value block;
+#if OCAML_VERSION_MAJOR >= 5
+  Alloc_small(block, wosize, Custom_tag, Alloc_small_enter_GC);
+#else
+  /* No values of this frame need saving across the collection. */
 #define Setup_for_gc
 #define Restore_after_gc
-
-value calx_alloc_young_custom(struct custom_operations *ops, mlsize_t wosize, mlsize_t mem, mlsize_t max) {
-  value block;
   Alloc_small(block, wosize, Custom_tag);
+#undef Setup_for_gc
+#undef Restore_after_gc
+#endif
   Custom_ops_val(block) = ops;
-  add_to_custom_table(Caml_state_field(custom_table), block, mem, max);
+  add_to_custom_table(Young_custom_table, block, mem, max);
   return block;
 }
 
-void calx_add_young_custom(value v, mlsize_t mem, mlsize_t max) {
-  if (Is_young(v)) add_to_custom_table(Caml_state_field(custom_table), v, mem, max);
+void calx_add_young_custom(value v, mlsize_t mem, mlsize_t max)
+{
+  if (Is_young(v)) add_to_custom_table(Young_custom_table, v, mem, max);
 }
 
-/* One counter for the whole process. */
-static atomic_size_t gained_since_minor;
+/* Growth gained since the last minor collection requested here, in bytes.
+   On 5.x a minor collection empties the minor heaps of all domains at once,
+   so one counter for the whole process is the right measure.  Both runtime
+   calls below only set flags, so [@@noalloc] primitives may report. */
+static atomic_size_t growth_since_minor;
 
-void calx_report_growth(size_t gained) {
-  caml_adjust_gc_speed(gained, Bsize_wsize(Caml_state_field(stat_heap_wsz)) / 150 * caml_custom_major_ratio);
-  size_t total = atomic_fetch_add(&gained_since_minor, gained) + gained;
-  if (total >= Bsize_wsize(Caml_state_field(minor_heap_wsz))) {
-    atomic_store(&gained_since_minor, 0);
+void calx_report_growth(size_t gained)
+{
+#if OCAML_VERSION_MAJOR >= 5
+  /* A limit of 0 stands for the runtime's own share of the major heap. */
+  caml_adjust_gc_speed(gained, 0);
+#else
+  caml_adjust_gc_speed(gained,
+                       Bsize_wsize(Domain_field(stat_heap_wsz)) / 150 * caml_custom_major_ratio);
+#endif
+  size_t minor_bytes = Bsize_wsize(Domain_field(minor_heap_wsz));
+  size_t total = atomic_fetch_add_explicit(&growth_since_minor, gained, memory_order_relaxed) + gained;
+  if (total >= minor_bytes) {
+    atomic_store_explicit(&growth_since_minor, 0, memory_order_relaxed);
     caml_request_minor_gc();
   }
 }

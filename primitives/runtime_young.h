@@ -1,31 +1,37 @@
-/* The few things the primitive layer asks of the runtime's allocator beyond
-   its public interface, implemented in runtime_young.c (C, so that it may
-   include the runtime's internal headers). */
+/* Allocation helpers that need the OCaml runtime's internal interface, which
+   differs between OCaml 4.x and 5.x and which, on 5.x, only C can include.
+   They are implemented in C, in runtime_young.c, and callable from C and
+   C++. */
 #ifndef CALX_RUNTIME_YOUNG_H
 #define CALX_RUNTIME_YOUNG_H
 
 #include <stddef.h>
-#include <caml/mlvalues.h>
-#include <caml/custom.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* A young custom block of `wosize` words (the operations word included),
-   `ops` installed, entered in the table of young custom blocks so that the
-   minor collector finalizes it (what caml_alloc_custom_mem does for a small
-   block, without its frame).  `wosize` is at most Max_young_wosize. */
-value calx_alloc_young_custom(struct custom_operations *ops, mlsize_t wosize, mlsize_t mem, mlsize_t max);
+#include <caml/mlvalues.h>
+#include <caml/custom.h>
 
-/* Enter the custom block `v`, allocated without a finalizer and given one
-   since, in the table of young custom blocks if it is young; nothing
-   otherwise (the major collector reads the finalizer when it sweeps). */
+/* A young custom block of `wosize` words (the ops word included) with its
+   operations set to `ops`, entered in the table of young custom blocks so
+   that the minor collector finalizes it, or accounts (mem, max) as
+   caml_alloc_custom does when it is promoted.  Its data words are
+   uninitialised.  `wosize` is at most Max_young_wosize; this may trigger a
+   minor collection, like any allocation. */
+value calx_alloc_young_custom(struct custom_operations *ops, mlsize_t wosize,
+                              mlsize_t mem, mlsize_t max);
+
+/* Enters `v`, an already allocated custom block, in that table if it is
+   young; does nothing if it is not. */
 void calx_add_young_custom(value v, mlsize_t mem, mlsize_t max);
 
-/* Digit storage that numbers gained after their blocks were allocated:
-   speeds up the major collector as caml_alloc_custom_mem would have, and
-   asks for a minor collection once a minor heap's worth has been gained. */
+/* Reports `gained` bytes of storage outside the heap that a number took
+   after its block was allocated: the major collector speeds up as
+   caml_alloc_custom_mem would make it, and once a minor heap's worth of such
+   storage has been gained, across the whole process, a minor collection is
+   requested.  Does not allocate; safe to call from any domain. */
 void calx_report_growth(size_t gained);
 
 #ifdef __cplusplus

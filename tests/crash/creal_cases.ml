@@ -25,6 +25,10 @@ let bases_of_log = List.filter (fun (l, _) -> l <> "1") nonzero
 let exponents = List.filter (fun (l, _) -> l <> "max_int" && l <> "min_int") ints
 
 let at n x = ignore (C.approx x n)
+
+let rec nest k f x = if k = 0 then x else nest (k - 1) f (f x)
+let nesting = [ ("30", 30); ("60", 60); ("62", 62); ("200", 200) ]
+let huge_precisions = [ ("2^32+1", (1 lsl 32) + 1); ("2^40", 1 lsl 40); ("-2^40", -(1 lsl 40)); ("max_int/2", max_int / 2) ]
 let precision = 20
 
 let unary =
@@ -56,4 +60,9 @@ let all =
       cases1 (name "arctan_reciprocal") (fun k -> at precision (C.arctan_reciprocal k)) ints;
       cases1 (name "of_float") (fun x -> at precision (C.of_float x)) floats;
       cases2 (name "of_string") (fun s b -> at precision (C.of_string s b)) texts text_bases;
-      cases2 (name "of_string") (fun s b -> at precision (C.of_string s b)) base_texts bases ]
+      cases2 (name "of_string") (fun s b -> at precision (C.of_string s b)) base_texts bases;
+      (* Precisions that grow out of range inside an expression: each square
+         root asks twice its own. *)
+      cases1 (name "sqrt nested") (fun depth -> ignore (C.to_string (nest depth C.sqrt C.two) 10)) nesting;
+      cases2 (name "approx") (fun x n -> at n x) reals huge_precisions;
+      cases2 (name "to_string") (fun x d -> ignore (C.to_string x d)) reals huge_precisions ]

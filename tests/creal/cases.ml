@@ -202,6 +202,12 @@ let test_of_string _ =
       ("-.25", 10, q (-1) 4);
       ("101.01", 2, q 21 4);
       ("0x1f", 0, q 31 1);
+      (* blanks are skipped, as the integer reader skips them *)
+      ("1.5 ", 10, q 3 2);
+      ("1.5\n", 10, q 3 2);
+      ("1. 5", 10, q 3 2);
+      ("2.25\t", 10, q 9 4);
+      (" -1 .2 5 ", 10, q (-5) 4);
       ("7.", 0, q 7 1);
       ("zz", 36, q 1295 1) ];
   List.iter
@@ -225,6 +231,45 @@ let test_domain_errors _ =
   assert_raises (Invalid_argument "Creal.sqrt") (fun () -> arccos (of_int (-3)));
   assert_raises (Invalid_argument "Creal.sqrt") (fun () -> approx (arccosh (of_q (q 1 2))) 3)
 
+(* Precisions out of range raise before anything is computed, leaving the
+   caches as they were; very low ones give 0 or -1. *)
+let test_precision_range _ =
+  let huge = [ max_int; 1 lsl 40; (1 lsl 32) + 1 ] in
+  let two' = one +! one in
+  List.iter (fun n -> assert_raises ~msg:(string_of_int n) Out_of_memory (fun () -> approx two' n)) huge;
+  assert_z (z 2) (approx two' 0);
+  List.iter (fun n -> assert_raises Out_of_memory (fun () -> approx pi n)) huge;
+  assert_z (z 3) (approx pi 0);
+  (* 0 for a positive real, 0 or -1 for a negative one *)
+  List.iter
+    (fun (x, negative) ->
+      List.iter
+        (fun n ->
+          let a = approx x n in
+          assert_bool (Printf.sprintf "%d: %s" n (Z.to_string a))
+            (Z.sgn a = 0 || (negative && Z.equal a (z (-1)))))
+        [ min_int; min_int + 1; -(1 lsl 40); -70000 ])
+    [ (of_int 5, false); (of_int (-5), true); (pi, false); (exp (neg pi), false); (sqrt (of_int 7), false);
+      (neg e, true) ];
+  (* 10^40000 = 2.18 4^66438: its approximations below -65536 are shifted
+     from the one there *)
+  let big = pow_int (of_int 10) 40000 in
+  List.iter (fun (n, v) -> assert_z ~msg:(string_of_int n) (z v) (approx big n)) [ (-66438, 2); (-66437, 8); (-66439, 0) ];
+  (* An approximation, a digit count or a comparison out of range. *)
+  assert_raises Out_of_memory (fun () -> to_string pi max_int);
+  assert_raises Out_of_memory (fun () -> to_grouped_string pi (max_int / 2));
+  assert_raises Out_of_memory (fun () -> compare_within max_int one two);
+  assert_raises Out_of_memory (fun () -> to_q (of_int (-2)) min_int);
+  assert_equal ~printer:Q.to_string Q.zero (to_q (of_int 2) min_int);
+  assert_raises Out_of_memory (fun () -> approx (exp (pow_int (of_int 10) 30)) 0);
+  (* Each square root asks its argument twice the precision: 20 of them at
+     10 digits need 4^20 times more, still computed; 60 would need more than
+     can be stored. *)
+  let rec nest k x = if k = 0 then x else nest (k - 1) (sqrt x) in
+  assert_text "1.0000006610" (to_string (nest 20 two) 10);
+  assert_raises Out_of_memory (fun () -> to_string (nest 60 two) 10);
+  assert_raises Out_of_memory (fun () -> to_string (nest 30 two) 10)
+
 let suite =
   "cases"
   >::: [ "pi, e and half_pi" >:: test_constants;
@@ -242,4 +287,5 @@ let suite =
          "to_grouped_string" >:: test_grouped;
          "to_string errors" >:: test_to_string_errors;
          "of_string" >:: test_of_string;
+         "precisions out of range" >:: test_precision_range;
          "domain errors" >:: test_domain_errors ]

@@ -126,8 +126,8 @@ let test_search_by_bisection =
 let test_formula_values _ =
   (* floor((1 + 1 + 2) / 4) *)
   assert_z Z.one (C.approx (C.add (C.of_q (q 3 8)) (C.of_q (q 3 8))) 0);
-  (* ceil(4^5 / 192), 192 being 3 at precision 3 *)
-  assert_z (z 6) (C.approx (C.inv (C.of_int 3)) 2);
+  (* 4^5 / 192 = 5.33 rounded, 192 being 3 at precision 3 *)
+  assert_z (z 5) (C.approx (C.inv (C.of_int 3)) 2);
   assert_z Z.zero (C.approx (C.inv (C.of_int 3)) 0);
   (* floor(sqrt(4^6 * 2)) *)
   assert_z (z 90) (C.approx (C.sqrt C.two) 3)
@@ -167,16 +167,32 @@ let test_sqrt_raises_on_approximation _ =
     [ 0; 5; -3 ];
   assert_cache None r
 
+(* A precision out of range raises before any cache changes, at the real
+   asked or at the operand whose precision grew out of range. *)
+let test_caches_kept_on_raise _ =
+  let x = C.add C.one C.one in
+  assert_z (z 2) (C.approx x 0);
+  assert_raises Out_of_memory (fun () -> C.approx x max_int);
+  assert_cache (Some (0, z 2)) x;
+  let rec chain k acc = if k = 0 then acc else chain (k - 1) (C.sqrt (List.hd acc) :: acc) in
+  let reals = chain 30 [ C.of_q (q 2 1) ] in
+  assert_raises Out_of_memory (fun () -> C.approx (List.hd reals) 10);
+  List.iter (fun r -> assert_cache None r) reals
+
 (* The start-up state, on an instance that nothing else uses. *)
 let test_start_up_state _ =
   let module F = Creal_fresh in
   let st = F.e_state in
   assert_int 1 st.F.index;
-  assert_int 0 st.F.reached;
+  assert_int (-1) st.F.reached;
   assert_z (z 3) (F.approx F.pi 0);
-  assert_z (z 2) (F.approx F.e 0);
+  (* floor(2 / 4 + 1/4), from the initial sum *)
   assert_z Z.zero (F.approx F.e (-1));
   assert_int 1 st.F.index;
+  assert_int (-1) st.F.reached;
+  (* floor(5/2 + 1/4): the sum to 1/2! is good for precision 0 *)
+  assert_z (z 2) (F.approx F.e 0);
+  assert_int 2 st.F.index;
   assert_int 0 st.F.reached;
   (* 1024 e = 2783.5... *)
   assert_z (z 2783) (F.approx F.e 5);
@@ -184,8 +200,8 @@ let test_start_up_state _ =
   let index = st.F.index in
   assert_bool "the series moved on" (index > 1);
   (* A request below the precision reached reuses the stored sum: 64 e is
-     173.9... *)
-  assert_z (z 173) (F.e.F.approx_fn 3);
+     173.97..., and floor(64 sum + 1/4) is 174. *)
+  assert_z (z 174) (F.e.F.approx_fn 3);
   assert_int index st.F.index;
   assert_int 5 st.F.reached;
   ignore (F.approx F.e 40);
@@ -301,6 +317,7 @@ let suite =
          "precisions tested by compare and compare_within" >:: test_compare_precisions;
          "pow_int shapes" >:: test_pow_int_shapes;
          "sqrt raises when approximated" >:: test_sqrt_raises_on_approximation;
+         "caches kept on a raise" >:: test_caches_kept_on_raise;
          "start-up state of pi and e" >:: test_start_up_state;
          QCheck_ounit.to_ounit2_test test_bounds_agree_with_exact;
          "bounds are tight and contain the exact sum" >:: test_bounds_tight;

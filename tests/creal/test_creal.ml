@@ -1,4 +1,5 @@
 (* Exact reals: cases through the interface, internals, and MPFR as an
-   oracle. *)
+   oracle of the text and of every approximation's bound. *)
 
-let () = OUnit2.run_test_tt_main (OUnit2.test_list [ Cases.suite; Internals.suite; Differential.suite ])
+let () =
+  OUnit2.run_test_tt_main (OUnit2.test_list [ Cases.suite; Internals.suite; Differential.suite; Bound.suite; Digits.suite ])

@@ -38,6 +38,16 @@ let checks_passed = "*** Sanity checks ***\n\n" ^ String.concat "" (List.map (fu
 
 let test_checks args _ = assert_equal ~printer (0, checks_passed, "") (run realprobe args)
 
+(* The checks at a spread of precisions up to 2000, among them those where
+   the identity with arctan (1/5) once failed; `make realprobe-sweep` runs
+   every precision from 0 to 2000. *)
+let sweep = List.init 40 (fun i -> i + 1) @ [ 227; 1208; 1682; 2000 ] @ List.init 19 (fun i -> 97 + (101 * i))
+
+let test_sweep _ =
+  List.iter
+    (fun p -> assert_equal ~msg:(string_of_int p) ~printer (0, checks_passed, "") (run realprobe [ "-check"; "-p"; string_of_int p ]))
+    sweep
+
 let test_display _ = assert_equal ~printer (0, read_file "realprobe_50.txt", "") (run realprobe [])
 
 let test_silent _ =
@@ -84,6 +94,7 @@ let () =
     >::: [ "checks at precision 0" >:: test_checks [ "-check"; "-p"; "0" ];
            "checks at precision 50" >:: test_checks [ "-check" ];
            "checks at precision 200" >:: test_checks [ "-p"; "200"; "-check" ];
+           "checks from precision 1 to 2000" >:: test_sweep;
            "benchmarks at 50 digits" >:: test_display;
            "silent benchmarks" >:: test_silent;
            "a failing check" >:: test_failing_check;

@@ -16,10 +16,13 @@ let block ~prec text =
   "\x18Numbra.F.t\000" ^ int32_be 16 ^ int32_be 0 ^ int32_be 24 ^ int32_be prec
   ^ int32_be (String.length text) ^ text
 
-(* Marshalled data holding [body] alone, with the runtime's header. *)
+(* Marshalled data holding [body] alone, with the runtime's header: one
+   object of 6 words on 32-bit and 5 on 64-bit targets (header, operations
+   pointer, structure).  The reader trusts these sizes: a smaller one makes
+   it write the structure past the block it reserved. *)
 let with_header body =
   String.concat ""
-    (List.map int32_be [ 0x8495A6BE; String.length body; 1; 6; 4 ]) ^ body
+    (List.map int32_be [ 0x8495A6BE; String.length body; 1; 6; 5 ]) ^ body
 
 let read s : F.t = Marshal.from_string s 0
 

@@ -20,7 +20,21 @@ let old_framed text =
   let data = "\x12" ^ identifier ^ be32 (String.length text) ^ text in
   "\x84\x95\xa6\xbe" ^ be32 (String.length data) ^ be32 1 ^ be32 5 ^ be32 4 ^ data
 
-let data_part s = String.sub s Marshal.header_size (Marshal.data_size (Bytes.of_string s) 0)
+(* The runtime's header of small data: magic number, data length, objects,
+   sizes on 32-bit and 64-bit targets.  (Marshal.header_size is only the
+   least header length on OCaml 5.) *)
+let header_size = 20
+let data_length s = Int32.to_int (String.get_int32_be s 4)
+let data_part s = String.sub s header_size (data_length s)
+
+(* OCaml 5 no longer reads the older framing: its reader refuses the block
+   before ours sees it. *)
+let reads_old_framing = Scanf.sscanf Sys.ocaml_version "%d" (fun major -> major < 5)
+
+let assert_old_framing_refused read =
+  match read () with
+  | _ -> assert_failure "the older framing read back"
+  | exception Failure _ -> ()
 let marshal (x : NZ.t) = Marshal.to_string x []
 let unmarshal s : NZ.t = Marshal.from_string s 0
 
@@ -58,7 +72,9 @@ let old_framing =
   table "older framing reads back"
     [ ("0", ("0", NZ.zero)); ("-ff", ("-ff", z "-255")); ("upper case", ("-FF", z "-255"));
       ("2^64", ("1" ^ String.make 16 '0', two_to 64)) ]
-    (fun (text, expected) -> assert_z expected (unmarshal (old_framed text)))
+    (fun (text, expected) ->
+      if reads_old_framing then assert_z expected (unmarshal (old_framed text))
+      else assert_old_framing_refused (fun () -> unmarshal (old_framed text)))
 
 (* The runtime mixes the custom hash's 32 bits as it mixes an [Int32]'s, so
    [Hashtbl.hash] reveals the custom hash value. *)
@@ -101,9 +117,10 @@ let damaged_texts =
     [ ("empty", ""); ("stray letter", "fg"); ("sign alone", "-"); ("NUL inside", "1\0002"); ("sign inside", "1-2") ]
     (fun text ->
       let s = marshal NZ.zero in
-      let forged = String.sub s 0 Marshal.header_size ^ framed text in
-      assert_raises unreadable (fun () -> read_padded (with_data_length forged (String.length forged - 20)));
-      assert_raises unreadable (fun () -> unmarshal (old_framed text)))
+      let forged = String.sub s 0 header_size ^ framed text in
+      assert_raises unreadable (fun () -> read_padded (with_data_length forged (String.length forged - header_size)));
+      if reads_old_framing then assert_raises unreadable (fun () -> unmarshal (old_framed text))
+      else assert_old_framing_refused (fun () -> unmarshal (old_framed text)))
 
 (* Cut a long integer's data at every byte of its block and declare the cut
    length in the header: the reader runs into the zero padding and fails. *)
@@ -113,8 +130,8 @@ let truncated =
   let s = marshal (NZ.neg (NZ.pow_ui (z "7") 2000)) in
   let total = String.length s in
   (* A cut right after the header would read the padding as a host integer. *)
-  for cut = Marshal.header_size + 1 to total - 1 do
-    let t = with_data_length (String.sub s 0 cut) (cut - Marshal.header_size) in
+  for cut = header_size + 1 to total - 1 do
+    let t = with_data_length (String.sub s 0 cut) (cut - header_size) in
     match read_padded t with
     | _ -> assert_failure (Printf.sprintf "cut at %d read back" cut)
     | exception Failure _ -> ()

@@ -21,8 +21,16 @@ let printer (status, out, err) = Printf.sprintf "status %d, stdout %S, stderr %S
 
 let test_silent program _ = assert_equal ~printer (0, "", "") (run program)
 
+(* The runtime's report of the failed assertion: OCaml 5 prints it as
+   Printexc does, with the location of [assert]; OCaml 4 prints the
+   exception's constructor. *)
+let assertion_report line =
+  if Scanf.sscanf Sys.ocaml_version "%d" (fun major -> major >= 5) then
+    Printf.sprintf "Fatal error: exception File \"numprobe.ml\", line %d, characters 0-6: Assertion failed\n" line
+  else Printf.sprintf "Fatal error: exception Assert_failure(\"numprobe.ml\", %d, 0)\n" line
+
 let test_broken (program, line) _ =
-  let report = Printf.sprintf "Fatal error: exception Assert_failure(\"numprobe.ml\", %d, 0)\n" line in
+  let report = assertion_report line in
   assert_equal ~printer (2, "", report) (run program)
 
 let () =

@@ -45,10 +45,21 @@ let test_exact_bytes _ =
       (NQ.from_si (-255) 16, [ "-ff"; "10" ]);
       (NQ.from_si 1 (-1), [ "1"; "ffffffffffffffff" ]) ]
 
+(* OCaml 5 no longer reads the older framing: its reader refuses the block
+   before ours sees it. *)
+let reads_old_framing = Scanf.sscanf Sys.ocaml_version "%d" (fun major -> major < 5)
+
+let assert_old_framing_refused texts =
+  match read (marshalled ~sized:false texts) with
+  | _ -> assert_failure "the older framing read back"
+  | exception Failure _ -> ()
+
 let test_older_framing _ =
   List.iter
     (fun (texts, expected) ->
-      assert_equal ~printer:NQ.to_string ~cmp:NQ.equal expected (read (marshalled ~sized:false texts)))
+      if reads_old_framing then
+        assert_equal ~printer:NQ.to_string ~cmp:NQ.equal expected (read (marshalled ~sized:false texts))
+      else assert_old_framing_refused texts)
     [ ([ "0"; "1" ], NQ.zero);
       ([ "-ff"; "10" ], NQ.from_si (-255) 16);
       ([ String.make 500 'f'; "2" ], NQ.from_zs (NZ.pred (NZ.pow_ui (NZ.from_int 2) 2000)) (NZ.from_int 2)) ]
@@ -98,7 +109,8 @@ let test_refused _ =
   List.iter
     (fun (texts, message, msg) ->
       assert_raises ~msg (Failure message) (fun () -> read (marshalled texts));
-      assert_raises ~msg (Failure message) (fun () -> read (marshalled ~sized:false texts)))
+      if reads_old_framing then assert_raises ~msg (Failure message) (fun () -> read (marshalled ~sized:false texts))
+      else assert_old_framing_refused texts)
     refused;
   Gc.full_major ();
   assert_equal "1/2" (NQ.to_string (read (marshalled [ "1"; "2" ])))

@@ -1,0 +1,262 @@
+(* The promise of every approximation, |approx x n - x 4^n| < 1, against
+   MPFR (Numbra.FR) at a precision far above n: every constructor over a grid
+   of rationals and precisions from -20 up, requested in a scrambled order so
+   that caches answer some requests; the constants and the arctangents of
+   reciprocals up to a few thousand digits; arguments within a hair of +-1 for
+   the inverse circular functions; the series of e after request histories;
+   and random rationals, precisions and functions. *)
+
+open OUnit2
+module Z = Numbra.Z
+module Q = Numbra.Q
+module FR = Numbra.FR
+
+(* A real built both ways: by Creal, and as a function computing the same
+   value with MPFR at the current precision. *)
+type value = { label : string; real : Creal.t; float : unit -> FR.t }
+
+let with_bits bits f =
+  let saved = !FR.default_prec in
+  FR.default_prec := bits;
+  Fun.protect ~finally:(fun () -> FR.default_prec := saved) f
+
+(* 4^n as an MPFR number. *)
+let pow4 n =
+  let p = FR.from_z (Z.mul_2exp Z.one (2 * Stdlib.abs n)) in
+  if n >= 0 then p else FR.inv p
+
+(* Whether a is within one unit of x 4^n, x computed with [extra] bits more
+   than a and 4^|n| need (more for the intermediate values that dwarf the
+   result, such as e^q in sin (e^q)). *)
+let within ?(extra = 300) float a n =
+  let magnitude = String.length (Z.to_string_base 16 a) * 4 in
+  with_bits ((4 * Stdlib.abs n) + magnitude + extra) (fun () ->
+      let error = FR.abs (FR.sub (FR.from_z a) (FR.mul (float ()) (pow4 n))) in
+      (FR.cmp error (FR.from_int 1) < 0, FR.to_float error))
+
+let check_all values precisions =
+  let failures = ref [] in
+  List.iter
+    (fun v ->
+      List.iter
+        (fun n ->
+          let a = Creal.approx v.real n in
+          let ok, error = within v.float a n in
+          if not ok then failures := Printf.sprintf "%s at %d: %s, error %.4f" v.label n (Z.to_string a) error :: !failures)
+        precisions)
+    values;
+  match List.rev !failures with
+  | [] -> ()
+  | l -> assert_failure (Printf.sprintf "%d approximations miss the bound:\n%s" (List.length l) (String.concat "\n" l))
+
+(* The functions, each with its domain. *)
+let ln_float y = FR.mul_ui (FR.atanh (FR.div (FR.sub_ui y 1) (FR.add_ui y 1))) 2
+let pi_float () = FR.acos (FR.from_int (-1))
+let third = Q.from_si 1 3
+let positive q = Q.sgn q > 0
+let in_unit q = Q.cmp (Q.abs q) Q.one <= 0
+let anywhere _ = true
+
+let functions : (string * (Creal.t -> Creal.t) * (FR.t -> FR.t) * (Q.t -> bool)) list =
+  [ ("x", Fun.id, Fun.id, anywhere);
+    ("neg", Creal.neg, FR.neg, anywhere);
+    ("abs", Creal.abs, FR.abs, anywhere);
+    ("inv", Creal.inv, FR.inv, (fun q -> Q.sgn q <> 0));
+    ("sqrt", Creal.sqrt, FR.sqrt, (fun q -> Q.sgn q >= 0));
+    ("x*x", (fun x -> Creal.mul x x), (fun x -> FR.mul x x), anywhere);
+    ("x+1/3", (fun x -> Creal.add x (Creal.of_q third)), (fun x -> FR.add x (FR.from_q third)), anywhere);
+    ("pi-x", (fun x -> Creal.sub Creal.pi x), (fun x -> FR.sub (pi_float ()) x), anywhere);
+    ("x/e", (fun x -> Creal.div x Creal.e), (fun x -> FR.div x (FR.exp (FR.from_int 1))), anywhere);
+    ("x^3", (fun x -> Creal.pow_int x 3), (fun x -> FR.pow_ui x 3), anywhere);
+    ("x^-2", (fun x -> Creal.pow_int x (-2)), (fun x -> FR.inv (FR.mul x x)), (fun q -> Q.sgn q <> 0));
+    ("exp", Creal.exp, FR.exp, anywhere);
+    ("ln", Creal.ln, ln_float, positive);
+    ("log3", (fun x -> Creal.log (Creal.of_int 3) x), (fun x -> FR.div (ln_float x) (ln_float (FR.from_int 3))), positive);
+    ("x^(1/3)", (fun x -> Creal.pow x (Creal.of_q third)), (fun x -> FR.pow x (FR.from_q third)), positive);
+    ("x^pi", (fun x -> Creal.pow x Creal.pi), (fun x -> FR.pow x (pi_float ())), positive);
+    ("sin", Creal.sin, FR.sin, anywhere);
+    ("cos", Creal.cos, FR.cos, anywhere);
+    ("tan", Creal.tan, FR.tan, anywhere);
+    ("arctan", Creal.arctan, FR.atan, anywhere);
+    ("arcsin", Creal.arcsin, FR.asin, in_unit);
+    ("arccos", Creal.arccos, FR.acos, in_unit);
+    ("sinh", Creal.sinh, FR.sinh, anywhere);
+    ("cosh", Creal.cosh, FR.cosh, anywhere);
+    ("tanh", Creal.tanh, FR.tanh, anywhere);
+    ("arcsinh", Creal.arcsinh, FR.asinh, anywhere);
+    ("arccosh", Creal.arccosh, FR.acosh, (fun q -> Q.cmp q Q.one > 0));
+    ("arctanh", Creal.arctanh, FR.atanh, (fun q -> Q.cmp (Q.abs q) Q.one < 0));
+    ("inv neg sqrt", (fun x -> Creal.inv (Creal.neg (Creal.sqrt x))), (fun x -> FR.inv (FR.neg (FR.sqrt x))), positive);
+    ("ln sqrt", (fun x -> Creal.ln (Creal.sqrt x)), (fun x -> ln_float (FR.sqrt x)), positive);
+    ("exp sqrt", (fun x -> Creal.exp (Creal.sqrt x)), (fun x -> FR.exp (FR.sqrt x)), positive);
+    ("sin exp", (fun x -> Creal.sin (Creal.exp x)), (fun x -> FR.sin (FR.exp x)), anywhere);
+    ("arctan x^2", (fun x -> Creal.arctan (Creal.mul x x)), (fun x -> FR.atan (FR.mul x x)), anywhere) ]
+
+(* The rationals of the issue's cases, +-1 and their neighbours, and a
+   spread of others. *)
+let rationals =
+  List.map
+    (fun (a, b) -> Q.from_si a b)
+    [ (3, 1); (1, 3); (-1, 3); (-1, 2); (1, 2); (-2, 3); (-9, 10); (999, 1000); (-1, 1); (1001, 1000);
+      (4926, 170); (3053, 790); (2001, 1000); (-7, 2); (17, 5); (-1, 1000); (0, 1); (1, 1_000_000_007);
+      (-1, 1 lsl 40) ]
+
+(* Negative and low precisions, the issue's cases, and a few higher ones,
+   in a scrambled order. *)
+let precisions =
+  [ 7; -20; 27; 0; 100; -5; 23; 3; -1; 14; 227; 1; -13; 40; 5; -2; 31; 12; -7; 2; 64; 9; -3; 18; 4; 29; 6 ]
+
+let of_function (name, real, float, domain) =
+  List.filter_map
+    (fun q ->
+      if domain q then
+        Some { label = Printf.sprintf "%s %s" name (Q.to_string q); real = real (Creal.of_q q); float = (fun () -> float (FR.from_q q)) }
+      else None)
+    rationals
+
+let test_functions _ = check_all (List.concat_map of_function functions) precisions
+
+let constant label real float = { label; real; float }
+
+let test_constants _ =
+  let reciprocal k =
+    constant (Printf.sprintf "arctan_reciprocal %d" k) (Creal.arctan_reciprocal k) (fun () ->
+        FR.atan (FR.inv (FR.from_z (Z.from_int k))))
+  in
+  check_all
+    ([ constant "pi" Creal.pi pi_float;
+       constant "half_pi" Creal.half_pi (fun () -> FR.div_ui (pi_float ()) 2);
+       constant "e" Creal.e (fun () -> FR.exp (FR.from_int 1)) ]
+    @ List.map reciprocal [ 2; 3; 5; -5; 7; 18; 57; 239; 1000; max_int; min_int ])
+    [ 3; 400; 227; -4; 1208; 1000; 0; 1682; 2000; 60; 3000 ]
+
+(* Values within a hair of +-1, made the ways a program makes them; the
+   inverse circular functions take them to the double-angle form. *)
+let near_one =
+  let q_below k = Q.sub Q.one (Q.from_zs Z.one (Z.mul_2exp Z.one k)) in
+  let from_q label q = (label, Creal.of_q q, fun () -> FR.from_q q) in
+  [ from_q "1 - 2^-20" (q_below 20);
+    from_q "1 - 2^-40" (q_below 40);
+    from_q "-1 + 2^-40" (Q.neg (q_below 40));
+    from_q "1 + 2^-40" (Q.add Q.one (Q.from_zs Z.one (Z.mul_2exp Z.one 40)));
+    from_q "-1 - 2^-30" (Q.neg (Q.add Q.one (Q.from_zs Z.one (Z.mul_2exp Z.one 30))));
+    ("of_float 0.9999999", Creal.of_float 0.9999999, fun () -> FR.from_q (Q.from_float 0.9999999));
+    ("of_string 0.9999999999", Creal.of_string "0.9999999999" 10, fun () -> FR.from_q (Q.from_si 9999999999 10000000000));
+    ("sqrt (1 - 2^-40)", Creal.sqrt (Creal.of_q (q_below 40)), fun () -> FR.sqrt (FR.from_q (q_below 40)));
+    ("1 / sqrt (1 - 2^-40)", Creal.inv (Creal.sqrt (Creal.of_q (q_below 40))), fun () -> FR.inv (FR.sqrt (FR.from_q (q_below 40)))) ]
+
+let test_near_one _ =
+  let values =
+    List.concat_map
+      (fun (label, x, float) ->
+        let inverse name f g = { label = name ^ " " ^ label; real = f x; float = (fun () -> g (float ())) } in
+        [ inverse "arctan" Creal.arctan FR.atan ]
+        @ if FR.cmp (with_bits 200 float |> FR.abs) (FR.from_int 1) <= 0 then
+            [ inverse "arcsin" Creal.arcsin FR.asin; inverse "arccos" Creal.arccos FR.acos ]
+          else [])
+      near_one
+  in
+  check_all values [ 40; 0; -3; 17; 100; 1; -20; 8 ]
+
+(* The series of e is shared and moves forward only: each request of a
+   history, and then requests below the precision reached (answered from the
+   stored sum), on an instance of its own. *)
+let test_e_histories _ =
+  let module H = Creal_history in
+  let truth () = FR.exp (FR.from_int 1) in
+  let check n a =
+    let ok, error = within truth a n in
+    assert_bool (Printf.sprintf "e at %d: %s, error %.4f" n (Z.to_string a) error) ok
+  in
+  List.iter (fun n -> check n (H.e.H.approx_fn n)) (List.init 20 (fun i -> 240 + (40 * i)));
+  List.iter (fun n -> check n (H.e.H.approx_fn n)) [ 1000; 999; 3; 0; -1; -5; 500; 1001; 1700; 20; 2000 ];
+  (* and through the cache, by shifts *)
+  List.iter (fun n -> check n (H.approx H.e n)) [ 2000; 1500; 1; -2 ]
+
+(* Requests that missed the bound by up to two units with the formulas as
+   first written (a partial sum within one unit floored again, a directed
+   rounding after an approximation, a bound term of arctan meant for
+   precisions -1 and up). *)
+let test_former_misses _ =
+  let q = Q.from_si in
+  let of_q (a, b) = (Creal.of_q (q a b), fun () -> FR.from_q (q a b)) in
+  let case label (x, fx) (f, ff) n = ({ label; real = f x; float = (fun () -> ff (fx ())) }, n) in
+  let cases =
+    [ case "exp 3" (of_q (3, 1)) (Creal.exp, FR.exp) 0;
+      case "exp 1/3" (of_q (1, 3)) (Creal.exp, FR.exp) 5;
+      case "inv 1/3" (of_q (1, 3)) (Creal.inv, FR.inv) 0;
+      case "inv (neg (sqrt 4926/170))" (of_q (4926, 170))
+        ((fun x -> Creal.(inv (neg (sqrt x)))), fun x -> FR.inv (FR.neg (FR.sqrt x)))
+        23;
+      case "ln (sqrt 3053/790)" (of_q (3053, 790)) ((fun x -> Creal.ln (Creal.sqrt x)), fun x -> ln_float (FR.sqrt x)) 27;
+      case "arctan_reciprocal 5" (of_q (0, 1))
+        ((fun _ -> Creal.arctan_reciprocal 5), fun _ -> FR.atan (FR.div (FR.from_int 1) (FR.from_int 5)))
+        400;
+      case "arctan -1/2" (of_q (-1, 2)) (Creal.arctan, FR.atan) (-5);
+      case "arctan -1/2" (of_q (-1, 2)) (Creal.arctan, FR.atan) (-20);
+      case "arcsin -1/2" (of_q (-1, 2)) (Creal.arcsin, FR.asin) (-5);
+      case "arccos -1/2" (of_q (-1, 2)) (Creal.arccos, FR.acos) (-20);
+      case "arctan_reciprocal min_int" (of_q (0, 1))
+        ((fun _ -> Creal.arctan_reciprocal min_int), fun _ -> FR.atan (FR.inv (FR.from_z (Z.from_int min_int))))
+        40 ]
+  in
+  List.iter
+    (fun (v, n) ->
+      let a = Creal.approx v.real n in
+      let ok, error = within v.float a n in
+      assert_bool (Printf.sprintf "%s at %d: %s, error %.4f" v.label n (Z.to_string a) error) ok)
+    cases;
+  assert_equal ~printer:Z.to_string (Z.from_int 3) (Creal.approx (Creal.inv (Creal.of_q (q 1 3))) 0);
+  (* 0 or -64 are within one unit of arctan (-1/2) 4^-3, times 4^3 *)
+  let f = Creal.to_float (Creal.arctan (Creal.of_q (q (-1) 2))) (-3) in
+  assert_bool (string_of_float f) (f = 0. || f = -64.)
+
+(* The internal reals that products and sums take as operands: exp(-|q|)
+   of exp, and ln 4 of ln. *)
+let test_internal_reals _ =
+  let module C = Creal_fast in
+  let failures = ref [] in
+  let check label x float n =
+    let a = C.approx x n in
+    let ok, error = within float a n in
+    if not ok then failures := Printf.sprintf "%s at %d: error %.4f" label n error :: !failures
+  in
+  List.iter
+    (fun (num, den) ->
+      let q = Q.from_si num den in
+      let x = C.exp_neg_q q in
+      List.iter
+        (fun n -> check ("exp_neg_q " ^ Q.to_string q) x (fun () -> FR.exp (FR.neg (FR.abs (FR.from_q q)))) n)
+        [ 0; 1; 2; 3; 5; 8; 13; 21; 34; 55; 89; 144; 233; -1; -4 ])
+    [ (-1, 1); (-99, 100); (-2, 3); (-1, 2); (-1, 7); (-3, 100); (-1, 1000); (1, 3); (5, 7); (1, 1) ];
+  List.iter (fun n -> check "ln 4" C.ln4 (fun () -> ln_float (FR.from_int 4)) n) [ 1; 0; 7; 30; 31; 100; 500; 2; -3 ];
+  if !failures <> [] then assert_failure (String.concat "\n" (List.rev !failures))
+
+(* Random rationals, precisions and functions. *)
+let random_case =
+  QCheck.(
+    triple (int_range 0 (List.length functions - 1))
+      (pair (int_range (-5000) 5000) (oneofl [ 1; 3; 7; 10; 170; 997; 1000; 65536 ]))
+      (int_range (-20) 300))
+
+let test_random =
+  QCheck.Test.make ~count:400 ~name:"random functions, rationals and precisions" random_case
+    (fun (i, (num, den), n) ->
+      let name, real, float, domain = List.nth functions i in
+      let q = Q.from_si num den in
+      QCheck.assume (domain q);
+      let a = Creal.approx (real (Creal.of_q q)) n in
+      let extra = 300 + (3 * Stdlib.abs num / den) in
+      let ok, error = within ~extra (fun () -> float (FR.from_q q)) a n in
+      if not ok then QCheck.Test.fail_reportf "%s %s at %d: %s, error %.4f" name (Q.to_string q) n (Z.to_string a) error;
+      true)
+
+let suite =
+  "bound"
+  >::: [ "every function over a grid" >:: test_functions;
+         "constants and arctan (1/k) to 3000 digits" >:: test_constants;
+         "inverse circular functions near +-1" >:: test_near_one;
+         "e after request histories" >:: test_e_histories;
+         "the requests that missed" >:: test_former_misses;
+         "internal operands" >:: test_internal_reals;
+         QCheck_ounit.to_ounit2_test test_random ]
