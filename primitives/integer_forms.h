@@ -40,7 +40,7 @@ constexpr mp_size_t inline_max_limbs = Max_young_wosize - 1 - mpz_words;
 
 inline bool is_inline(value v) { return Custom_ops_val(v) == &_calx_custom_z_inline; }
 inline mpz_ptr mpz_struct_of(value v) { return static_cast<mpz_ptr>(Data_custom_val(v)); }
-inline mp_ptr inline_limbs(value v) { return reinterpret_cast<mp_ptr>(&Field(v, 1 + mpz_words)); }
+inline mp_ptr inline_limbs(value v) { return reinterpret_cast<mp_ptr>(mpz_struct_of(v)) + mpz_words; }
 
 // The integer held by a block, for reading.  Only valid until the next
 // allocation in the OCaml heap.
