@@ -143,16 +143,34 @@ inline void mpz_result(mpz_ptr r, mpz_srcptr x, mpz_srcptr y) {
     mpz_mul(r, x, y);
 }
 
-// One-limb operands: the result in registers, then its block.
-inline bool one_limb(mpz_srcptr z) { return static_cast<unsigned>(z->_mp_size + 1) <= 2; }
+// One-limb operands: the result in registers, then its block.  Here and for
+// two limbs the operands are read without aiming their digit pointers, which
+// saves a store into each operand's block.
+inline bool one_limb(value z) { return static_cast<unsigned>(mpz_struct_of(z)->_mp_size + 1) <= 2; }
+
+// The magnitude of an integer of at most one limb.
+inline mp_limb_t one_limb_magnitude(value z) {
+  if (mpz_struct_of(z)->_mp_size == 0) return 0;
+  return is_inline(z) ? inline_limbs(z)[0] : mpz_struct_of(z)->_mp_d[0];
+}
+
+// A fresh integer of magnitude high * 2^64 + low.
+inline value integer_of_two_limbs(mp_limb_t low, mp_limb_t high, bool negative) {
+  if (high == 0) return integer_of_limb(low, negative);
+  value r = alloc_inline(2);
+  inline_limbs(r)[0] = low;
+  inline_limbs(r)[1] = high;
+  mpz_struct_of(r)->_mp_size = negative ? -2 : 2;
+  return r;
+}
 
 template <arith kind>
-inline value one_limb_result(mpz_srcptr x, mpz_srcptr y) {
-  mp_limb_t u = x->_mp_size != 0 ? x->_mp_d[0] : 0, v = y->_mp_size != 0 ? y->_mp_d[0] : 0;
-  bool u_negative = x->_mp_size < 0;
-  bool v_negative = kind == arith::sub ? y->_mp_size > 0 : y->_mp_size < 0;
-  mp_limb_t r[2];
+inline value one_limb_result(value a, value b) {
+  mp_limb_t u = one_limb_magnitude(a), v = one_limb_magnitude(b);
+  bool u_negative = mpz_struct_of(a)->_mp_size < 0;
+  bool v_negative = kind == arith::sub ? mpz_struct_of(b)->_mp_size > 0 : mpz_struct_of(b)->_mp_size < 0;
   if (kind == arith::mul) {
+    mp_limb_t r[2];
 #ifdef __SIZEOF_INT128__
     if (GMP_NUMB_BITS == 64 && GMP_NAIL_BITS == 0) {
       unsigned __int128 p = static_cast<unsigned __int128>(u) * v;
@@ -161,14 +179,9 @@ inline value one_limb_result(mpz_srcptr x, mpz_srcptr y) {
     } else
 #endif
       r[1] = mpn_mul_1(r, &u, 1, v);
-    bool negative = u_negative != v_negative;
-    return r[1] == 0 ? integer_of_limb(r[0], negative) : integer_of_limbs(r, negative ? -2 : 2);
+    return integer_of_two_limbs(r[0], r[1], u_negative != v_negative);
   }
-  if (u_negative == v_negative) {
-    r[0] = u + v;
-    r[1] = 1;
-    return r[0] >= u ? integer_of_limb(r[0], u_negative) : integer_of_limbs(r, u_negative ? -2 : 2);
-  }
+  if (u_negative == v_negative) return integer_of_two_limbs(u + v, u + v < u, u_negative);
   return u >= v ? integer_of_limb(u - v, u_negative) : integer_of_limb(v - u, v_negative);
 }
 
@@ -176,16 +189,18 @@ inline value one_limb_result(mpz_srcptr x, mpz_srcptr y) {
 // Operands of at most two limbs: the result in registers, then its block.
 using wide_limb = unsigned __int128;
 
-inline bool register_sized(mpz_srcptr z) { return static_cast<unsigned>(z->_mp_size + 2) <= 4; }
+inline bool register_sized(value z) { return static_cast<unsigned>(mpz_struct_of(z)->_mp_size + 2) <= 4; }
 
-inline wide_limb magnitude_of(mpz_srcptr z) {
-  switch (abs_size(z->_mp_size)) {
+// The magnitude of an integer of at most two limbs.
+inline wide_limb magnitude_of(value z) {
+  mp_srcptr d = is_inline(z) ? inline_limbs(z) : mpz_struct_of(z)->_mp_d;
+  switch (abs_size(mpz_struct_of(z)->_mp_size)) {
     case 0:
       return 0;
     case 1:
-      return z->_mp_d[0];
+      return d[0];
     default:
-      return static_cast<wide_limb>(z->_mp_d[1]) << 64 | z->_mp_d[0];
+      return static_cast<wide_limb>(d[1]) << 64 | d[0];
   }
 }
 
@@ -196,10 +211,10 @@ inline value integer_of_wide(const mp_limb_t *limbs, mp_size_t n, bool negative)
 }
 
 template <arith kind>
-inline value register_result(mpz_srcptr x, mpz_srcptr y) {
-  wide_limb u = magnitude_of(x), v = magnitude_of(y);
-  bool u_negative = x->_mp_size < 0;
-  bool v_negative = kind == arith::sub ? y->_mp_size > 0 : y->_mp_size < 0;
+inline value register_result(value a, value b) {
+  wide_limb u = magnitude_of(a), v = magnitude_of(b);
+  bool u_negative = mpz_struct_of(a)->_mp_size < 0;
+  bool v_negative = kind == arith::sub ? mpz_struct_of(b)->_mp_size > 0 : mpz_struct_of(b)->_mp_size < 0;
   mp_limb_t r[4];
   if (kind == arith::mul) {
     mp_limb_t u0 = static_cast<mp_limb_t>(u), u1 = static_cast<mp_limb_t>(u >> 64);
@@ -230,9 +245,9 @@ inline value register_result(mpz_srcptr x, mpz_srcptr y) {
   return integer_of_wide(r, 3, negative);
 }
 #else
-inline bool register_sized(mpz_srcptr) { return false; }
+inline bool register_sized(value) { return false; }
 template <arith kind>
-inline value register_result(mpz_srcptr, mpz_srcptr) {
+inline value register_result(value, value) {
   return Val_unit;
 }
 #endif
@@ -257,9 +272,9 @@ __attribute__((noinline)) value fresh_arith_limbs(value a, value b) {
 
 template <arith kind>
 value fresh_arith(value a, value b) {
+  if (one_limb(a) && one_limb(b)) return one_limb_result<kind>(a, b);
+  if (register_sized(a) && register_sized(b)) return register_result<kind>(a, b);
   mpz_srcptr x = mpz_val(a), y = mpz_val(b);
-  if (one_limb(x) && one_limb(y)) return one_limb_result<kind>(x, y);
-  if (register_sized(x) && register_sized(y)) return register_result<kind>(x, y);
   if (result_bound<kind>(x, y) <= few_limbs) return fresh_arith_few<kind>(x, y);
   return fresh_arith_limbs<kind>(a, b);
 }

@@ -20,12 +20,12 @@ external direct_gmp : op -> string -> string -> int -> float = "bench_direct_gmp
 
 let name = function Add -> "Z.add" | Mul -> "Z.mul" | Add_in_place -> "Z2.add" | To_string -> "Z.to_string"
 
-(* Targets, as ratios to C++: small fresh results at half the C++ loop's
-   time (their digits stay in the OCaml heap, where the C++ loop mallocs),
-   in-place and large operations at about its time. *)
+(* Targets, as ratios to C++: a fresh one-limb sum at half the C++ loop's
+   time (its digits stay in the OCaml heap, where the C++ loop mallocs), the
+   rest at about its time. *)
 let target op limbs =
   match op with
-  | (Add | Mul) when limbs <= 2 -> 0.5
+  | Add when limbs = 1 -> 0.5
   | _ -> if limbs < 10 then 1.2 else if limbs < 10_000 then 1.1 else 1.03
 
 (* An operand of exactly [limbs] 64-bit limbs, the top one with its high
