@@ -61,6 +61,14 @@ check-memory: deps
 	dune build @install
 	bash tests/memory/run.sh
 
+# realprobe's display at 10000 digits, byte for byte as before its series were
+# summed faster (tests/creal/realprobe_fixtures.sh writes the reference).
+.PHONY: test-realprobe-long
+test-realprobe-long: deps
+	dune build ./programs/realprobe.exe
+	./_build/default/programs/realprobe.exe -p 10000 | cmp - tests/creal/realprobe_10000.txt
+	@echo "realprobe -p 10000: as before"
+
 # realprobe's checks at every precision from 0 to 2000 (a few minutes; the
 # test suite runs a spread of them).
 realprobe-sweep: deps

@@ -80,6 +80,20 @@ let le a b = Z.compare a b <= 0
 let between a b c = le a b && le b c
 let is_even z = Z.compare (Z.cdiv_r_ui z 2) z_zero = 0
 
+(* Off, every approximation is computed the way its formula is written:
+   each series term by term, exp's shortcut test through its own chain of
+   logarithms, every digit search step by step.  On, the same results come
+   faster: the series of short rationals are summed by binary splitting
+   (see Series), those of long ones bracketed (see Brackets), the chain is
+   skipped and a search for the digits of an exact zero ends early.  Tests
+   compare the two ways. *)
+let fast_paths = ref true
+
+(* While a probe runs (see [probe]), every change to a cache or to the state
+   of e is logged here with its undoing. *)
+let undo_log : (unit -> unit) list ref option ref = ref None
+let logged undo = match !undo_log with Some log -> log := undo :: !log | None -> ()
+
 (* Approximation with memoisation.  A request below [lowest_precision] is
    the approximation there, shifted: floor(a / 4^k) of an integer a within
    one unit of y 4^k is within one unit of y, so the bound holds (it is 0 or
@@ -93,8 +107,33 @@ let rec approx x n =
     | Some (p, a) when n <= p -> scale4 a (p - n)
     | _ ->
         let r = x.approx_fn n in
+        (let old = x.cache in
+         logged (fun () -> x.cache <- old));
         x.cache <- Some (n, r);
         r
+
+(* [f ()] with every change it makes to caches logged: answers its result,
+   and whether it is kept; the changes are undone when [keep] refuses the
+   result or [f] raises. *)
+let probe f keep =
+  let log = ref [] and outer = !undo_log in
+  let undo () = List.iter (fun u -> u ()) !log in
+  undo_log := Some log;
+  match f () with
+  | v ->
+      undo_log := outer;
+      if keep v then begin
+        (match outer with Some o -> o := !log @ !o | None -> ());
+        true
+      end
+      else begin
+        undo ();
+        false
+      end
+  | exception _ ->
+      undo_log := outer;
+      undo ();
+      false
 
 let above_one x n = Z.compare_si (Z.abs (approx x n)) 1 > 0
 
@@ -116,6 +155,13 @@ let rec least test lo hi =
    the approximation exceeds 1 in magnitude, or up from 1 until it does.
    The upward scan stops at [limit] when one is given.
 
+   A bounded scan that has seen exact zeros up to precision 4 (a factor
+   such as 1 - x^2 at x = 1) asks for the approximation at limit - 1: 0
+   there means |x| < 4^-(limit-1), so that every approximation below it is
+   within one unit of a value under 1/4, 0 or ±1, and the scan would go on
+   to the limit: it answers the limit at once.  Any other answer is undone
+   and the scan goes on step by step.
+
    While the scan stays at precisions the cache answers, it sees fixed
    values with an upward-closed test: the answer is then found by
    bisection, and it is the one the step-by-step scan would give. *)
@@ -135,7 +181,20 @@ let msd_search limit x =
         down (-1)
   else
     let stop n = match limit with Some l -> n >= l | None -> false in
-    let rec up n = if stop n then n else if above_one x n then n else up (n + 1) in
+    let probed = ref false in
+    let zero_up_to_limit n =
+      match limit with
+      | Some l when !fast_paths && (not !probed) && n >= 4 && l - 1 > n + 1 && Z.sgn (approx x n) = 0 ->
+          probed := true;
+          probe (fun () -> approx x (l - 1)) (fun a -> Z.sgn a = 0)
+      | _ -> false
+    in
+    let rec up n =
+      if stop n then n
+      else if above_one x n then n
+      else if zero_up_to_limit n then Option.get limit
+      else up (n + 1)
+    in
     match x.cache with
     | Some (p, a) when p >= 1 ->
         let top = match limit with Some l -> min p (max 1 l - 1) | None -> p in
@@ -147,6 +206,7 @@ let msd x =
   | Some m -> m
   | None ->
       let m = msd_search None x in
+      logged (fun () -> x.msd_cache <- None);
       x.msd_cache <- Some m;
       m
 
@@ -258,120 +318,32 @@ let compare_within k x y =
 
 (* Series over rationals. *)
 
-(* x0 - f(0) + f(1) - ..., each term computed from the previous one, until a
-   term falls below 4^-n; the sum is returned times 4^n, unrounded. *)
-let alternating_sum x0 f n =
-  let eps = pow4 (-n) in
-  let rec loop sum i previous =
-    let t = f i previous in
-    if Q.cmp (abs_q t) eps < 0 then sum
-    else
-      let sum = if i mod 2 = 0 then Q.sub sum t else Q.add sum t in
-      loop sum (i + 1) t
-  in
-  Q.div (loop x0 0 x0) eps
+let splits r = !fast_paths && Series.small_q r
+
+(* The series term by term (see Term_by_term): on exact rationals, and on
+   fixed-point bounds whose decisions are the exact ones or raise
+   Bounds.Undecided. *)
+module Powers = struct
+  let pow4 = pow4
+end
+
+module Exact = Term_by_term.Make (Term_by_term.Exact_numbers) (Powers)
+module On_bounds = Term_by_term.Make (Term_by_term.Bound_numbers) (Powers)
+
+(* The exact series, by splitting where the argument is short. *)
 
 let arctan_series_q q n =
-  let q2 = Q.mul q q in
-  alternating_sum q (fun i t -> Q.mul (Q.mul t q2) (Q.from_si ((2 * i) + 1) ((2 * i) + 3))) n
+  if splits q then Series.scaled_q (Series.arctan (Q.get_num q) (Q.get_den q) n) n else Exact.arctan q n
 
-let rec sin_series_q q n =
-  if Q.cmp q q_zero < 0 then Q.neg (sin_series_q (Q.neg q) n)
-  else
-    let q2 = Q.mul q q in
-    alternating_sum q
-      (fun i t -> Q.mul (Q.mul (Q.mul t q2) (Q.from_si 1 ((2 * i) + 2))) (Q.from_si 1 ((2 * i) + 3)))
-      n
+let sin_series_q =
+  Exact.sin ~nonneg:(fun q n -> if splits q then Series.scaled_q (Series.sin q n) n else Exact.sin_nonneg q n)
 
-(* For q > 1: 4^n ln q from ln q = 2 (y + y^3/3 + y^5/5 + ...), y = (q-1)/(q+1);
-   the tail after a term t is below t / (1 - y^2).  The loop stops when that
-   bound falls below 4^-(n+1), one base-4 digit beyond the unit: the sum is
-   doubled, so the result is below 4^n ln q by less than half a unit (a stop
-   at 4^-n left up to two units). *)
 let ln_series_q q =
-  let y = Q.div (Q.sub q q_one) (Q.add q q_one) in
-  let y2 = Q.mul y y in
-  let d = Q.sub q_one y2 in
-  fun n ->
-    let eps = pow4 (-n) in
-    let stop = pow4 (-(n + 1)) in
-    let rec loop sum i power =
-      let power = Q.mul power y2 in
-      let t = Q.mul power (Q.from_si 1 (i + 2)) in
-      if Q.cmp (Q.div t d) stop < 0 then Q.mul q_two sum else loop (Q.add sum t) (i + 2) power
-    in
-    Q.div (loop y 1 y) eps
+  let term_by_term = Exact.ln_series q in
+  fun n -> if splits q then Series.scaled_q (Series.ln q (n + 1)) n else term_by_term n
 
-(* A function from a precision n to a rational close to 4^n ln q. *)
-let rec ln_q q =
-  if Q.cmp q q_zero <= 0 then invalid_arg "Creal.ln"
-  else if Q.cmp q q_one < 0 then
-    let g = ln_q (Q.inv q) in
-    fun n -> Q.neg (g n)
-  else if Q.cmp q q_one = 0 then fun _ -> q_zero
-  else ln_series_q q
-
-(* The same series on fixed-point intervals (see Bounds): each returns
-   rational bounds of the exact series value, or raises Bounds.Undecided.
-   The working precision keeps enough guard bits for the rounding errors
-   of a few thousand terms. *)
-
-let work_bits n = (2 * max n 0) + 128
-
-let bounds_over_eps bits sum eps =
-  let lo, hi = Bounds.to_q bits sum in
-  (Q.div lo eps, Q.div hi eps)
-
-(* [alternating_sum] for f (i, t) = t * c * p / d, with (p, d) = [ratio i],
-   a rational c >= 0 and host integers p >= 0, d > 0. *)
-let alternating_sum_bounds x0 c ratio n =
-  let bits = work_bits n in
-  let eps = pow4 (-n) in
-  let limit = Bounds.of_q bits eps in
-  let c = Bounds.of_q bits c in
-  let rec loop sum i previous =
-    let p, d = ratio i in
-    let t = Bounds.scale_int (Bounds.mul_nonneg bits previous c) p d in
-    if Bounds.abs_below t limit then sum
-    else loop (if i mod 2 = 0 then Bounds.sub sum t else Bounds.add sum t) (i + 1) t
-  in
-  let x0 = Bounds.of_q bits x0 in
-  bounds_over_eps bits (loop x0 0 x0) eps
-
-let neg_bounds (lo, hi) = (Q.neg hi, Q.neg lo)
-
-let arctan_series_bounds q n =
-  alternating_sum_bounds q (Q.mul q q) (fun i -> ((2 * i) + 1, (2 * i) + 3)) n
-
-let rec sin_series_bounds q n =
-  if Q.cmp q q_zero < 0 then neg_bounds (sin_series_bounds (Q.neg q) n)
-  else alternating_sum_bounds q (Q.mul q q) (fun i -> (1, ((2 * i) + 2) * ((2 * i) + 3))) n
-
-let ln_series_bounds q =
-  let y = Q.div (Q.sub q q_one) (Q.add q q_one) in
-  let y2 = Q.mul y y in
-  let d = Q.sub q_one y2 in
-  fun n ->
-    let bits = work_bits n in
-    let eps = pow4 (-n) in
-    (* t / d < 4^-(n+1), that is t < 4^-(n+1) * d, as d > 0 *)
-    let limit = Bounds.of_q bits (Q.mul (pow4 (-(n + 1))) d) in
-    let y2 = Bounds.of_q bits y2 in
-    let rec loop sum i power =
-      let power = Bounds.mul_nonneg bits power y2 in
-      let t = Bounds.scale_int power 1 (i + 2) in
-      if Bounds.below t limit then Bounds.scale_int sum 2 1 else loop (Bounds.add sum t) (i + 2) power
-    in
-    let y = Bounds.of_q bits y in
-    bounds_over_eps bits (loop y 1 y) eps
-
-let rec ln_q_bounds q =
-  if Q.cmp q q_zero <= 0 then invalid_arg "Creal.ln"
-  else if Q.cmp q q_one < 0 then
-    let g = ln_q_bounds (Q.inv q) in
-    fun n -> neg_bounds (g n)
-  else if Q.cmp q q_one = 0 then fun _ -> (q_zero, q_zero)
-  else ln_series_bounds q
+let ln_q q = Exact.ln ~series:ln_series_q q
+let ln_q_bounds q = On_bounds.ln q
 
 (* Off, every series runs on exact rationals only (for tests that compare
    the two ways). *)
@@ -379,9 +351,26 @@ let series_on_bounds = ref true
 
 (* [final v] for the exact series value v, where [final] is nondecreasing
    and integer-valued: taken from the bounds of v when both ends give the
-   same integer, otherwise from the exact rationals. *)
-let decide bounds exact final =
-  match if !series_on_bounds then bounds () else raise Bounds.Undecided with
+   same integer, otherwise from the exact rationals.  A series that splits
+   (an argument r small in size) goes to the exact rationals at once.
+   Before either, [bracket] (see Brackets) may give bounds of v that settle
+   it when both ends give the same integer. *)
+let decide ?r ?bracket bounds exact final =
+  let split = match r with Some r -> splits r | None -> false in
+  let bracketed =
+    match bracket with
+    | Some b when !fast_paths -> (
+        match b () with
+        | Some (lo, hi) ->
+            let v = final lo in
+            if Z.equal v (final hi) then Some v else None
+        | None -> None)
+    | _ -> None
+  in
+  match bracketed with
+  | Some v -> v
+  | None ->
+  match if !series_on_bounds && not split then bounds () else raise Bounds.Undecided with
   | exception Bounds.Undecided -> final (exact ())
   | lo, hi ->
       let v = final lo in
@@ -395,9 +384,13 @@ let decide bounds exact final =
 let exp_neg_q q =
   let a = abs_q q in
   make (fun n ->
-      decide
-        (fun () -> alternating_sum_bounds q_one a (fun i -> (1, i + 1)) (n + 1))
-        (fun () -> alternating_sum q_one (fun i t -> Q.mul (Q.mul t a) (Q.from_si 1 (i + 1))) (n + 1))
+      let exact () =
+        if splits a then Series.scaled_q (Series.exp_neg a (n + 1)) (n + 1)
+        else Exact.exp_neg a (n + 1)
+      in
+      decide ~r:a ~bracket:(fun () -> Brackets.exp_neg a (n + 1))
+        (fun () -> On_bounds.exp_neg a (n + 1))
+        exact
         (fun v -> round_q (Q.div v q_four)))
 
 (* The arctangent of 1/k: 1/k - 1/(3k^3) + 1/(5k^5) - ...  The sum stops at
@@ -410,6 +403,7 @@ let arctan_reciprocal_series k =
   let a = if k >= 0 then Q.from_si 1 k else Q.from_zs (Z.from_int (-1)) (Z.neg (Z.from_int k)) in
   let a2 = Q.mul a a in
   make (fun n ->
+      if splits a then Series.round_scaled (Series.arctan (Q.get_num a) (Q.get_den a) (n + 1)) n else
       let stop = pow4 (-(n + 1)) in
       let rec loop sum adding i power =
         let power = Q.mul power a2 in
@@ -454,6 +448,24 @@ let e =
   make (fun n ->
       let st = e_state in
       if n <= st.reached then e_of_sum st.sum n
+      else if !fast_paths then begin
+        (* The sum is scaled / index!, the term 1 / index!. *)
+        let factorial = Q.get_den st.term in
+        let scaled = Z.mul (Q.get_num st.sum) (Z.divexact factorial (Q.get_den st.sum)) in
+        let index, factorial, scaled = Series.e_advance ~index:st.index ~factorial ~scaled (n + 1) in
+        (let { index; sum; term; reached } = st in
+         logged (fun () ->
+             st.index <- index;
+             st.sum <- sum;
+             st.term <- term;
+             st.reached <- reached));
+        st.index <- index;
+        st.sum <- Q.from_zs scaled factorial;
+        st.term <- Q.from_zs z_one factorial;
+        st.reached <- n;
+        (* floor(sum 4^n + 1/4), n >= 0 here (reached >= -1) *)
+        Z.fdiv_q (Z.add (Z.mul_2exp scaled ((2 * n) + 2)) factorial) (Z.mul_2exp factorial 2)
+      end
       else
         let stop = pow4 (-(n + 1)) in
         let rec loop i sum term =
@@ -471,10 +483,13 @@ let e =
         loop st.index st.sum st.term)
 
 let ln4_series = ln_series_q q_four
-let ln4_bounds = ln_series_bounds q_four
+let ln4_bounds = On_bounds.ln_series q_four
 (* The series is below 4^n ln 4 by less than half a unit: rounded, not
-   floored, it stays within one unit. *)
-let ln4 = make (fun n -> decide (fun () -> ln4_bounds n) (fun () -> ln4_series n) round_q)
+   floored, it stays within one unit.  One MPFR logarithm and a bracket
+   settle the sum more cheaply than splitting its 1.4 n terms. *)
+let ln4 =
+  make (fun n ->
+      decide ~r:q_four ~bracket:(fun () -> Brackets.ln ~scale:n q_four (n + 1)) (fun () -> ln4_bounds n) (fun () -> ln4_series n) round_q)
 
 (* Logarithms and exponentials. *)
 
@@ -495,7 +510,7 @@ let rec ln x =
         let r = Q.div (Q.from_z a) (pow4 k) in
         let c = Q.div (pow4 n) (Q.from_z a) in
         let final l = floor_q (Q.add (Q.div (Q.add l q_one) (pow4 w)) c) in
-        decide (fun () -> ln_q_bounds r (n + w)) (fun () -> ln_q r (n + w)) final)
+        decide ~r ~bracket:(fun () -> Brackets.ln ~scale:(n + w) r (n + w + 1)) (fun () -> ln_q_bounds r (n + w)) (fun () -> ln_q r (n + w)) final)
 
 let log b x =
   let lb = ln b in
@@ -527,6 +542,7 @@ let msd_below limit x =
       let m = msd_bounded limit x in
       if m >= limit then None
       else begin
+        logged (fun () -> x.msd_cache <- None);
         x.msd_cache <- Some m;
         Some m
       end
@@ -545,10 +561,20 @@ let exp x =
       (* Is exp(x) 4^n within one unit of floor(4^n)? *)
       let shortcut =
         if n > 0 then begin
-          let d = sub pr one in
-          let l = ln (div (add pr one) d) in
-          let g = log four (div (of_int 7) l) in
-          let k = to_precision (approx g 0) + 1 in
+          let k =
+            if !fast_paths then
+              (* g = log4 (7 / L) with L = ln ((4^n + 1) / (4^n - 1)), which
+                 is 2 / 4^n (1 + 4^-2n / 3 + ...): g = n + log4 3.5 - ..., n
+                 plus 0.888 (at n = 1) to 0.904; its approximation at 0, a
+                 product rounded to the nearest integer with an error below
+                 0.2, is n + 1. *)
+              n + 2
+            else
+              let d = sub pr one in
+              let l = ln (div (add pr one) d) in
+              let g = log four (div (of_int 7) l) in
+              to_precision (approx g 0) + 1
+          in
           let xk = approx x k in
           let f1 = floor_q (ln_q (Q.sub q_one ip) k) in
           let f2 = floor_q (ln_q u k) in
@@ -647,7 +673,7 @@ let sin x =
             floor_q (Q.add (Q.div (Q.add s q_one) sixteen) c)
           else ceil_q (Q.sub (Q.div (Q.sub s q_one) sixteen) c)
         in
-        sign (decide (fun () -> sin_series_bounds r (n + 2)) (fun () -> sin_series_q r (n + 2)) final))
+        sign (decide ~r ~bracket:(fun () -> Brackets.sin r (n + 2)) (fun () -> On_bounds.sin r (n + 2)) (fun () -> sin_series_q r (n + 2)) final))
 
 let cos x = sin (sub half_pi x)
 
@@ -669,7 +695,7 @@ let arctan_small x =
            for a = -1. *)
         let c = Q.div (pow4 (n + k)) (Q.add (pow4 (2 * k)) (Q.from_z (Z.add (Z.mul a a) a))) in
         let final s = floor_q (Q.add (Q.div (Q.add s q_one) q_four) c) in
-        decide (fun () -> arctan_series_bounds r (n + 1)) (fun () -> arctan_series_q r (n + 1)) final)
+        decide ~r ~bracket:(fun () -> Brackets.arctan r (n + 1)) (fun () -> On_bounds.arctan r (n + 1)) (fun () -> arctan_series_q r (n + 1)) final)
 
 (* Beyond 1 the reciprocal is used, and near the unit boundary the
    double-angle form with d = (1 - x^2) / 2x = cot 2 arctan x.  The
@@ -714,87 +740,14 @@ let arctan_reciprocal k = if k = 1 || k = -1 then arctan (of_int k) else arctan_
 
 (* Text conversion. *)
 
-(* The blanks that the integer reader skips, wherever they stand. *)
-let is_blank c = c = ' ' || c = '\t' || c = '\n' || c = '\011' || c = '\012' || c = '\r'
+include Text.Make (struct
+  type nonrec t = t
 
-let of_string s b =
-  try
-    match String.index_opt s '.' with
-    | Some i ->
-        (* The fraction's digits: its characters other than blanks, which
-           the integer reader skips too (so "1.5 " is 15/10, not 15/100). *)
-        let f = ref 0 in
-        String.iteri (fun j c -> if j > i && not (is_blank c) then incr f) s;
-        let f = !f in
-        let d = Z.ui_pow_ui b f in
-        let n = Z.from_string_base b (String.sub s 0 i ^ String.sub s (i + 1) (String.length s - i - 1)) in
-        (* Base 0 with a fraction part gives the denominator 0^f = 0. *)
-        if Z.sgn d = 0 then invalid_arg "Creal.of_string";
-        of_q (Q.from_zs n d)
-    | None -> of_z (Z.from_string_base b s)
-  with Invalid_argument _ -> invalid_arg "Creal.of_string"
-
-(* floor(|x| 10^d), from approximations of x: at precision k, with
-   a = approx x k, |x| 10^d lies strictly between (|a| - 1) 10^d / 4^k and
-   (|a| + 1) 10^d / 4^k (and is not negative), and the floor is decided when
-   that interval holds no integer.  The first precision carries two guard
-   digits; while undecided, 8, 16, 32, ... more base-4 digits are asked, up to
-   k0 + 64 more.  An interval still undecided there holds one integer, which
-   |x| 10^d is within 2 10^d / 4^(2 k0 + 64) of: |x| is then a d-digit decimal,
-   or lies below one by less than 10^-(2d+42), and that decimal is the answer.
-   Answers also the sign of the last approximation. *)
-let truncated_digits x d =
-  let k0 = int_of_float (ceil (float_of_int (d + 2) *. Stdlib.log 10.0 /. Stdlib.log 4.0)) in
-  let p10 = Z.ui_pow_ui 10 d in
-  let rec attempt guard =
-    let k = k0 + guard in
-    let signed = approx x k in
-    let a = Z.abs signed in
-    let p4 = Z.mul_2exp z_one (2 * k) in
-    let low = Z.fdiv_q (Z.mul p10 (Z.max z_zero (Z.sub_ui a 1))) p4 in
-    let decided = Z.compare (Z.mul (Z.add_ui a 1) p10) (Z.mul (Z.add_ui low 1) p4) <= 0 in
-    if decided then (low, signed)
-    else if guard >= k0 + 64 then (Z.add_ui low 1, signed)
-    else attempt (if guard = 0 then 8 else min (2 * guard) (k0 + 64))
-  in
-  let digits, a = attempt 0 in
-  (Z.sgn a, digits)
-
-(* The sign of x's approximation, the integer part of |x| and d digits of its
-   fraction, truncated. *)
-let decimal_parts x d =
-  if d < 0 then invalid_arg "Creal.to_string";
-  (* More digits than a precision can have. *)
-  if d > max_precision / 2 then raise Out_of_memory;
-  let sign, digits = truncated_digits x d in
-  let p10 = Z.ui_pow_ui 10 d in
-  let ipart = Z.fdiv_q digits p10 in
-  let fraction = Z.to_string_base 10 (Z.sub digits (Z.mul p10 ipart)) in
-  let fraction = if d = 0 then "" else String.make (d - String.length fraction) '0' ^ fraction in
-  (sign, Z.to_string_base 10 ipart, fraction)
-
-let to_string x d =
-  let sign, ipart, fraction = decimal_parts x d in
-  (if sign < 0 then "-" else "") ^ ipart ^ "." ^ fraction
-
-(* Blocks of five digits, thirteen blocks to a line. *)
-let to_grouped_string x d =
-  let sign, ipart, fraction = decimal_parts x d in
-  let b = Buffer.create (String.length fraction * 6 / 5 + 32) in
-  if sign < 0 then Buffer.add_char b '-';
-  Buffer.add_string b ipart;
-  Buffer.add_char b '.';
-  if String.length ipart + String.length fraction > 75 then Buffer.add_char b '\n';
-  let len = String.length fraction in
-  let rec chunks i =
-    if i < len then begin
-      Buffer.add_string b (String.sub fraction i (min 5 (len - i)));
-      if i + 5 < len then Buffer.add_char b (if (i + 5) mod 65 = 0 then '\n' else ' ');
-      chunks (i + 5)
-    end
-  in
-  chunks 0;
-  Buffer.contents b
+  let approx = approx
+  let of_q = of_q
+  let of_z = of_z
+  let max_precision = max_precision
+end)
 
 let ( +! ) = add
 let ( -! ) = sub

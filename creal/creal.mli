@@ -37,6 +37,18 @@ let () =
     or -1 unless the real is beyond [4^65536] in magnitude); precisions
     down to [min_int] are answered so.
 
+    {2 Cost}
+
+    The series behind the transcendental functions are summed by binary
+    splitting where their argument is a short rational ({!pi}, {!e}, the
+    logarithm of 4, the functions of small integers and fractions), and
+    otherwise taken from one correctly rounded MPFR evaluation and a bound
+    of the series' tail; either way an approximation is exactly the integer
+    that summing the series term by term gives.  The cost grows little
+    faster than that of a multiplication at the precision: realprobe's
+    fifteen values take about 0.1 s at 10 000 decimal digits and under 3 s
+    at 100 000.
+
     {2 Errors}
 
     Building a real checks nothing; an error surfaces when an approximation

@@ -43,12 +43,19 @@ let () =
     No input aborts the process.  A zero divisor or modulus raises the
     predefined [Division_by_zero]; other inputs outside an operation's domain
     raise [Invalid_argument] with the operation's name and what was wrong
-    (as ["Numbra.Z.sqrt: negative argument"]); a result too large to store raises [Out_of_memory]
-    before any work is done: larger than GMP's size field, than this
-    machine's memory, or than half of what the process may map (its
-    [ulimit -v]).  A result within those bounds that the memory free at the
-    time cannot hold still ends the process, as GMP aborts when [malloc]
-    fails.
+    (as ["Numbra.Z.sqrt: negative argument"]).
+
+    Every operation that makes or changes a number or a text (fresh or in
+    place; comparisons, predicates and counts excepted) raises
+    [Out_of_memory] before any work is done when the result or text would
+    be larger than GMP's size field, than this machine's memory, or than
+    half of what the process may map (its [ulimit -v]), or when the memory
+    the operation will take (result, scratch space, text), as estimated
+    from its operands, is more than the process may still map under its
+    limit (or than the machine's memory), less a margin.  It raises
+    [Stack_overflow] when the calling thread's stack has less than 512 KB
+    left for GMP or MPFR.  The README's "Memory" section says exactly what
+    is checked.
 
     {2 Marshalled data}
 
@@ -1054,13 +1061,13 @@ module Z2 : sig
   external copy : t -> t = "_calx_z_copy"
   (** A fresh integer equal to its argument, with storage of its own. *)
 
-  external add : t -> t -> t -> unit = "_calx_z2_add" [@@noalloc]
+  external add : t -> t -> t -> unit = "_calx_z2_add"
   (** [add dest a b] sets [dest] to [a + b]. *)
 
-  external sub : t -> t -> t -> unit = "_calx_z2_sub" [@@noalloc]
+  external sub : t -> t -> t -> unit = "_calx_z2_sub"
   (** [sub dest a b] sets [dest] to [a - b]. *)
 
-  external mul : t -> t -> t -> unit = "_calx_z2_mul" [@@noalloc]
+  external mul : t -> t -> t -> unit = "_calx_z2_mul"
   (** [mul dest a b] sets [dest] to [a * b]. *)
 
   external tdiv_q : t -> t -> t -> unit = "_calx_z2_tdiv_q"
@@ -1092,11 +1099,11 @@ module Z2 : sig
       divisions; the result is meaningful only when [d] divides [n].
       @raise Division_by_zero if [d] is zero. *)
 
-  external neg : t -> t -> unit = "_calx_z2_neg" [@@noalloc]
+  external neg : t -> t -> unit = "_calx_z2_neg"
   (** [neg dest a] sets [dest] to [-a]; with [dest == a] only the sign
       changes. *)
 
-  external abs : t -> t -> unit = "_calx_z2_abs" [@@noalloc]
+  external abs : t -> t -> unit = "_calx_z2_abs"
   (** [abs dest a] sets [dest] to [|a|]. *)
 
   (** {2 Further in-place forms}
@@ -1104,13 +1111,13 @@ module Z2 : sig
       The in-place twins of operations of {!Z}; each behaves, and raises, as
       its namesake there, writing into its first argument. *)
 
-  external add_ui : t -> t -> int -> unit = "_calx_z2_add_ui" [@@noalloc]
+  external add_ui : t -> t -> int -> unit = "_calx_z2_add_ui"
   (** [add_ui dest a n]: [a + n], [n] read as an unsigned word. *)
 
-  external sub_ui : t -> t -> int -> unit = "_calx_z2_sub_ui" [@@noalloc]
+  external sub_ui : t -> t -> int -> unit = "_calx_z2_sub_ui"
   (** [sub_ui dest a n]: [a - n], [n] read as an unsigned word. *)
 
-  external mul_ui : t -> t -> int -> unit = "_calx_z2_mul_ui" [@@noalloc]
+  external mul_ui : t -> t -> int -> unit = "_calx_z2_mul_ui"
   (** [mul_ui dest a n]: [a * n], [n] read as an unsigned word. *)
 
   external pow_ui : t -> t -> int -> unit = "_calx_z2_pow_ui"
@@ -1164,49 +1171,49 @@ module Z2 : sig
   external mul_2exp : t -> t -> int -> unit = "_calx_z2_mul_2exp"
   (** @raise Out_of_memory if the result is too large to store. *)
 
-  external tdiv_q_2exp : t -> t -> int -> unit = "_calx_z2_tdiv_q_2exp" [@@noalloc]
+  external tdiv_q_2exp : t -> t -> int -> unit = "_calx_z2_tdiv_q_2exp"
   (** [tdiv_q_2exp dest a k]: a / 2{^k} rounded toward zero. *)
 
-  external tdiv_r_2exp : t -> t -> int -> unit = "_calx_z2_tdiv_r_2exp" [@@noalloc]
+  external tdiv_r_2exp : t -> t -> int -> unit = "_calx_z2_tdiv_r_2exp"
   (** Its remainder, with the sign of [a]. *)
 
-  external fdiv_q_2exp : t -> t -> int -> unit = "_calx_z2_fdiv_q_2exp" [@@noalloc]
+  external fdiv_q_2exp : t -> t -> int -> unit = "_calx_z2_fdiv_q_2exp"
   (** a / 2{^k} rounded toward minus infinity. *)
 
   external fdiv_r_2exp : t -> t -> int -> unit = "_calx_z2_fdiv_r_2exp"
   (** @raise Out_of_memory if the result is too large to store. *)
 
-  external cdiv_q_2exp : t -> t -> int -> unit = "_calx_z2_cdiv_q_2exp" [@@noalloc]
+  external cdiv_q_2exp : t -> t -> int -> unit = "_calx_z2_cdiv_q_2exp"
   (** a / 2{^k} rounded toward plus infinity. *)
 
   external cdiv_r_2exp : t -> t -> int -> unit = "_calx_z2_cdiv_r_2exp"
   (** @raise Out_of_memory if the result is too large to store. *)
 
-  external nextprime : t -> t -> unit = "_calx_z2_nextprime" [@@noalloc]
+  external nextprime : t -> t -> unit = "_calx_z2_nextprime"
   (** [nextprime dest a]: the next prime above [a]. *)
 
-  external gcd : t -> t -> t -> unit = "_calx_z2_gcd" [@@noalloc]
+  external gcd : t -> t -> t -> unit = "_calx_z2_gcd"
   (** [gcd dest a b]: the greatest common divisor, never negative. *)
 
-  external gcd_ui : t -> t -> int -> unit = "_calx_z2_gcd_ui" [@@noalloc]
+  external gcd_ui : t -> t -> int -> unit = "_calx_z2_gcd_ui"
   (** [gcd_ui dest a n]: the greatest common divisor with an unsigned word. *)
 
-  external lcm : t -> t -> t -> unit = "_calx_z2_lcm" [@@noalloc]
+  external lcm : t -> t -> t -> unit = "_calx_z2_lcm"
   (** [lcm dest a b]: the least common multiple, never negative. *)
 
   external bin_ui : t -> t -> int -> unit = "_calx_z2_bin_ui"
   (** @raise Out_of_memory if the coefficient is too large to store. *)
 
-  external logand : t -> t -> t -> unit = "_calx_z2_and" [@@noalloc]
+  external logand : t -> t -> t -> unit = "_calx_z2_and"
   (** Bitwise and, on two's-complement bit strings. *)
 
-  external logior : t -> t -> t -> unit = "_calx_z2_ior" [@@noalloc]
+  external logior : t -> t -> t -> unit = "_calx_z2_ior"
   (** Bitwise inclusive or. *)
 
-  external logxor : t -> t -> t -> unit = "_calx_z2_xor" [@@noalloc]
+  external logxor : t -> t -> t -> unit = "_calx_z2_xor"
   (** Bitwise exclusive or. *)
 
-  external lognot : t -> t -> unit = "_calx_z2_com" [@@noalloc]
+  external lognot : t -> t -> unit = "_calx_z2_com"
   (** [lognot dest a]: [-a - 1]. *)
 
 end
@@ -1608,13 +1615,13 @@ end
 module Q2 : sig
   type t = Q.t
 
-  external add : t -> t -> t -> unit = "_calx_q2_add" [@@noalloc]
+  external add : t -> t -> t -> unit = "_calx_q2_add"
   (** [add dest a b] sets [dest] to [a + b]. *)
 
-  external sub : t -> t -> t -> unit = "_calx_q2_sub" [@@noalloc]
+  external sub : t -> t -> t -> unit = "_calx_q2_sub"
   (** [sub dest a b] sets [dest] to [a - b]. *)
 
-  external mul : t -> t -> t -> unit = "_calx_q2_mul" [@@noalloc]
+  external mul : t -> t -> t -> unit = "_calx_q2_mul"
   (** [mul dest a b] sets [dest] to [a * b]. *)
 
   external div : t -> t -> t -> unit = "_calx_q2_div"

@@ -234,8 +234,8 @@ end
 module Q2 = struct
   type t = Q.t
 
-  external add : t -> t -> t -> unit = "_calx_q2_add" [@@noalloc]
-  external sub : t -> t -> t -> unit = "_calx_q2_sub" [@@noalloc]
-  external mul : t -> t -> t -> unit = "_calx_q2_mul" [@@noalloc]
+  external add : t -> t -> t -> unit = "_calx_q2_add"
+  external sub : t -> t -> t -> unit = "_calx_q2_sub"
+  external mul : t -> t -> t -> unit = "_calx_q2_mul"
   external div : t -> t -> t -> unit = "_calx_q2_div"
 end

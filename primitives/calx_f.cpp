@@ -265,11 +265,17 @@ namespace {
 // ---------------------------------------------------------------------------
 // Allocation and completion of results.
 
+// GMP's float operations truncate their operands to the result's precision
+// and work on at most two such numbers' worth of scratch (a product, a
+// quotient, a square root): numbers of the result's size alive at once.
+constexpr size_t float_temporaries = 4;
+
 // A fresh float of value 0 and at least `prec` bits (the tagged host
 // integer), after the precision is checked; `op` names the host operation.
 value alloc_init_mpf(value prec, const char *op) {
   check_precision(prec, op);
   unsigned long bits = static_cast<unsigned long>(Long_val(prec));
+  check_call(float_need(storage_bytes(bits) / limb_bytes, 0, float_temporaries));
   value r = alloc_number(&_calx_custom_f, sizeof(__mpf_struct), storage_bytes(bits));
   mpf_init2(mpf_val(r), bits);
   return r;
@@ -417,6 +423,8 @@ CALX_PRIM _calx_f_to_string_exp_base_digits(value base, value digits, value v) {
   CAMLparam3(base, digits, v);
   CAMLlocal2(text, pair);
   if (!valid_output_base(Long_val(base))) caml_invalid_argument("Numbra.F.to_string_base_digits: invalid base");
+  // At most the digits the precision holds, whatever the count asked for.
+  check_call(text_need(mpf_get_prec(mpf_val(v)) + GMP_NUMB_BITS, Long_val(base)));
   mp_exp_t e;
   char *raw = mpf_get_str(nullptr, &e, Int_val(base), Ulong_val(digits), mpf_val(v));
   text = copy_text(raw);
@@ -484,6 +492,10 @@ CALX_PRIM _calx_f_from_string(value prec, value base, value text) {
   if (!valid_float_input_base(Long_val(base))) invalid_argument_because(op, "invalid base");
   if (!caml_string_is_c_safe(text)) invalid_argument_because(op, "invalid text");
   if (!exponent_acceptable(String_val(text), Long_val(base))) invalid_argument_because(op, "exponent out of range");
+  // The text's digits are copied and converted; the value is only as long
+  // as the precision.
+  long digit_base = Long_val(base) < 0 ? -Long_val(base) : Long_val(base);
+  check_call({0, reading_need(caml_string_length(text), digit_base).bytes});
   r = alloc_init_mpf(prec, op);
   if (mpf_set_str(mpf_val(r), String_val(text), Int_val(base)) != 0) invalid_argument_because(op, "invalid text");
   CAMLreturn(finish(r, op));

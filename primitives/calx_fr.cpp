@@ -12,6 +12,7 @@
 // by zero, operands outside a function's domain, overflow) gives MPFR's own
 // special values: NaN, signed infinities and signed zeros.
 #include "conversions.h"
+#include "rounded_needs.h"
 
 #include <math.h>
 #include <stdint.h>
@@ -70,6 +71,7 @@ value fresh1(const char *name, value prec, value mode, value a) {
   CAMLparam3(prec, mode, a);
   CAMLlocal1(r);
   check_prec(prec, name);
+  check_call(rounded_need<op>(prec, arg(a)));
   r = alloc_init_rounded(prec);
   op(mpfr_val(r), arg(a), Mode_val(mode));
   CAMLreturn(r);
@@ -81,6 +83,7 @@ value fresh2(const char *name, value prec, value mode, value a, value b) {
   CAMLparam4(prec, mode, a, b);
   CAMLlocal1(r);
   check_prec(prec, name);
+  check_call(rounded_need<op>(prec, arg1(a), arg2(b)));
   r = alloc_init_rounded(prec);
   op(mpfr_val(r), arg1(a), arg2(b), Mode_val(mode));
   CAMLreturn(r);
@@ -92,6 +95,7 @@ value fresh_rounding(const char *name, value prec, value a) {
   CAMLparam2(prec, a);
   CAMLlocal1(r);
   check_prec(prec, name);
+  check_call(rounded_need<mpfr_rint>(prec, fr_arg(a)));
   r = alloc_init_rounded(prec);
   mpfr_rint(mpfr_val(r), mpfr_val(a), mode);
   CAMLreturn(r);
@@ -140,6 +144,10 @@ static void _calx_fr_serialize(value v, uintnat *wsize_32, uintnat *wsize_64) {
   mpfr_srcptr x = mpfr_val(v);
   *wsize_32 = 16;
   *wsize_64 = 32;
+  // The text is had from MPFR, which ends the process when it cannot get
+  // memory for it: refused first (the marshaller's buffers are then lost, as
+  // when the runtime refuses a value).
+  check_call(text_need(static_cast<size_t>(mpfr_get_prec(x)), 16, rounded_text_scratch));
   caml_serialize_int_4(static_cast<int32_t>(static_cast<uint32_t>(mpfr_get_prec(x))));
   mpfr_exp_t exp = 0;
   char *text = mpfr_get_str(nullptr, &exp, 16, 0, x, MPFR_RNDN);
@@ -217,6 +225,7 @@ CALX_PRIM _calx_fr_create(value prec, value unused) {
   (void)unused;
   CAMLparam1(prec);
   check_prec(prec, "Numbra.FR.create");
+  check_call(rounded_need<mpfr_set_si>(prec));
   CAMLreturn(alloc_init_rounded(prec));
 }
 
@@ -239,6 +248,7 @@ CALX_PRIM _calx_fr_to_float(value mode, value v) {
 CALX_PRIM _calx_fr_to_z_exp(value v) {
   CAMLparam1(v);
   CAMLlocal2(pair, z);
+  check_call(copy_need(operand_limbs(fr_arg(v))));
   mpz_ptr m = scratch(0);
   mpfr_exp_t exp = mpfr_get_z_2exp(m, mpfr_val(v));
   z = integer_of(m);
@@ -257,10 +267,12 @@ CALX_PRIM _calx_fr_to_string_exp_base_digits(value mode, value base, value digit
   const char *op = "Numbra.FR.to_string_base_digits";
   if (!valid_output_base(Long_val(base))) invalid_argument_because(op, "invalid base");
   if (Long_val(digits) < 0) invalid_argument_because(op, "negative digit count");
-  // The text takes a byte a digit, and MPFR works on a few numbers of about
-  // as many bits as the digits carry.
+  // The text takes a byte a digit (0 digits: as many as the precision
+  // needs), and MPFR works on numbers of about as many bits as they carry.
   double digit_bits = log2(fabs(static_cast<double>(Long_val(base))));
-  check_result_bits(static_cast<double>(Long_val(digits)) * (8 + 3 * digit_bits));
+  double bits = Long_val(digits) == 0 ? static_cast<double>(mpfr_get_prec(mpfr_val(v)))
+                                      : static_cast<double>(Long_val(digits)) * digit_bits;
+  check_call(text_need(the_size(bits), Long_val(base), rounded_text_scratch));
   mpfr_exp_t exp = 0;
   char *s = mpfr_get_str(nullptr, &exp, Int_val(base), Long_val(digits), mpfr_val(v), Mode_val(mode));
   if (is_special(mpfr_val(v))) exp = 0;
@@ -281,6 +293,9 @@ CALX_PRIM _calx_fr_from_string(value prec, value mode, value base, value text) {
   check_prec(prec, op);
   if (!valid_input_base(Long_val(base))) invalid_argument_because(op, "invalid base");
   if (!caml_string_is_c_safe(text)) invalid_argument_because(op, "invalid text");
+  call_need reading = reading_need(caml_string_length(text), Long_val(base)),
+            storing = rounded_need<mpfr_set_q>(prec);
+  check_call({storing.result_bits, reading.bytes + storing.bytes});
   r = alloc_init_rounded(prec);
   // The block holds an initialised number either way, so raising afterwards
   // leaves nothing behind that the collector cannot clear.
@@ -370,6 +385,7 @@ CALX_PRIM _calx_fr_urandomb(value prec, value state) {
   CAMLparam2(prec, state);
   CAMLlocal1(r);
   check_prec(prec, "Numbra.FR.urandomb");
+  check_call(rounded_need<mpfr_set_si>(prec));
   r = alloc_init_rounded(prec);
   mpfr_urandomb(mpfr_val(r), randstate_val(state));
   CAMLreturn(r);
@@ -397,6 +413,7 @@ value fresh_constant(const char *name, value prec, value mode) {
   CAMLparam2(prec, mode);
   CAMLlocal1(r);
   check_prec(prec, name);
+  check_call(rounded_need<op>(prec));
   r = alloc_init_rounded(prec);
   op(mpfr_val(r), Mode_val(mode));
   CAMLreturn(r);

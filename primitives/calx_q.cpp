@@ -118,12 +118,24 @@ inline void check_divisor(value q) {
   if (is_zero(q)) division_by_zero();
 }
 
+// What an operation on a and b needs (size_limits.h), and one on a alone.
+inline call_need rational_need_of(value a, value b) {
+  mpq_srcptr x = mpq_val(a), y = mpq_val(b);
+  return rational_need(limbs_of(mpq_numref(x)), limbs_of(mpq_denref(x)), limbs_of(mpq_numref(y)),
+                       limbs_of(mpq_denref(y)));
+}
+inline call_need copy_need_of(value a) {
+  mpq_srcptr x = mpq_val(a);
+  return copy_need(limbs_of(mpq_numref(x)) + limbs_of(mpq_denref(x)));
+}
+
 // rational, rational -> rational
 template <q_binary op, void (*check)(value) = no_check>
 value fresh_qq(value a, value b) {
   CAMLparam2(a, b);
   CAMLlocal1(r);
   check(b);
+  check_call(rational_need_of(a, b));
   size_t told = accounted_bytes(mpq_bytes(mpq_val(a)) + mpq_bytes(mpq_val(b)));
   r = alloc_init_mpq(told);
   op(mpq_val(r), mpq_val(a), mpq_val(b));
@@ -131,9 +143,10 @@ value fresh_qq(value a, value b) {
   CAMLreturn(r);
 }
 
-// The same, written into dest; bound [@@noalloc] when nothing is checked.
+// The same, written into dest.
 template <q_binary op>
 value inplace_qq(value dest, value a, value b) {
+  check_call(rational_need_of(a, b));
   size_t before = mpq_alloc_bytes(mpq_val(dest));
   op(mpq_val(dest), mpq_val(a), mpq_val(b));
   account_growth(before, mpq_alloc_bytes(mpq_val(dest)));
@@ -144,6 +157,7 @@ template <q_binary op>
 value checked_inplace_qq(value dest, value a, value b) {
   CAMLparam3(dest, a, b);
   check_divisor(b);
+  check_call(rational_need_of(a, b));
   size_t before = mpq_alloc_bytes(mpq_val(dest));
   op(mpq_val(dest), mpq_val(a), mpq_val(b));
   account_growth(before, mpq_alloc_bytes(mpq_val(dest)));
@@ -156,16 +170,21 @@ value fresh_q(value a) {
   CAMLparam1(a);
   CAMLlocal1(r);
   check(a);
+  check_call(copy_need_of(a));
   r = alloc_init_mpq(mpq_bytes(mpq_val(a)));
   op(mpq_val(r), mpq_val(a));
   CAMLreturn(r);
 }
 
 // rational -> its numerator or denominator, as a fresh integer
-template <void (*get)(mpz_ptr, mpq_srcptr)>
+template <void (*get)(mpz_ptr, mpq_srcptr), mpz_srcptr (*part)(mpq_srcptr)>
 value fresh_part(value a) {
+  check_call(copy_need(limbs_of(part(mpq_val(a)))));
   return fresh_integer([&](mpz_ptr z) { get(z, mpq_val(a)); });
 }
+
+inline mpz_srcptr numerator(mpq_srcptr q) { return mpq_numref(q); }
+inline mpz_srcptr denominator(mpq_srcptr q) { return mpq_denref(q); }
 
 }  // namespace
 
@@ -181,6 +200,7 @@ CALX_PRIM _calx_q_create(value unit) {
 CALX_PRIM _calx_q_from_z(value a) {
   CAMLparam1(a);
   CAMLlocal1(r);
+  check_call(copy_need(limbs_of(mpz_val(a))));
   r = alloc_init_mpq(mpz_bytes(mpz_val(a)));
   mpq_set_z(mpq_val(r), mpz_val(a));
   CAMLreturn(r);
@@ -228,8 +248,8 @@ CALX_PRIM _calx_q_neg(value a) { return fresh_q<mpq_neg>(a); }
 CALX_PRIM _calx_q_inv(value a) { return fresh_q<mpq_inv, check_divisor>(a); }
 CALX_PRIM _calx_q_abs(value a) { return fresh_q<mpq_abs>(a); }
 
-CALX_PRIM _calx_q_get_num(value a) { return fresh_part<mpq_get_num>(a); }
-CALX_PRIM _calx_q_get_den(value a) { return fresh_part<mpq_get_den>(a); }
+CALX_PRIM _calx_q_get_num(value a) { return fresh_part<mpq_get_num, numerator>(a); }
+CALX_PRIM _calx_q_get_den(value a) { return fresh_part<mpq_get_den, denominator>(a); }
 
 // ---------------------------------------------------------------------------
 // Comparison and sign.  Only the sign of a comparison means anything.

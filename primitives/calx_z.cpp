@@ -11,8 +11,10 @@
 // computed before their block is allocated (see integer_forms.h), so the
 // operands of most fresh primitives need no roots either.
 #include "conversions.h"
+#include "integer_needs.h"
 #include "integer_arith.h"
 
+#include <ctype.h>
 #include <math.h>
 
 // ---------------------------------------------------------------------------
@@ -111,12 +113,14 @@ inline mpz_srcptr mpz_src_val(value v) { return mpz_val(v); }
 template <auto op, auto first, auto second, void (*check)(value, value)>
 value fresh2(value a, value b) {
   check(a, b);
+  check_call(need_of<op>(first(a), second(b)));
   return fresh_integer([&](mpz_ptr r) { op(r, first(a), second(b)); });
 }
 
 template <auto op, auto first, auto second, void (*check)(value, value)>
 value inplace2(value dest, value a, value b) {
   check(a, b);
+  check_call(need_of<op>(first(a), second(b)));
   assign_integer(dest, [&](mpz_ptr r) { op(r, first(a), second(b)); });
   return Val_unit;
 }
@@ -153,12 +157,14 @@ value fresh_uu(value a, value b) {
 template <z_unary op, void (*check)(value) = no_check1>
 value fresh_z(value a) {
   check(a);
+  check_call(need_of<op>(mpz_val(a)));
   return fresh_integer([&](mpz_ptr r) { op(r, mpz_val(a)); });
 }
 
 template <z_unary op, void (*check)(value) = no_check1>
 value inplace_z(value dest, value a) {
   check(a);
+  check_call(need_of<op>(mpz_val(a)));
   assign_integer(dest, [&](mpz_ptr r) { op(r, mpz_val(a)); });
   return Val_unit;
 }
@@ -192,6 +198,7 @@ value triple_of(mpz_ptr x, mpz_ptr y, mpz_ptr z) {
 template <auto op, typename Divisor, Divisor (*convert)(value), void (*check)(value)>
 value fresh_qr(value n, value d) {
   check(d);
+  check_call(need_of<op>(mpz_val(n), convert(d)));
   mpz_ptr q = scratch(0), r = scratch(1);
   op(q, r, mpz_val(n), convert(d));
   return pair_of(q, r);
@@ -227,10 +234,25 @@ void check_finite(double x, const char *op) {
   if (!isfinite(x)) invalid_argument_because(op, "not a finite float");
 }
 
+// In base 0, GMP reads a "0x", "0X", "0b" or "0B" prefix followed by no digit
+// at all as 0; such a text has no digits and is refused like any other.
+// GMP skips blanks anywhere in the text, so blanks after the prefix do not
+// count as digits either.
+bool prefix_without_digits(const char *text) {
+  const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
+  while (isspace(*s)) s++;
+  if (*s == '-') s++;
+  if (s[0] != '0' || (s[1] != 'x' && s[1] != 'X' && s[1] != 'b' && s[1] != 'B')) return false;
+  for (s += 2; *s != '\0'; s++)
+    if (!isspace(*s)) return false;
+  return true;
+}
+
 // The text must be a whole integer in a base GMP reads, with no NUL inside.
 void check_readable_text(value base, value text, const char *op) {
   if (!valid_input_base(Long_val(base))) invalid_argument_because(op, "invalid base");
   if (!caml_string_is_c_safe(text)) invalid_argument_because(op, "invalid digit");
+  if (Long_val(base) == 0 && prefix_without_digits(String_val(text))) invalid_argument_because(op, "invalid digit");
 }
 
 }  // namespace
@@ -241,6 +263,7 @@ CALX_PRIM _calx_z_create(value unit) {
 }
 
 CALX_PRIM _calx_z_copy(value from) {
+  check_call(copy_need(limbs_of(mpz_val(from))));
   return fresh_integer([&](mpz_ptr r) { mpz_set(r, mpz_val(from)); });
 }
 
@@ -253,6 +276,7 @@ CALX_PRIM _calx_z_from_int(value n) { return integer_of_limb(magnitude(Long_val(
 
 CALX_PRIM _calx_z_from_string_base(value base, value text) {
   check_readable_text(base, text, "Numbra.Z.from_string_base");
+  check_call(reading_need(caml_string_length(text), Long_val(base)));
   mpz_ptr r = scratch(0);
   if (mpz_set_str(r, String_val(text), Int_val(base)) != 0) {
     trim_scratch(r);
@@ -280,6 +304,7 @@ CALX_PRIM _calx_z2_from_int(value dest, value n) {
 // read leaves the destination as it was.
 CALX_PRIM _calx_z2_from_string_base(value dest, value base, value text) {
   check_readable_text(base, text, "Numbra.Z2.from_string_base");
+  check_call(reading_need(caml_string_length(text), Long_val(base)));
   mpz_ptr parsed = scratch(1);
   if (mpz_set_str(parsed, String_val(text), Int_val(base)) != 0) {
     trim_scratch(parsed);
@@ -300,6 +325,7 @@ CALX_PRIM _calx_z_to_string_base(value base, value x) {
   CAMLparam2(base, x);
   CAMLlocal1(s);
   if (!valid_output_base(Long_val(base))) caml_invalid_argument("Numbra.Z.to_string_base: invalid base");
+  check_call(text_need(limbs_of(mpz_val(x)) * limb_bits, Long_val(base)));
   char *digits = mpz_get_str(nullptr, Int_val(base), mpz_val(x));
   s = copy_text(digits);
   free_gmp_text(digits);
@@ -351,7 +377,7 @@ void check_pow(value a, value e) {
   if (mpz_cmpabs_ui(mpz_val(a), 1) > 0) check_result_bits(log2_abs(mpz_val(a)) * Ulong_val(e));
 }
 void check_ui_pow(value a, value e) {
-  if (Ulong_val(a) > 1) check_result_bits(log2(static_cast<double>(Ulong_val(a))) * Ulong_val(e));
+  if (Ulong_val(a) > 1) check_call(power_need(log2(static_cast<double>(Ulong_val(a))) * Ulong_val(e)));
 }
 
 // Roots of negative integers are refused where they are not real.
@@ -369,6 +395,10 @@ void check_root_of(value a, value degree, const char *op) {
 void check_root(value a, value degree) { check_root_of(a, degree, "Numbra.Z.root"); }
 void check_root2(value a, value degree) { check_root_of(a, degree, "Numbra.Z2.root"); }
 void root(mpz_ptr r, mpz_srcptr a, unsigned long k) { mpz_root(r, a, k); }
+template <>
+inline call_need need_of<root>(mpz_srcptr a, unsigned long k) {
+  return root_need(limbs_of(a), k);
+}
 
 // A zero modulus, or a negative exponent of a base without an inverse, is a
 // division by zero for GMP; both are refused before GMP is called.
@@ -391,16 +421,28 @@ void powm_ui(mpz_ptr r, value a, value e, value m) {
 }
 void check_powm_ui(value, value, value m) { check_divisor(m); }
 
+call_need powm_table_need(value a, value e, value m) {
+  return powm_need(limbs_of(mpz_val(a)), mpz_sizeinbase(mpz_val(e), 2), limbs_of(mpz_val(m)));
+}
+call_need powm_ui_table_need(value a, value e, value m) {
+  unsigned long k = Ulong_val(e);
+  return powm_need(limbs_of(mpz_val(a)), k == 0 ? 0 : 64 - __builtin_clzl(k), limbs_of(mpz_val(m)));
+}
+
 // base, exponent, modulus -> integer
-template <void (*op)(mpz_ptr, value, value, value), void (*check)(value, value, value)>
+template <void (*op)(mpz_ptr, value, value, value), void (*check)(value, value, value),
+          call_need (*need)(value, value, value)>
 value fresh_powm(value a, value e, value m) {
   check(a, e, m);
+  check_call(need(a, e, m));
   return fresh_integer([&](mpz_ptr r) { op(r, a, e, m); });
 }
 
-template <void (*op)(mpz_ptr, value, value, value), void (*check)(value, value, value)>
+template <void (*op)(mpz_ptr, value, value, value), void (*check)(value, value, value),
+          call_need (*need)(value, value, value)>
 value inplace_powm(value dest, value a, value e, value m) {
   check(a, e, m);
+  check_call(need(a, e, m));
   assign_integer(dest, [&](mpz_ptr r) { op(r, a, e, m); });
   return Val_unit;
 }
@@ -417,20 +459,21 @@ CALX_PRIM _calx_z2_ui_pow_ui(value d, value a, value e) {
   return Val_unit;
 }
 
-CALX_PRIM _calx_z_powm(value a, value e, value m) { return fresh_powm<powm, check_powm>(a, e, m); }
-CALX_PRIM _calx_z2_powm(value d, value a, value e, value m) {
-  return inplace_powm<powm, check_powm>(d, a, e, m);
-}
-CALX_PRIM _calx_z_powm_ui(value a, value e, value m) { return fresh_powm<powm_ui, check_powm_ui>(a, e, m); }
-CALX_PRIM _calx_z2_powm_ui(value d, value a, value e, value m) {
-  return inplace_powm<powm_ui, check_powm_ui>(d, a, e, m);
-}
+#define Z_PAIR_POWM(name, op, check, need)                                            \
+  CALX_PRIM _calx_z_##name(value a, value e, value m) { return fresh_powm<op, check, need>(a, e, m); } \
+  CALX_PRIM _calx_z2_##name(value d, value a, value e, value m) {                     \
+    return inplace_powm<op, check, need>(d, a, e, m);                                 \
+  }
+
+Z_PAIR_POWM(powm, powm, check_powm, powm_table_need)
+Z_PAIR_POWM(powm_ui, powm_ui, check_powm_ui, powm_ui_table_need)
 
 CALX_PRIM _calx_z_sqrt(value a) { return fresh_z<mpz_sqrt, check_sqrt>(a); }
 CALX_PRIM _calx_z2_sqrt(value d, value a) { return inplace_z<mpz_sqrt, check_sqrt2>(d, a); }
 
 CALX_PRIM _calx_z_sqrtrem(value a) {
   if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.sqrtrem: negative argument");
+  check_call(root_need(limbs_of(mpz_val(a)), 2));
   mpz_ptr s = scratch(0), r = scratch(1);
   mpz_sqrtrem(s, r, mpz_val(a));
   return pair_of(s, r);
@@ -561,13 +604,13 @@ CALX_PRIM _calx_z_probab_prime_p(value n, value reps) {
 namespace {
 void gcd_ui(mpz_ptr r, mpz_srcptr a, unsigned long b) { mpz_gcd_ui(r, a, b); }
 
-void check_fac(value n) { check_result_bits(log2_factorial(static_cast<double>(Ulong_val(n)))); }
+void check_fac(value n) { check_call(power_need(log2_factorial(static_cast<double>(Ulong_val(n))))); }
 // F(n) has about n log2(golden ratio) bits.
-void check_fib(value n) { check_result_bits(0.6943 * static_cast<double>(Ulong_val(n)) + 1); }
+void check_fib(value n) { check_call(power_need(0.6943 * static_cast<double>(Ulong_val(n)) + 1)); }
 
 void check_bin_uiui(value n, value k) {
   double dn = static_cast<double>(Ulong_val(n)), dk = static_cast<double>(Ulong_val(k));
-  if (dk <= dn) check_result_bits(binomial_bits(dn, log2(dn), dk));
+  if (dk <= dn) check_call(power_need(binomial_bits(dn, log2(dn), dk)));
 }
 
 // n over k for an integer n; a negative n gives (-1)^k ((k - n - 1) over k).
@@ -582,7 +625,7 @@ void check_bin_ui(value n, value k) {
     dn = dn + dk - 1;
     log2n = log2n < 64 ? log2(dn) : log2n + 1;  // |n| + k - 1 <= 2|n| when |n| >= 2^64
   }
-  check_result_bits(binomial_bits(dn, log2n, dk));
+  check_call(power_need(binomial_bits(dn, log2n, dk)));
 }
 
 template <auto op, void (*check)(value)>
@@ -604,6 +647,7 @@ CALX_PRIM _calx_z_bin_ui(value n, value k) { return fresh_zu<mpz_bin_ui, check_b
 CALX_PRIM _calx_z2_bin_ui(value d, value n, value k) { return inplace_zu<mpz_bin_ui, check_bin_ui>(d, n, k); }
 
 CALX_PRIM _calx_z_gcdext(value a, value b) {
+  check_call(gcd_need(limbs_of(mpz_val(a)), limbs_of(mpz_val(b)), true));
   mpz_ptr g = scratch(0), s = scratch(1), t = scratch(2);
   mpz_gcdext(g, s, t, mpz_val(a), mpz_val(b));
   return triple_of(g, s, t);
@@ -611,6 +655,7 @@ CALX_PRIM _calx_z_gcdext(value a, value b) {
 
 CALX_PRIM _calx_z_invert(value a, value m) {
   check_divisor(m);
+  check_call(gcd_need(limbs_of(mpz_val(a)), limbs_of(mpz_val(m)), true));
   mpz_ptr i = scratch(0);
   if (!mpz_invert(i, mpz_val(a), mpz_val(m))) {
     trim_scratch(i);
@@ -622,6 +667,7 @@ CALX_PRIM _calx_z_invert(value a, value m) {
 // GMP defines no result for a factor of 0, 1 or -1.
 CALX_PRIM _calx_z_remove(value a, value f) {
   if (mpz_cmpabs_ui(mpz_val(f), 1) <= 0) caml_invalid_argument("Numbra.Z.remove: factor 0, 1 or -1");
+  check_call(quotient_need(limbs_of(mpz_val(a)), limbs_of(mpz_val(f))));
   mpz_ptr r = scratch(0);
   long count = static_cast<long>(mpz_remove(r, mpz_val(a), mpz_val(f)));
   return pair_z_long(integer_of(r), count);
@@ -650,7 +696,7 @@ CALX_PRIM _calx_z_scan1(value a, value start) { return Val_long(mpz_scan1(mpz_va
 // Random integers; each draw advances the state in place.
 
 namespace {
-void check_random_bits(value n) { check_result_bits(static_cast<double>(Ulong_val(n))); }
+void check_random_bits(value n) { check_call(power_need(static_cast<double>(Ulong_val(n)))); }
 
 template <auto op>
 value fresh_random_bits(value state, value n) {
@@ -664,6 +710,7 @@ CALX_PRIM _calx_z_rrandomb(value state, value n) { return fresh_random_bits<mpz_
 
 CALX_PRIM _calx_z_urandomm(value state, value n) {
   if (mpz_sgn(mpz_val(n)) <= 0) caml_invalid_argument("Numbra.Z.urandomm: bound not positive");
+  check_call(copy_need(limbs_of(mpz_val(n))));
   return fresh_integer([&](mpz_ptr r) { mpz_urandomm(r, randstate_val(state), mpz_val(n)); });
 }
 
@@ -683,20 +730,21 @@ void check_signed_root(value a, value degree) {
 }
 
 // The product of the primes up to n is below e^(1.01624 n).
-void check_primorial(value n) { check_result_bits(1.4662 * static_cast<double>(Ulong_val(n)) + 64); }
+void check_primorial(value n) { check_call(power_need(1.4662 * static_cast<double>(Ulong_val(n)) + 64)); }
 // n!! squared is n! times n!! / (n - 1)!!, which is at most n.
 void check_2fac(value n) {
   double dn = static_cast<double>(Ulong_val(n));
-  check_result_bits((log2_factorial(dn) + log2(dn + 1)) / 2 + 2);
+  check_call(power_need((log2_factorial(dn) + log2(dn + 1)) / 2 + 2));
 }
 // L(n) has about n log2(golden ratio) bits, like F(n).
-void check_lucnum(value n) { check_result_bits(0.6943 * static_cast<double>(Ulong_val(n)) + 2); }
+void check_lucnum(value n) { check_call(power_need(0.6943 * static_cast<double>(Ulong_val(n)) + 2)); }
 
 }  // namespace
 
 // (root, a - root^k), the root truncated toward zero.
 CALX_PRIM _calx_z_rootrem(value a, value degree) {
   check_signed_root(a, degree);
+  check_call(root_need(limbs_of(mpz_val(a)), Ulong_val(degree)));
   mpz_ptr root = scratch(0), rem = scratch(1);
   mpz_rootrem(root, rem, mpz_val(a), Ulong_val(degree));
   return pair_of(root, rem);

@@ -16,7 +16,6 @@
 #include <atomic>
 #include <limits.h>
 #include <math.h>
-#include <sys/resource.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -127,47 +126,14 @@ inline value alloc_init_mpq(size_t digit_bytes = 0) {
 }
 
 // ---------------------------------------------------------------------------
-// Results whose size the caller can bound before computing them.  GMP aborts
-// the process when an integer would exceed its size field or when memory
-// cannot be had; both are refused here with Out_of_memory first.
+// Results whose size the caller can bound before computing them: the bounds
+// and the estimators are in size_limits.h.
 
-// Bytes this process may map, by its address-space and data limits (as
-// `ulimit -v` sets them); infinite when it has none.
-inline double process_memory_limit_bytes() {
-  double limit = HUGE_VAL;
-  const int resources[] = {RLIMIT_AS, RLIMIT_DATA};
-  for (int resource : resources) {
-    struct rlimit r;
-    if (getrlimit(resource, &r) == 0 && r.rlim_cur != RLIM_INFINITY && static_cast<double>(r.rlim_cur) < limit)
-      limit = static_cast<double>(r.rlim_cur);
-  }
-  return limit;
-}
+}  // namespace
 
-// The largest integer, in bits, that GMP can store (its size field counts
-// limbs in an int), that this machine's memory can hold, and that takes at
-// most half of what this process may map (GMP needs room for its operands
-// and scratch space too, and ends the process when malloc fails).
-// Computed once (by each domain that finds it not computed yet: they all
-// store the same value).
-inline double max_integer_bits() {
-  static std::atomic<double> cached{0};  // constant-initialised: no guard needed
-  double limit = cached.load(std::memory_order_relaxed);
-  if (limit == 0) {
-    double by_size_field = static_cast<double>(INT_MAX) * GMP_NUMB_BITS;
-    long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
-    double by_memory = pages > 0 && page_size > 0 ? 8.0 * pages * page_size : by_size_field;
-    double by_process_limit = 8.0 * process_memory_limit_bytes() / 2;
-    limit = by_memory < by_size_field ? by_memory : by_size_field;
-    if (by_process_limit < limit) limit = by_process_limit;
-    cached.store(limit, std::memory_order_relaxed);
-  }
-  return limit;
-}
+#include "size_limits.h"
 
-inline void check_result_bits(double bits) {
-  if (bits > max_integer_bits()) caml_raise_out_of_memory();
-}
+namespace {
 
 // ---------------------------------------------------------------------------
 // Strings returned by GMP and MPFR.
@@ -202,16 +168,34 @@ inline bool valid_input_base(long base) { return base == 0 || (base >= 2 && base
 // bits) cannot be written in this form.  Writing a wrong length would corrupt
 // the data, so marshalling fails instead, as the runtime's own marshaller
 // fails on values it cannot write (the marshaller's buffers are then lost).
+//
+// The digits are those of mpz_get_str in base 16 (lower case, no leading
+// zero, "0" for zero), written straight from the limbs a buffer at a time:
+// no text of the number's size is allocated, so the only memory this takes
+// is the marshaller's own, which the runtime refuses with Out_of_memory.
 inline void serialize_mpz_text(mpz_srcptr z, const char *too_large = "Numbra: number too large to marshal") {
-  char *text = mpz_get_str(nullptr, 16, z);
-  size_t len = strlen(text);
-  if (len > 0xFFFFFFFFu) {
-    free_gmp_text(text);
-    caml_invalid_argument(too_large);
+  constexpr int hex_per_limb = GMP_NUMB_BITS / 4;
+  size_t limbs = static_cast<size_t>(z->_mp_size < 0 ? -z->_mp_size : z->_mp_size);
+  int top_digits = 1;
+  if (limbs > 0)
+    for (mp_limb_t top = z->_mp_d[limbs - 1] >> 4; top != 0; top >>= 4) top_digits++;
+  double len = (z->_mp_size < 0 ? 1 : 0) + top_digits + static_cast<double>(limbs == 0 ? 0 : limbs - 1) * hex_per_limb;
+  if (len > 0xFFFFFFFFu) caml_invalid_argument(too_large);
+  caml_serialize_int_4(static_cast<int32_t>(static_cast<uint32_t>(len)));
+  static const char hex[] = "0123456789abcdef";
+  char buf[4096];
+  size_t used = 0;
+  if (z->_mp_size < 0) buf[used++] = '-';
+  if (limbs == 0) buf[used++] = '0';
+  for (size_t i = limbs; i-- > 0;) {
+    if (used + hex_per_limb > sizeof buf) {
+      caml_serialize_block_1(buf, used);
+      used = 0;
+    }
+    mp_limb_t limb = z->_mp_d[i];
+    for (int k = i == limbs - 1 ? top_digits : hex_per_limb; k-- > 0;) buf[used++] = hex[(limb >> (4 * k)) & 15];
   }
-  caml_serialize_int_4(static_cast<int32_t>(len));
-  caml_serialize_block_1(text, len);
-  free_gmp_text(text);
+  caml_serialize_block_1(buf, used);
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "conversions.h"
+#include "integer_needs.h"
 
 namespace {
 
@@ -131,6 +132,13 @@ template <arith kind>
 __attribute__((always_inline)) inline mp_size_t small_result(mp_ptr r, mpz_srcptr x, mpz_srcptr y) {
   if (kind == arith::mul) return mul_limbs(r, x->_mp_d, x->_mp_size, y->_mp_d, y->_mp_size);
   return add_limbs(r, x->_mp_d, x->_mp_size, y->_mp_d, kind == arith::sub ? -y->_mp_size : y->_mp_size);
+}
+
+// What the call into GMP needs (integer_needs.h); the paths that compute in
+// registers or with the carry chains above call no GMP function and skip it.
+template <arith kind>
+inline call_need arith_need(mpz_srcptr x, mpz_srcptr y) {
+  return kind == arith::mul ? need_of<mpz_mul>(x, y) : need_of<mpz_add>(x, y);
 }
 
 template <arith kind>
@@ -254,6 +262,7 @@ inline value register_result(value, value) {
 
 template <arith kind>
 __attribute__((noinline)) value fresh_arith_few(mpz_srcptr x, mpz_srcptr y) {
+  if (kind == arith::mul) check_call(arith_need<kind>(x, y));
   mp_limb_t r[few_limbs];
   return integer_of_limbs(r, small_result<kind>(r, x, y));
 }
@@ -261,6 +270,7 @@ __attribute__((noinline)) value fresh_arith_few(mpz_srcptr x, mpz_srcptr y) {
 template <arith kind>
 __attribute__((noinline)) value fresh_arith_limbs(value a, value b) {
   CAMLparam2(a, b);
+  check_call(arith_need<kind>(mpz_val(a), mpz_val(b)));
   mp_size_t bound = result_bound<kind>(mpz_val(a), mpz_val(b));
   if (bound > inline_max_limbs)
     CAMLreturn(fresh_integer([&](mpz_ptr r) { mpz_result<kind>(r, mpz_val(a), mpz_val(b)); }));
@@ -292,6 +302,7 @@ __attribute__((noinline)) void inplace_arith_inline(value dest, mpz_srcptr x, mp
 template <arith kind>
 value inplace_arith(value dest, value a, value b) {
   mpz_srcptr x = mpz_val(a), y = mpz_val(b);
+  check_call(arith_need<kind>(x, y));
   if (is_inline(dest)) {
     inplace_arith_inline<kind>(dest, x, y);
   } else {

@@ -4,7 +4,8 @@
 
 let tables =
   [ ("integers", Integer_cases.all); ("rationals", Rational_cases.all); ("floats", Float_cases.all);
-    ("rounded floats", Rounded_cases.all); ("exact reals", Creal_cases.all) ]
+    ("rounded floats", Rounded_cases.all); ("exact reals", Creal_cases.all);
+    ("deep expressions", Stack_cases.all) ]
 
 (* The runner itself must see a death: a write through a null pointer. *)
 let () =

@@ -240,7 +240,9 @@ end
 module Fast = Expressions (Creal_fast)
 module Exact = Expressions (Creal_exact)
 
-let () = Creal_exact.series_on_bounds := false
+let () =
+  Creal_exact.series_on_bounds := false;
+  Creal_exact.fast_paths := false
 
 (* Rationals up to 8 in magnitude, with numerators and denominators of
    several digits. *)
@@ -269,12 +271,12 @@ let test_bounds_tight _ =
       assert_bool (name ^ " is tight") (Q.cmp (width (lo, hi)) tiny < 0))
     [ ("ln 7/3", C.ln_q_bounds (q 7 3) 120, C.ln_q (q 7 3) 120);
       ("ln 1/5", C.ln_q_bounds (q 1 5) 90, C.ln_q (q 1 5) 90);
-      ("sin 6", C.sin_series_bounds (q 6 1) 100, C.sin_series_q (q 6 1) 100);
-      ("sin -5/7", C.sin_series_bounds (q (-5) 7) 100, C.sin_series_q (q (-5) 7) 100);
-      ("arctan -9/10", C.arctan_series_bounds (q (-9) 10) 60, C.arctan_series_q (q (-9) 10) 60);
+      ("sin 6", C.On_bounds.sin (q 6 1) 100, C.sin_series_q (q 6 1) 100);
+      ("sin -5/7", C.On_bounds.sin (q (-5) 7) 100, C.sin_series_q (q (-5) 7) 100);
+      ("arctan -9/10", C.On_bounds.arctan (q (-9) 10) 60, C.arctan_series_q (q (-9) 10) 60);
       ( "exp -2/3",
-        C.alternating_sum_bounds Q.one (q 2 3) (fun i -> (1, i + 1)) 80,
-        C.alternating_sum Q.one (fun i t -> Q.mul (Q.mul t (q 2 3)) (q 1 (i + 1))) 80 ) ]
+        C.On_bounds.exp_neg (q 2 3) 80,
+        C.Exact.exp_neg (q 2 3) 80 ) ]
 
 (* The interval operations contain every exact result of their ends. *)
 let interval = QCheck.(pair (int_range (-200) 200) (int_range 0 50))

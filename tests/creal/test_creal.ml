@@ -2,4 +2,5 @@
    oracle of the text and of every approximation's bound. *)
 
 let () =
-  OUnit2.run_test_tt_main (OUnit2.test_list [ Cases.suite; Internals.suite; Differential.suite; Bound.suite; Digits.suite ])
+  OUnit2.run_test_tt_main
+    (OUnit2.test_list [ Cases.suite; Internals.suite; Differential.suite; Bound.suite; Digits.suite; Splitting.suite ])

@@ -50,6 +50,16 @@ let test_sweep _ =
 
 let test_display _ = assert_equal ~printer (0, read_file "realprobe_50.txt", "") (run realprobe [])
 
+(* The display at more digits is the one realprobe printed before its
+   series were summed faster (realprobe_fixtures.sh writes these files), byte
+   for byte; at 10000 digits in a longer run, make test-realprobe-long. *)
+let test_display_as_before digits _ =
+  let status, out, err = run realprobe [ "-p"; string_of_int digits ] in
+  assert_equal ~printer:string_of_int 0 status;
+  assert_equal "" err;
+  assert_bool (Printf.sprintf "realprobe -p %d differs from realprobe_%d.txt" digits digits)
+    (out = read_file (Printf.sprintf "realprobe_%d.txt" digits))
+
 let test_silent _ =
   let labels = "\n*** Benchmarks ***\n\n" ^ String.concat "" (List.map (fun l -> l ^ "\n") benchmark_labels) in
   assert_equal ~printer (0, labels, "") (run realprobe [ "-silent" ]);
@@ -96,6 +106,8 @@ let () =
            "checks at precision 200" >:: test_checks [ "-p"; "200"; "-check" ];
            "checks from precision 1 to 2000" >:: test_sweep;
            "benchmarks at 50 digits" >:: test_display;
+           "benchmarks at 1000 digits as before" >:: test_display_as_before 1000;
+           "benchmarks at 3000 digits as before" >:: test_display_as_before 3000;
            "silent benchmarks" >:: test_silent;
            "a failing check" >:: test_failing_check;
            "command line" >:: test_command_line;

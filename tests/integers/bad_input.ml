@@ -107,7 +107,9 @@ let domain_errors =
     @ invalid "Numbra.Z.from_string_base: invalid digit"
         (List.map
            (fun (base, text) -> case (Printf.sprintf "from %S in base %d" text base) (fun () -> NZ.from_string_base base text))
-           [ (10, ""); (10, "12a"); (10, "-"); (10, "12\0003"); (2, "2"); (8, "9") ]
+           [ (10, ""); (10, "12a"); (10, "-"); (10, "12\0003"); (2, "2"); (8, "9");
+             (* A base prefix without digits, which GMP itself reads as 0. *)
+             (0, "0x"); (0, "0X"); (0, "0b"); (0, "0B"); (0, "-0x"); (0, " 0x "); (0, "0x\t") ]
         @ [ case "from_string" (fun () -> NZ.from_string "1e5") ])
     @ invalid "Numbra.Z.from_string_base: invalid base"
         (List.map
@@ -116,7 +118,7 @@ let domain_errors =
     @ invalid_in_place "Numbra.Z2.from_string_base: invalid digit"
         (List.map
            (fun (base, text) -> (Printf.sprintf "Z2 from %S in base %d" text base, fun d -> NZ2.from_string_base d base text))
-           [ (10, ""); (10, "99x"); (16, "ff\000ff"); (0, "0b2") ])
+           [ (10, ""); (10, "99x"); (16, "ff\000ff"); (0, "0b2"); (0, "0x"); (0, "0X"); (0, "0b"); (0, "-0x") ])
     @ invalid_in_place "Numbra.Z2.from_string_base: invalid base"
         (List.map (fun base -> (Printf.sprintf "Z2 from base %d" base, fun d -> NZ2.from_string_base d base "0")) [ 1; 63 ]))
 

@@ -47,6 +47,22 @@ let exact_bytes =
       assert_equal ~msg:"objects, 32-bit words, 64-bit words" ~printer:String.escaped
         (be32 1 ^ be32 5 ^ be32 4) (String.sub s 8 12))
 
+(* The serializer writes the digits straight from the limbs; they must be
+   GMP's own base-16 text, byte for byte: every count of digits in the top
+   limb, both signs, and texts longer than its 4 KB buffer. *)
+let digits_as_gmp_writes =
+  "digits as mpz_get_str writes them"
+  >:: fun _ ->
+  List.iter
+    (fun bits ->
+      List.iter
+        (fun x ->
+          assert_equal ~printer:String.escaped ~msg:(NZ.to_string x)
+            (framed (NZ.to_string_base 16 x))
+            (data_part (marshal x)))
+        [ NZ.sub_ui (two_to bits) 1; NZ.neg (two_to bits); NZ.add_ui (two_to bits) 0xabc ])
+    (List.init 70 (fun i -> i + 1) @ [ 127; 128; 129; 4095 * 4; 4096 * 4; (4096 * 4) + 4; 100_003 ])
+
 let big_values =
   let huge = NZ.sub_ui (NZ.pow_ui (z "10") 4000) 1 in
   [ NZ.zero; z "-1"; two_to 64; NZ.neg (two_to 64); huge; NZ.neg huge; NZ.mul huge (two_to 333) ]
@@ -167,5 +183,5 @@ let corrupted =
 
 let tests =
   "marshalling and hashing"
-  >::: [ exact_bytes; round_trips; old_framing; hash_values; equal_values_hash_alike; polymorphic_compare;
+  >::: [ exact_bytes; digits_as_gmp_writes; round_trips; old_framing; hash_values; equal_values_hash_alike; polymorphic_compare;
          damaged_texts; truncated; corrupted ]

@@ -1,0 +1,251 @@
+(* Brackets of the series of Creal on full-precision arguments.
+
+   A series summed on the scaled approximation of a real (the rational
+   a / 4^k of some thousands of bits) needs a term per few bits of
+   precision, each a product of full-precision numbers.  Its specified
+   partial sum S, stopped at index N, is the function's value f minus the
+   tail R from N on: f comes from one correctly rounded MPFR call, taken
+   within an ulp or two, and the tail from a few of its terms at low
+   precision, rounded outward, and a bound of the rest.  That brackets S,
+   and so the integer a formula takes from it (any nondecreasing rounding)
+   whenever both ends of the bracket give the same one.
+
+   N is found from floating-point estimates of the terms, as for the series
+   that split (Series.first_below); where an estimate is too close to the
+   threshold to tell, or an argument is out of the range where the tail
+   bounds hold, a function raises [Cannot] and the caller sums the series
+   itself.
+
+   Each function takes the precision m of the stop test (its threshold is
+   4^-m) and answers bounds of the partial sum times 4^scale (by default
+   4^m, as the term-by-term series answers it). *)
+
+module Z = Numbra.Z
+module Q = Numbra.Q
+module FR = Numbra.FR
+module X = Numbra.FR.Explicit
+
+exception Cannot
+
+let z_one = Z.from_int 1
+let nearest = FR.Round_nearest
+let down = FR.Round_down
+let up = FR.Round_up
+
+(* The precision of the tail's terms, in bits. *)
+let low = 128
+
+(* Below this stop precision the series are short: not worth a bracket. *)
+let least_precision = 24
+
+let numbits = Z.numbits
+
+(* m 2^e as a rational. *)
+let dyadic m e = if e >= 0 then Q.from_z (Z.mul_2exp m e) else Q.from_zs m (Z.mul_2exp z_one (-e))
+
+let mantissa x =
+  let m, e = X.to_z_exp x in
+  if Z.sgn m = 0 then raise Cannot;
+  (m, e)
+
+let q_of_fr x =
+  let m, e = mantissa x in
+  dyadic m e
+
+(* [x - k ulp, x + k ulp] *)
+let widen x k =
+  let m, e = mantissa x in
+  (dyadic (Z.sub m (Z.from_int k)) e, dyadic (Z.add m (Z.from_int k)) e)
+
+(* log2 x, roughly, for x > 0 at precision [low]. *)
+let log2_fr x = float_of_int (snd (mantissa x) + low)
+
+(* A nonzero dyadic rational exactly, as an MPFR number. *)
+let exact_fr r =
+  let u = Q.get_num r and v = Q.get_den r in
+  if Z.sgn u = 0 || Z.popcount v <> 1 then raise Cannot;
+  let p = max 2 (numbits u) in
+  X.div_2ui p nearest (X.from_z p nearest u) (Z.scan1 v 0)
+
+(* log2 |r| for a rational r within the range of floats. *)
+let log2_q r =
+  let f = Float.abs (Q.to_float r) in
+  if not (f > 1e-300 && f < 1e300) then raise Cannot;
+  Float.log2 f
+
+(* The stop index of a series whose test is  quantity j < threshold, the
+   threshold 4^-m times [factor] (bounds of a positive number, 1 by
+   default), where an estimate is too close to call: [bounds j] bounds the
+   quantity at [low] bits, and decides unless the quantity lies within some
+   2^-120 of the threshold. *)
+let stop_index ?factor ~c_from ~log2_ratio ~log2_extra ~bounds m =
+  let pow4 rnd f = X.div_2ui low rnd f (2 * m) in
+  let th_lo, th_hi, log2_factor =
+    match factor with
+    | None ->
+        let one = X.from_si low nearest 1 in
+        (pow4 down one, pow4 up one, 0.)
+    | Some (lo, hi) -> (pow4 down lo, pow4 up hi, Float.log2 (X.to_float nearest lo))
+  in
+  let exact j =
+    let lo, hi = bounds j in
+    if FR.cmp hi th_lo < 0 then true else if FR.cmp lo th_hi >= 0 then false else raise Cannot
+  in
+  Series.first_below ~from:1 ~c_from ~log2_ratio ~log2_extra
+    ~log2_threshold:((-2. *. float_of_int m) +. log2_factor)
+    ~exact
+
+(* The working precision of f for a stop test at 4^-m, f below 2. *)
+let precision m = (2 * m) + 128
+
+let add (a, b) (c, d) = (Q.add a c, Q.add b d)
+
+(* The tail from index n on of a series with terms s_j t_j, t_j >= 0 and
+   nonincreasing from n on, s_j = (-1)^j when [alternating], 1 otherwise:
+   [term n] bounds t_n, [next j] bounds t_(j+1) from the bounds of t_j.
+   Terms are summed until they fall some 70 bits below the first, and the
+   rest is bounded by [rest], applied to the upper bound of the next term
+   (for an alternating series, the next term itself: the rest has its sign
+   and a smaller magnitude). *)
+let tail ~alternating ~term ~next ~rest n =
+  let lo_n, hi_n = term n in
+  let floor_log2 = log2_fr hi_n -. 70. in
+  let signed j (lo, hi) =
+    if alternating && j land 1 = 1 then (Q.neg (q_of_fr hi), Q.neg (q_of_fr lo)) else (q_of_fr lo, q_of_fr hi)
+  in
+  let rec sum j (lo, hi) acc count =
+    if count > 2000 then raise Cannot
+    else if log2_fr hi < floor_log2 then
+      let r = rest hi in
+      add acc (if alternating && j land 1 = 1 then (Q.neg r, Q.from_si 0 1) else (Q.from_si 0 1, r))
+    else
+      let acc = add acc (signed j (lo, hi)) in
+      sum (j + 1) (next j (lo, hi)) acc (count + 1)
+  in
+  sum n (lo_n, hi_n) (Q.from_si 0 1, Q.from_si 0 1) 0
+
+(* f - R, f in [f_lo, f_hi], R in [r_lo, r_hi] *)
+let difference (f_lo, f_hi) (r_lo, r_hi) = (Q.sub f_lo r_hi, Q.sub f_hi r_lo)
+
+let neg (lo, hi) = (Q.neg hi, Q.neg lo)
+
+(* The bounds of [f ()] times 4^scale, or None. *)
+let attempt ?scale m f =
+  try
+    if m < least_precision then raise Cannot;
+    let lo, hi = f () in
+    let scale = Option.value scale ~default:m in
+    if scale < 0 then raise Cannot;
+    let p = Q.from_z (Z.mul_2exp z_one (2 * scale)) in
+    Some (Q.mul lo p, Q.mul hi p)
+  with Cannot -> None
+
+(* The sine series of r >= 0: r - r^3/3! + r^5/5! - ..., stopped at the first
+   term below 4^-m. *)
+let sin_nonneg r m =
+  let x = exact_fr r in
+  let lr = log2_q r in
+  let ratio j = (2. *. lr) -. Float.log2 (float_of_int (2 * j)) -. Float.log2 (float_of_int ((2 * j) + 1)) in
+  let term j =
+    let e = (2 * j) + 1 in
+    let fac = Z.fac_ui e in
+    (X.div low down (X.pow_ui low down x e) (X.from_z low up fac), X.div low up (X.pow_ui low up x e) (X.from_z low down fac))
+  in
+  let n = stop_index ~c_from:(lr +. ratio 1) ~log2_ratio:ratio ~log2_extra:(fun _ -> 0.) ~bounds:term m in
+  (* The terms shrink from n on. *)
+  if (2. *. lr) +. 0.1 >= Float.log2 (float_of_int (((2 * n) + 2) * ((2 * n) + 3))) then raise Cannot;
+  let x2 rnd = X.mul low rnd x x in
+  let x2_lo = x2 down and x2_hi = x2 up in
+  let next j (lo, hi) =
+    let k = ((2 * j) + 2) * ((2 * j) + 3) in
+    (X.div_ui low down (X.mul low down lo x2_lo) k, X.div_ui low up (X.mul low up hi x2_hi) k)
+  in
+  let r_bounds = tail ~alternating:true ~term ~next ~rest:q_of_fr n in
+  difference (widen (X.sin (precision m) nearest x) 1) r_bounds
+
+let sin ?scale r m =
+  attempt ?scale m (fun () ->
+      if Q.sgn r < 0 then neg (sin_nonneg (Q.neg r) m) else sin_nonneg r m)
+
+(* The arctangent series of 0 < r < 1: r - r^3/3 + r^5/5 - ... *)
+let arctan_pos r m =
+  let x = exact_fr r in
+  let lr = log2_q r in
+  if lr >= -0.01 then raise Cannot;
+  let term j =
+    let e = (2 * j) + 1 in
+    (X.div_ui low down (X.pow_ui low down x e) e, X.div_ui low up (X.pow_ui low up x e) e)
+  in
+  let n =
+    stop_index ~c_from:(3. *. lr) ~log2_ratio:(fun _ -> 2. *. lr)
+      ~log2_extra:(fun j -> Float.log2 (float_of_int ((2 * j) + 1)))
+      ~bounds:term m
+  in
+  let r_bounds = tail ~alternating:true ~term ~next:(fun j _ -> term (j + 1)) ~rest:q_of_fr n in
+  difference (widen (X.atan (precision m) nearest x) 1) r_bounds
+
+let arctan ?scale r m =
+  attempt ?scale m (fun () ->
+      if Q.sgn r < 0 then neg (arctan_pos (Q.neg r) m) else arctan_pos r m)
+
+(* 1 - a + a^2/2! - ..., 0 < a <= 1: exp(-a). *)
+let exp_neg ?scale a m =
+  attempt ?scale m (fun () ->
+      if Q.cmp a (Q.from_si 1 1) > 0 then raise Cannot;
+      let x = exact_fr a in
+      let la = log2_q a in
+      let ratio j = la -. Float.log2 (float_of_int j) in
+      let term j =
+        let fac = Z.fac_ui j in
+        (X.div low down (X.pow_ui low down x j) (X.from_z low up fac), X.div low up (X.pow_ui low up x j) (X.from_z low down fac))
+      in
+      let n = stop_index ~c_from:la ~log2_ratio:ratio ~log2_extra:(fun _ -> 0.) ~bounds:term m in
+      let next j (lo, hi) =
+        (X.div_ui low down (X.mul low down lo x) (j + 1), X.div_ui low up (X.mul low up hi x) (j + 1))
+      in
+      let r_bounds = tail ~alternating:true ~term ~next ~rest:q_of_fr n in
+      (* exp(-a): negating the exact a is exact. *)
+      let f = X.exp (precision m) nearest (X.neg (numbits (Q.get_num a) + 2) nearest x) in
+      difference (widen f 1) r_bounds)
+
+(* For q > 1, 2 (y + y^3/3 + y^5/5 + ...), y = (q-1)/(q+1), stopped at the
+   first term t with t / (1 - y^2) < 4^-m: 2 (atanh y - R). *)
+let ln_above_one q m =
+  let y = Q.div (Q.sub q (Q.from_si 1 1)) (Q.add q (Q.from_si 1 1)) in
+  let ly = log2_q y in
+  let yf = Q.to_float y in
+  if yf >= 0.9 then raise Cannot;
+  let y_lo = X.from_q low down y and y_hi = X.from_q low up y in
+  let term j =
+    let e = (2 * j) + 1 in
+    (X.div_ui low down (X.pow_ui low down y_lo e) e, X.div_ui low up (X.pow_ui low up y_hi e) e)
+  in
+  (* t / (1 - y^2) < 4^-m  <=>  t < 4^-m (1 - y^2) *)
+  let d = (X.ui_sub low down 1 (X.mul low up y_hi y_hi), X.ui_sub low up 1 (X.mul low down y_lo y_lo)) in
+  let n =
+    stop_index ~factor:d ~c_from:(3. *. ly) ~log2_ratio:(fun _ -> 2. *. ly)
+      ~log2_extra:(fun j -> Float.log2 (float_of_int ((2 * j) + 1)))
+      ~bounds:term m
+  in
+  (* The rest after a term t is below t / (1 - y^2). *)
+  let factor = X.ui_div low up 1 (X.ui_sub low down 1 (X.mul low up y_hi y_hi)) in
+  let rest t = q_of_fr (X.mul low up t factor) in
+  let r_bounds = tail ~alternating:false ~term ~next:(fun j _ -> term (j + 1)) ~rest n in
+  (* atanh of y rounded: off by half an ulp of y times 1 / (1 - y^2), and
+     half an ulp of its own (an ulp of y is at most one of atanh y). *)
+  let p = precision m in
+  let f = X.atanh p nearest (X.from_q p nearest y) in
+  let ulps = 2 + int_of_float (Float.ceil (1.01 /. (1. -. (yf *. yf)))) in
+  let lo, hi = difference (widen f ulps) r_bounds in
+  let two = Q.from_si 2 1 in
+  (Q.mul two lo, Q.mul two hi)
+
+(* Bounds of what ln_q q answers at m: the series on q, or on 1 / q negated
+   when q < 1. *)
+let ln ?scale q m =
+  attempt ?scale m (fun () ->
+      if Q.sgn q <= 0 then raise Cannot;
+      let c = Q.cmp q (Q.from_si 1 1) in
+      if c = 0 then (Q.from_si 0 1, Q.from_si 0 1)
+      else if c < 0 then neg (ln_above_one (Q.inv q) m)
+      else ln_above_one q m)

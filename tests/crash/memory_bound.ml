@@ -1,0 +1,144 @@
+(* Results too large for the process, under a small address-space limit:
+   the dune action runs this under ulimit -v of 400 MB plus what the runtime
+   maps at start-up (OCaml 5 reserves a few hundred megabytes of address
+   space for its domains' minor heaps; 4.13 a few), and passes that limit in
+   KB as the argument.  The bound on a result is half of the limit (on 4.13
+   about 1.7e9 bits).  Each case runs in a child process, builds its
+   operands there, and must end as its kind says:
+   - [over]: Out_of_memory, raised before GMP or MPFR is called (a value
+     would mean that a check let through a result above the bound);
+   - [under]: a value (the checks do not refuse what fits);
+   - [either]: a value or Out_of_memory (or Stack_overflow), where which one
+     depends on what the process maps at the time;
+   never a signal: GMP and MPFR abort the process when malloc fails. *)
+
+open Numbra
+
+(* A child that ends otherwise than its case allows exits with status 4,
+   which the runner reports with the case's name. *)
+let fail_with what =
+  prerr_endline what;
+  Unix._exit 4
+
+let over f () =
+  match f () with
+  | _ -> fail_with "returned a value where Out_of_memory was expected"
+  | exception Out_of_memory -> raise Out_of_memory
+  | exception e -> fail_with ("unexpected " ^ Printexc.to_string e)
+
+let under f () =
+  match f () with _ -> () | exception e -> fail_with ("unexpected " ^ Printexc.to_string e)
+
+let either f () =
+  match f () with
+  | _ -> ()
+  | exception (Out_of_memory | Stack_overflow) -> raise Out_of_memory
+  | exception e -> fail_with ("unexpected " ^ Printexc.to_string e)
+
+let cases kind = List.map (fun (name, f) -> Harness.case name (kind f))
+
+(* 3 * 2^k: k + 2 bits, built without a large intermediate. *)
+let big k = Z.mul_2exp (Z.from_int 3) k
+
+(* What the process maps now, in KB, by /proc/self/statm (in 4 KB pages). *)
+let mapped_kb () =
+  let ic = open_in "/proc/self/statm" in
+  let pages = Scanf.sscanf (input_line ic) "%d" Fun.id in
+  close_in ic;
+  pages * 4
+
+(* Run with --mapped: print what a process of this program maps at start. *)
+let () =
+  if Array.length Sys.argv > 1 && Sys.argv.(1) = "--mapped" then begin
+    print_int (mapped_kb ());
+    exit 0
+  end
+
+(* The address-space limit, in KB, and the bound it sets: half of it, in
+   bits. *)
+let limit_kb = if Array.length Sys.argv > 1 then int_of_string Sys.argv.(1) else 400_000
+let bound = limit_kb * 1024 / 2 * 8
+
+let q_of z = Q.from_z z
+
+let over_cases =
+  cases over
+    [ (* Products of operands each under the bound, results above it. *)
+      ("Z.mul x x, x of 1.2e9 bits", fun () -> ignore (Z.mul (big 1_200_000_000) (big 1_200_000_000)));
+      ("Z2.mul d x x, x of 1.2e9 bits", fun () -> let x = big 1_200_000_000 in Z2.mul (Z2.create ()) x x);
+      ("Z2.mul x x x, x of 1.2e9 bits", fun () -> let x = big 1_200_000_000 in Z2.mul x x x);
+      ("Q.mul q q, q of 1.2e9 bits", fun () -> let q = q_of (big 1_200_000_000) in ignore (Q.mul q q));
+      ("Q2.mul d q q, q of 1.2e9 bits", fun () -> let q = q_of (big 1_200_000_000) in Q2.mul (Q.create ()) q q);
+      ("Z.mul x x, x just over half the bound", fun () -> let x = big ((bound / 2) + 1000) in ignore (Z.mul x x));
+      ("Z.mul_2exp 1 (bound + 1000)", fun () -> ignore (Z.mul_2exp Z.one (bound + 1000)));
+      (* Texts longer than the bound. *)
+      ("Z.to_string of 1e9 bits", fun () -> ignore (Z.to_string (big 1_000_000_000)));
+      ("Z.to_string_base 2 of 1e9 bits", fun () -> ignore (Z.to_string_base 2 (big 1_000_000_000)));
+      ("Q.to_string of 1e9 bits", fun () -> ignore (Q.to_string (q_of (big 1_000_000_000))));
+      (* Scratch space far above the room left. *)
+      ("Z.sqrt of 1.2e9 bits", fun () -> ignore (Z.sqrt (big 1_200_000_000)));
+      ("Z.sqrtrem of 1.2e9 bits", fun () -> ignore (Z.sqrtrem (big 1_200_000_000)));
+      ("Z.root 3 of 1.2e9 bits", fun () -> ignore (Z.root (big 1_200_000_000) 3));
+      ("Z2.sqrt of 1.2e9 bits", fun () -> let x = big 1_200_000_000 in Z2.sqrt x x);
+      ("Z.gcdext of two 6e8-bit integers", fun () ->
+          ignore (Z.gcdext (big 600_000_000) (Z.add_ui (big 599_999_999) 1)));
+      ("Z.tdiv_qr of 1.2e9 bits by 6e8 bits", fun () ->
+          ignore (Z.tdiv_qr (big 1_200_000_000) (Z.add_ui (big 600_000_000) 1)));
+      ("Z.powm with a 1e8-bit modulus", fun () ->
+          let m = Z.add_ui (big 100_000_000) 1 in
+          ignore (Z.powm (Z.from_int 3) (big 20_000) m));
+      ("Z.pow_ui 3 1e9", fun () -> ignore (Z.pow_ui (Z.from_int 3) 1_000_000_000));
+      ("Z.fac_ui 1e8", fun () -> ignore (Z.fac_ui 100_000_000));
+      (* Floats whose storage fits but whose operations' scratch does not. *)
+      ("F.mul at 1e9 bits", fun () ->
+          F.default_prec := 1_000_000_000;
+          let x = F.from_si 3 in
+          ignore (F.mul x x));
+      ("FR.mul at 1e9 bits", fun () ->
+          let x = FR.Explicit.from_si 1_000_000_000 FR.Round_nearest 3 in
+          ignore (FR.Explicit.mul 1_000_000_000 FR.Round_nearest x x));
+      ("FR.exp at 3e7 bits", fun () ->
+          ignore (FR.Explicit.exp 30_000_000 FR.Round_nearest (FR.Explicit.from_si 53 FR.Round_nearest 3)));
+      ("FR.to_string_base_digits of 1e9 digits", fun () ->
+          ignore (FR.to_string_base_digits FR.Round_nearest 10 1_000_000_000 (FR.from_int 3))) ]
+
+let under_cases =
+  cases under
+    [ ("Z.mul_2exp 1 (bound - 1000)", fun () -> ignore (Z.mul_2exp Z.one (bound - 1000)));
+      ("Z.add x x, x of 1.2e9 bits", fun () -> let x = big 1_200_000_000 in ignore (Z.add x x));
+      ("Z.mul x y, x and y of 2e8 bits", fun () -> ignore (Z.mul (big 200_000_000) (big 199_999_999)));
+      (* A text of 8e8 bits, half the bound, in base 2 (written in linear time). *)
+      ("Z.to_string_base 2 of 1e8 bits", fun () -> ignore (Z.to_string_base 2 (big 100_000_000)));
+      ("Z.to_string of 2e7 bits", fun () -> ignore (Z.to_string (big 20_000_000)));
+      ("Marshal.to_string of 2e8 bits", fun () -> ignore (Marshal.to_string (big 200_000_000) []));
+      ("FR.mul at 1e8 bits", fun () ->
+          let x = FR.Explicit.from_si 100_000_000 FR.Round_nearest 3 in
+          ignore (FR.Explicit.mul 100_000_000 FR.Round_nearest x x)) ]
+
+(* A sum of many reals printed at many digits: its approximations grow with
+   the depth of the sum and take gigabytes. *)
+let sum_chain count () =
+  let reals = List.init count (fun i -> Creal.of_int (i + 1)) in
+  ignore (Creal.to_string (List.fold_left Creal.add Creal.zero reals) 50_000)
+
+let either_cases =
+  cases either
+    [ ("Marshal.to_string of 1e9 bits", fun () -> ignore (Marshal.to_string (big 1_000_000_000) []));
+      ("Z2.add d x x, x of 1.2e9 bits", fun () -> let x = big 1_200_000_000 in Z2.add (Z2.create ()) x x);
+      ("Q.add of two 6e8-bit rationals", fun () ->
+          ignore (Q.add (Q.from_zs Z.one (big 600_000_000)) (Q.from_zs Z.one (Z.add_ui (big 600_000_000) 1))));
+      ("List.fold_left Creal.add over 130000 reals, 50000 digits", sum_chain 130_000);
+      ("List.fold_left Creal.add over 400000 reals, 50000 digits", sum_chain 400_000) ]
+
+let () =
+  let failed = ref 0 in
+  List.iter
+    (fun (kind, cases) ->
+      (* Two at a time: each child may map up to the limit. *)
+      let returned, raised, died = Harness.run_cases ~jobs:2 cases in
+      List.iter (fun (name, why) -> Printf.printf "FAILED %s: %s\n" name why) died;
+      Printf.printf "%s: %d cases, %d returned, %d raised, %d failed\n%!" kind (List.length cases) returned raised
+        (List.length died);
+      failed := !failed + List.length died)
+    [ ("over the bound", over_cases); ("under the bound", under_cases); ("either", either_cases) ];
+  if !failed > 0 then exit 1

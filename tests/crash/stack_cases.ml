@@ -1,0 +1,47 @@
+(* Deep expressions: chains of exact reals whose approximation recurses as
+   deep as the chain, down to a GMP call.  Each must give its value or raise
+   Stack_overflow (from OCaml's own code, or from the primitives' stack
+   guard before a GMP call with too little stack left), never die by a
+   signal inside GMP.  (Sums folded over many reals are in memory_bound.ml:
+   their approximations take gigabytes before the stack runs out.) *)
+
+open Numbra
+module C = Creal
+
+(* A case that must end in a value or Stack_overflow: any other exception
+   ends the child with a status that the runner reports. *)
+let value_or_stack_overflow f () =
+  match f () with
+  | () -> ()
+  | exception Stack_overflow -> raise Stack_overflow
+  | exception e ->
+      prerr_endline ("unexpected " ^ Printexc.to_string e);
+      Unix._exit 4
+
+let rec negations k x = if k = 0 then x else negations (k - 1) (C.neg x)
+
+let neg_chain depth () =
+  let x = negations depth (C.sqrt (C.of_q (Q.from_si 2 3))) in
+  ignore (C.approx x 20000)
+
+(* The depths sweep the range in which, without the stack guard, GMP's
+   square root at the bottom of the chain ran out of stack (where exactly
+   depends on what else the stack holds, the environment included). *)
+let depths = [ 100_000; 160_000 ] @ List.init 25 (fun i -> 170_000 + (500 * i)) @ [ 200_000; 400_000 ]
+
+let all =
+  List.map
+    (fun depth ->
+      Harness.case
+        (Printf.sprintf "neg chain of %d over sqrt (2/3), approx 20000" depth)
+        (value_or_stack_overflow (neg_chain depth)))
+    depths
+  @ [ Harness.case "neg chain of 172000 in another thread"
+        (value_or_stack_overflow (fun () ->
+             (* The depth at which, on the main thread, the guard raises:
+                OCaml 4.13 cannot report a stack overflow of OCaml code in
+                other threads, so a deeper chain would die there anyway. *)
+             let outcome = ref (Ok ()) in
+             let run () = outcome := (try Ok (neg_chain 172_000 ()) with e -> Error e) in
+             Thread.join (Thread.create run ());
+             match !outcome with Ok () -> () | Error e -> raise e)) ]
