@@ -9,6 +9,7 @@
 open OUnit2
 module Z = Numbra.Z
 module Q = Numbra.Q
+open Instances
 module FR = Numbra.FR
 
 (* A real built both ways: by Creal, and as a function computing the same
@@ -162,7 +163,7 @@ let test_near_one _ =
    history, and then requests below the precision reached (answered from the
    stored sum), on an instance of its own. *)
 let test_e_histories _ =
-  let module H = Creal_history in
+  let module H = Creal_unsealed.Make () in
   let truth () = FR.exp (FR.from_int 1) in
   let check n a =
     let ok, error = within truth a n in

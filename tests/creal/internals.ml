@@ -1,11 +1,12 @@
-(* The internals of Creal, on copies of creal.ml compiled without its
+(* The internals of Creal, on instances of the module compiled without its
    interface: caches, the digit searches, the precisions that operations ask
-   of their operands, the start-up state, and the series on bounds against
-   the same series on exact rationals. *)
+   of their operands, the start-up state, exp's first test, and the series
+   on bounds against the same series on exact rationals. *)
 
 open OUnit2
 module Z = Numbra.Z
 module Q = Numbra.Q
+open Instances
 module C = Creal_fast
 
 let z = Z.from_int
@@ -107,7 +108,7 @@ let test_search_by_bisection =
       (* Approximations near m * 7^e / 4^shift, off by a little that depends
          on the precision, as fresh approximations of a real can be. *)
       let base = Z.mul (z (if negative then -mantissa else mantissa)) (Z.pow_ui (z 7) (max 0 exponent)) in
-      let fn n = Z.add (C.scale4 base (shift - n)) (z ((n land 3) - 1)) in
+      let fn n = Z.add (Rationals.scale4 base (shift - n)) (z ((n land 3) - 1)) in
       let build () =
         let x = C.make fn in
         (match cached with Some p -> x.C.cache <- Some (p, fn p) | None -> ());
@@ -179,34 +180,68 @@ let test_caches_kept_on_raise _ =
   assert_raises Out_of_memory (fun () -> C.approx (List.hd reals) 10);
   List.iter (fun r -> assert_cache None r) reals
 
-(* The start-up state, on an instance that nothing else uses. *)
+(* The start-up state, on an instance of its own. *)
 let test_start_up_state _ =
-  let module F = Creal_fresh in
+  let module F = Creal_unsealed.Make () in
   let st = F.e_state in
-  assert_int 1 st.F.index;
-  assert_int (-1) st.F.reached;
+  assert_int 1 st.Elementary.index;
+  assert_int (-1) st.Elementary.reached;
   assert_z (z 3) (F.approx F.pi 0);
   (* floor(2 / 4 + 1/4), from the initial sum *)
   assert_z Z.zero (F.approx F.e (-1));
-  assert_int 1 st.F.index;
-  assert_int (-1) st.F.reached;
+  assert_int 1 st.Elementary.index;
+  assert_int (-1) st.Elementary.reached;
   (* floor(5/2 + 1/4): the sum to 1/2! is good for precision 0 *)
   assert_z (z 2) (F.approx F.e 0);
-  assert_int 2 st.F.index;
-  assert_int 0 st.F.reached;
+  assert_int 2 st.Elementary.index;
+  assert_int 0 st.Elementary.reached;
   (* 1024 e = 2783.5... *)
   assert_z (z 2783) (F.approx F.e 5);
-  assert_int 5 st.F.reached;
-  let index = st.F.index in
+  assert_int 5 st.Elementary.reached;
+  let index = st.Elementary.index in
   assert_bool "the series moved on" (index > 1);
   (* A request below the precision reached reuses the stored sum: 64 e is
      173.97..., and floor(64 sum + 1/4) is 174. *)
   assert_z (z 174) (F.e.F.approx_fn 3);
-  assert_int index st.F.index;
-  assert_int 5 st.F.reached;
+  assert_int index st.Elementary.index;
+  assert_int 5 st.Elementary.reached;
   ignore (F.approx F.e 40);
-  assert_int 40 st.F.reached;
-  assert_bool "and only forward" (st.F.index > index)
+  assert_int 40 st.Elementary.reached;
+  assert_bool "and only forward" (st.Elementary.index > index)
+
+(* exp tests first whether approx x 0 <= approx (-n ln 4) 0 - 3.  Its
+   shortcut test for n <= -7 was once that same test again, on a new
+   product: it could only hold where the first failed if ln 4 answered the
+   product with a higher integer the second time, from a cache grown
+   meanwhile.  The product asks ln 4 at p = 3 + floor(log4 (-n / 2)), 3 to
+   10 for n >= -65536, and no answer of ln 4 at such a p shifted from a
+   finer precision is higher than one from a coarser. *)
+let test_exp_bound_never_rises _ =
+  let rec log4 k = if k < 4 then 0 else 1 + log4 (k / 4) in
+  List.iter
+    (fun k ->
+      let module F = Creal_unsealed.Make () in
+      ignore (F.approx (F.mul (F.of_int k) F.ln4) 0);
+      match F.ln4.F.cache with
+      | Some (p, _) -> assert_int ~msg:(string_of_int k) (3 + log4 (k / 2)) p
+      | None -> assert_failure "ln 4 not asked")
+    (7 :: 65536 :: List.concat_map (fun j -> [ (2 lsl (2 * j)) - 1; 2 lsl (2 * j) ]) [ 1; 2; 3; 4; 5; 6; 7 ]);
+  let last = 80 in
+  let a = Array.init (last + 1) C.ln4.C.approx_fn in
+  let shifted v p p0 = Z.fdiv_q_2exp v (2 * (p - p0)) in
+  for p0 = 3 to 10 do
+    for p = p0 to last do
+      for p' = p + 1 to last do
+        let msg = Printf.sprintf "ln 4 at %d, from %d and %d" p0 p p' in
+        assert_bool msg (Z.compare (shifted a.(p') p' p0) (shifted a.(p) p p0) <= 0)
+      done
+    done;
+    (* From beyond [last] too: a.(last) -+ 2 shifted having one floor, ln 4
+       4^p0 is more than 4^(p0 - last) from an integer, and every finer
+       answer shifts to the floor that a.(last) gives. *)
+    let ends = List.map (fun d -> shifted (Z.add a.(last) (z d)) last p0) [ -2; 2 ] in
+    assert_bool (Printf.sprintf "ln 4 at %d, from beyond" p0) (Z.equal (List.hd ends) (List.nth ends 1))
+  done
 
 (* The same expressions, built and approximated alike in two instances: one
    whose series run on bounds, one on exact rationals.  Their answers must be
@@ -321,6 +356,7 @@ let suite =
          "sqrt raises when approximated" >:: test_sqrt_raises_on_approximation;
          "caches kept on a raise" >:: test_caches_kept_on_raise;
          "start-up state of pi and e" >:: test_start_up_state;
+         "exp's first test, made again, would fail again" >:: test_exp_bound_never_rises;
          QCheck_ounit.to_ounit2_test test_bounds_agree_with_exact;
          "bounds are tight and contain the exact sum" >:: test_bounds_tight;
          QCheck_ounit.to_ounit2_test test_interval_operations;

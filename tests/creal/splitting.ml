@@ -9,6 +9,7 @@
 open OUnit2
 module Z = Numbra.Z
 module Q = Numbra.Q
+open Instances
 module F = Creal_split
 module O = Creal_old
 
@@ -145,7 +146,8 @@ let test_fifteen _ =
 let test_e_state _ =
   let state () =
     let f = F.e_state and o = O.e_state in
-    (f.F.index = o.O.index && Q.cmp f.F.sum o.O.sum = 0 && Q.cmp f.F.term o.O.term = 0 && f.F.reached = o.O.reached, f.F.index)
+    let open Elementary in
+    (f.index = o.index && Q.cmp f.sum o.sum = 0 && Q.cmp f.term o.term = 0 && f.reached = o.reached, f.index)
   in
   List.iter
     (fun n ->

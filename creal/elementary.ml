@@ -1,0 +1,489 @@
+(* The elementary functions of the exact reals and their constants: pi, e
+   and ln 4; the exponential and the logarithm; the circular and hyperbolic
+   functions and their inverses.  Each function approximates through a
+   series on a rational, which this file chooses how to sum: by binary
+   splitting for short rationals (Series), bracketed with MPFR for long ones
+   (Brackets), otherwise term by term (Term_by_term) on fixed-point bounds
+   or exact rationals, all giving the same integers.  A functor over the
+   state and the arithmetic of an instance (see Creal.Make). *)
+
+module Z = Numbra.Z
+module Q = Numbra.Q
+open Rationals
+
+(* The series of e, 2 + 1/2! + 1/3! + ..., shared by every request of an
+   instance: it only moves forward.  A request at n sums until the tail
+   bound term/index falls to 4^-(n+1), one base-4 digit beyond the unit, and
+   answers floor(sum 4^n + 1/4): the sum is below e 4^n by less than a
+   quarter unit, so the result is within one unit.  (A stop at 4^-n,
+   floored, could miss by almost two units.) *)
+type e_series = {
+  mutable index : int;
+  mutable sum : Q.t;
+  mutable term : Q.t;  (* 1/index! *)
+  mutable reached : int;  (* the precision [sum] is good for *)
+}
+
+(* The initial sum 2 is good for precision -1. *)
+let start_of_e () = { index = 1; sum = q_two; term = q_one; reached = -1 }
+
+(* What the functions read and change of an instance's state. *)
+module type STATE = sig
+  val fast_paths : bool ref
+  val series_on_bounds : bool ref
+  val logged : (unit -> unit) -> unit
+  val e_state : e_series
+end
+
+(* The reals they are built from. *)
+module type ARITHMETIC = sig
+  type t
+
+  val make : (int -> Z.t) -> t
+  val approx : t -> int -> Z.t
+  val msd : t -> int
+
+  (* The msd of x when it lies below [limit]; None when the approximations
+     below [limit] are all within 1 of 0. *)
+  val msd_below : int -> t -> int option
+  val of_int : int -> t
+  val of_z : Z.t -> t
+  val of_q : Q.t -> t
+  val one : t
+  val two : t
+  val four : t
+  val neg : t -> t
+  val add : t -> t -> t
+  val sub : t -> t -> t
+  val mul : t -> t -> t
+  val inv : t -> t
+  val div : t -> t -> t
+  val sqrt : t -> t
+end
+
+module Make (S : STATE) (R : ARITHMETIC) = struct
+  open S
+  open R
+
+  (* Series over rationals. *)
+
+  let splits r = !fast_paths && Series.small_q r
+
+  (* The series term by term (see Term_by_term): on exact rationals, and on
+     fixed-point bounds whose decisions are the exact ones or raise
+     Bounds.Undecided. *)
+  module Powers = struct
+    let pow4 = pow4
+  end
+
+  module Exact = Term_by_term.Make (Term_by_term.Exact_numbers) (Powers)
+  module On_bounds = Term_by_term.Make (Term_by_term.Bound_numbers) (Powers)
+
+  (* The exact series, by splitting where the argument is short. *)
+
+  let arctan_series_q q n =
+    if splits q then Series.scaled_q (Series.arctan (Q.get_num q) (Q.get_den q) n) n else Exact.arctan q n
+
+  let sin_series_q =
+    Exact.sin ~nonneg:(fun q n -> if splits q then Series.scaled_q (Series.sin q n) n else Exact.sin_nonneg q n)
+
+  let ln_series_q q =
+    let term_by_term = Exact.ln_series q in
+    fun n -> if splits q then Series.scaled_q (Series.ln q (n + 1)) n else term_by_term n
+
+  let ln_q q = Exact.ln ~series:ln_series_q q
+  let ln_q_bounds q = On_bounds.ln q
+
+  (* [final v] for the exact series value v, where [final] is nondecreasing
+     and integer-valued: taken from the bounds of v when both ends give the
+     same integer, otherwise from the exact rationals.  A series that splits
+     (an argument r small in size) goes to the exact rationals at once.
+     Before either, [bracket] (see Brackets) may give bounds of v that settle
+     it when both ends give the same integer. *)
+  let decide ?r ?bracket bounds exact final =
+    let split = match r with Some r -> splits r | None -> false in
+    let bracketed =
+      match bracket with
+      | Some b when !fast_paths -> (
+          match b () with
+          | Some (lo, hi) ->
+              let v = final lo in
+              if Z.equal v (final hi) then Some v else None
+          | None -> None)
+      | _ -> None
+    in
+    match bracketed with
+    | Some v -> v
+    | None -> (
+        match if !series_on_bounds && not split then bounds () else raise Bounds.Undecided with
+        | exception Bounds.Undecided -> final (exact ())
+        | lo, hi ->
+            let v = final lo in
+            if Z.equal v (final hi) then v else final (exact ()))
+
+  (* exp(-|q|), for |q| <= 1.  The series is summed at precision n + 1, one
+     base-4 digit beyond the unit, so that it is within a quarter unit of
+     exp(-|q|) 4^n once divided by 4, and then rounded.  (Summed at n and
+     floored, it could miss by almost two units; the product in [exp_q]
+     absorbed most of that, but this real keeps the bound itself.) *)
+  let exp_neg_q q =
+    let a = abs_q q in
+    make (fun n ->
+        let exact () =
+          if splits a then Series.scaled_q (Series.exp_neg a (n + 1)) (n + 1)
+          else Exact.exp_neg a (n + 1)
+        in
+        decide ~r:a
+          ~bracket:(fun () -> Brackets.exp_neg a (n + 1))
+          (fun () -> On_bounds.exp_neg a (n + 1))
+          exact
+          (fun v -> round_q (Q.div v q_four)))
+
+  (* The arctangent of 1/k: 1/k - 1/(3k^3) + 1/(5k^5) - ...  The sum stops at
+     the first term below 4^-(n+1), one base-4 digit beyond the unit, so that
+     it is within a quarter unit of the series, and is rounded.  (A stop at
+     4^-n, floored, could miss by almost two units: arctan(1/5) at 400.) *)
+  let arctan_reciprocal_series k =
+    (* 1/k with the sign in the numerator: [Q.from_si] reads a negative
+       denominator as an unsigned word, and -k overflows for min_int. *)
+    let a = if k >= 0 then Q.from_si 1 k else Q.from_zs (Z.from_int (-1)) (Z.neg (Z.from_int k)) in
+    make (fun n ->
+        if splits a then Series.round_scaled (Series.arctan (Q.get_num a) (Q.get_den a) (n + 1)) n
+        else (* the sum times 4^(n+1), exactly *)
+          round_q (Q.div (Exact.arctan a (n + 1)) q_four))
+
+  (* Constants: pi by Machin-like formula over three small arctangents. *)
+
+  let pi =
+    let a239 = arctan_reciprocal_series 239 in
+    let m20 = mul (of_int 20) a239 in
+    let a57 = arctan_reciprocal_series 57 in
+    let m32 = mul (of_int 32) a57 in
+    let a18 = arctan_reciprocal_series 18 in
+    let m48 = mul (of_int 48) a18 in
+    sub (add m48 m32) m20
+
+  let half_pi = div pi two
+
+  (* e, from the instance's series of e (see [e_series]). *)
+  let q_quarter = Q.from_si 1 4
+  let e_of_sum sum n = floor_q (Q.add (Q.mul sum (pow4 n)) q_quarter)
+
+  let e =
+    make (fun n ->
+        let st = e_state in
+        if n <= st.reached then e_of_sum st.sum n
+        else if !fast_paths then begin
+          (* The sum is scaled / index!, the term 1 / index!. *)
+          let factorial = Q.get_den st.term in
+          let scaled = Z.mul (Q.get_num st.sum) (Z.divexact factorial (Q.get_den st.sum)) in
+          let index, factorial, scaled = Series.e_advance ~index:st.index ~factorial ~scaled (n + 1) in
+          (let { index; sum; term; reached } = st in
+           logged (fun () ->
+               st.index <- index;
+               st.sum <- sum;
+               st.term <- term;
+               st.reached <- reached));
+          st.index <- index;
+          st.sum <- Q.from_zs scaled factorial;
+          st.term <- Q.from_zs z_one factorial;
+          st.reached <- n;
+          (* floor(sum 4^n + 1/4), n >= 0 here (reached >= -1) *)
+          Z.fdiv_q (Z.add (Z.mul_2exp scaled ((2 * n) + 2)) factorial) (Z.mul_2exp factorial 2)
+        end
+        else
+          let stop = pow4 (-(n + 1)) in
+          let rec loop i sum term =
+            if Q.cmp (Q.mul term (Q.from_si 1 i)) stop <= 0 then begin
+              st.index <- i;
+              st.sum <- sum;
+              st.term <- term;
+              st.reached <- n;
+              e_of_sum sum n
+            end
+            else
+              let term = Q.mul term (Q.from_si 1 (i + 1)) in
+              loop (i + 1) (Q.add sum term) term
+          in
+          loop st.index st.sum st.term)
+
+  let ln4_series = ln_series_q q_four
+  let ln4_bounds = On_bounds.ln_series q_four
+
+  (* The series is below 4^n ln 4 by less than half a unit: rounded, not
+     floored, it stays within one unit.  One MPFR logarithm and a bracket
+     settle the sum more cheaply than splitting its 1.4 n terms. *)
+  let ln4 =
+    make (fun n ->
+        decide ~r:q_four
+          ~bracket:(fun () -> Brackets.ln ~scale:n q_four (n + 1))
+          (fun () -> ln4_bounds n)
+          (fun () -> ln4_series n)
+          round_q)
+
+  (* Logarithms and exponentials. *)
+
+  (* The argument is rescaled by a power of 4 until its msd is 1, so that the
+     series runs on a rational near 1. *)
+  let rec ln x =
+    let m = msd x in
+    let s = 1 - m in
+    if s <> 0 then
+      let t = mul (of_int s) ln4 in
+      let y = div x (of_q (pow4 s)) in
+      add (ln y) t
+    else
+      make (fun n ->
+          let w = 2 - min 0 n in
+          let k = n + m + w in
+          let a = approx x k in
+          let r = Q.div (Q.from_z a) (pow4 k) in
+          let c = Q.div (pow4 n) (Q.from_z a) in
+          let final l = floor_q (Q.add (Q.div (Q.add l q_one) (pow4 w)) c) in
+          decide ~r
+            ~bracket:(fun () -> Brackets.ln ~scale:(n + w) r (n + w + 1))
+            (fun () -> ln_q_bounds r (n + w))
+            (fun () -> ln_q r (n + w))
+            final)
+
+  let log b x =
+    let lb = ln b in
+    div (ln x) lb
+
+  (* e^z for an integer z, by repeated squaring. *)
+  let rec pow_z x z =
+    if Z.compare_si z 0 = 0 then one
+    else if Z.compare_si z 0 < 0 then inv (pow_z x (Z.neg z))
+    else
+      let r = pow_z (mul x x) (Z.fdiv_q_2exp z 1) in
+      if Z.sgn (Z.mod_ui z 2) = 0 then r else mul r x
+
+  (* exp(q) = e^(floor(q) + 1) * exp(r), with -1 <= r < 0. *)
+  let exp_q q =
+    if Q.sgn q = 0 then one
+    else
+      let f1 = Z.add_ui (floor_q q) 1 in
+      let r = Q.sub q (Q.from_z f1) in
+      let ex = exp_neg_q r in
+      mul (pow_z e f1) ex
+
+  (* exp(x) 4^n < 1/e when approx x 0 <= approx (-n ln 4) 0 - 3 (then
+     x < -n ln 4 - 1), and 0 is within one unit.
+
+     For n <= -7 the product -n ln 4 at 0 asks ln 4 at precision
+     p = 3 + floor(log4 (-n / 2)), between 3 and 10 (n >= -65536), and
+     answers a nondecreasing function of that approximation.  The tests
+     check that no answer of ln 4 at such a p, fresh or shifted from a
+     finer one, is ever higher than an answer from a coarser cache: the
+     test made again on a new product, however ln 4's cache has grown
+     meanwhile, cannot hold where it failed. *)
+  let far_below x n =
+    let bound = approx (mul (of_int (-n)) ln4) 0 in
+    le (approx x 0) (Z.sub_ui bound 3)
+
+  (* Whether exp(x) 4^n is within one unit of floor(4^n). *)
+  let near_one x n =
+    let ip = Q.inv (pow4 n) in
+    let u = Q.add q_one ip in
+    if n > 0 then
+      let k =
+        if !fast_paths then
+          (* g = log4 (7 / L) with L = ln ((4^n + 1) / (4^n - 1)), which is
+             2 / 4^n (1 + 4^-2n / 3 + ...): g = n + log4 3.5 - ..., n plus
+             0.888 (at n = 1) to 0.904; its approximation at 0, a product
+             rounded to the nearest integer with an error below 0.2, is
+             n + 1. *)
+          n + 2
+        else
+          let pr = of_q (pow4 n) in
+          let d = sub pr one in
+          let l = ln (div (add pr one) d) in
+          let g = log four (div (of_int 7) l) in
+          to_precision (approx g 0) + 1
+      in
+      let xk = approx x k in
+      let f1 = floor_q (ln_q (Q.sub q_one ip) k) in
+      let f2 = floor_q (ln_q u k) in
+      gt xk (Z.add_ui f1 2) && gt (Z.sub_ui f2 2) xk
+    else if n >= -6 then le (approx x 0) (Z.sub_ui (decide (fun () -> ln_q_bounds u 0) (fun () -> ln_q u 0) floor_q) 2)
+    else
+      (* The series of ln u would need some 4^-n terms.  Its place is taken
+         by the test of [far_below], which has just failed and would fail
+         again (x's answer at 0 is the one cached, the product's cannot be
+         higher). *)
+      false
+
+  (* Bounds, to five decimals and rounded up, of 8 / ln 4 = 5.7707801...,
+     of -1 / ln 4 = -0.7213475..., and of log4 ((1 + e) / 2) = 0.4473180... *)
+  let eight_over_ln4 = Q.from_si 577080 100000
+  let minus_one_over_ln4 = Q.from_si (-72134) 100000
+  let log4_mean_of_1_and_e = Q.from_si 44732 100000
+
+  (* exp(x) 4^n from exp(r) 4^k1, for x of msd m and r close to x.
+
+     t bounds log4 e^x = x / ln 4 from above: the msd puts x in
+     (4^-m, 8 4^-m) when approx x m >= 1, and below -4^-m otherwise.  w is
+     t, but not below -k1, so that k2 is at least 2.  Then
+     k2 >= k1 + 1 + log4 e^x + log4 ((1 + e) / 2), that is
+     e^x 4^(k1-k2) <= 1 / (2 (1 + e)) < 0.135; with |r - x| < 4^-k2 <= 1/4,
+     r's error moves e^r 4^k1 by at most 4 (e^(1/4) - 1) 0.135 < 0.16. *)
+  let exp_from_msd x n m =
+    let c = if Z.compare_si (approx x m) 1 >= 0 then eight_over_ln4 else minus_one_over_ln4 in
+    let t = Q.div c (pow4 m) in
+    let k1 = max 0 (n + 1) in
+    let w = max_q (Q.from_si (-k1) 1) t in
+    let k2 = max 1 (max m (k1 + 1 + to_precision (ceil_q (Q.add w log4_mean_of_1_and_e)))) in
+    let p2 = pow4 k2 in
+    let r = Q.div (Q.from_z (approx x k2)) p2 in
+    let ek = approx (exp_q r) k1 in
+    (* ek is within 1.16 of e^x 4^k1 (one unit, and the error of r), so
+       ek / 4^(k1-n) is within 0.3 of e^x 4^n and its nearest integer within
+       one unit.  (Lowering it by 1 and taking the ceiling could miss by
+       1.3.) *)
+    if Z.sgn ek <= 0 then z_zero else round_q (Q.div (Q.from_z ek) (pow4 (k1 - n)))
+
+  let exp x =
+    make (fun n ->
+        (* Said first, so that e^-x is never built by repeated squaring. *)
+        if far_below x n then z_zero
+        else if near_one x n then approx_q q_one n
+        else
+          (* An argument below 4^-max(n,0) / 8 in magnitude (a real equal to
+             0 among them, whose msd search would not end) leaves exp(x)
+             within one unit of 4^n. *)
+          match msd_below (max n 0 + 3) x with
+          | None -> approx_q q_one n
+          | Some m -> exp_from_msd x n m)
+
+  let pow x y =
+    let lx = ln x in
+    exp (mul y lx)
+
+  (* Hyperbolic functions and their inverses. *)
+
+  let sinh x =
+    let en = exp (neg x) in
+    div (sub (exp x) en) two
+
+  let cosh x =
+    let en = exp (neg x) in
+    div (add (exp x) en) two
+
+  let tanh x =
+    let c = cosh x in
+    div (sinh x) c
+
+  let arcsinh x = ln (add x (sqrt (add (mul x x) one)))
+  let arccosh x = ln (add x (sqrt (sub (mul x x) one)))
+
+  let arctanh x =
+    let d = sub one x in
+    div (ln (div (add one x) d)) two
+
+  (* Circular functions. *)
+
+  (* 4^n as an integer; 0 is within one unit of it when n < 0. *)
+  let pow4_int n = if n >= 0 then Z.mul_2exp z_one (2 * n) else z_zero
+
+  let sin x =
+    let q = Z.sub_ui (approx (div x pi) 0) 1 in
+    (* sin x = (-1)^q sin y, with y strictly between 0 and 2 pi. *)
+    let y = if Z.compare_si q 0 = 0 then x else sub x (mul (of_z q) pi) in
+    let sign v = if is_even q then v else Z.neg v in
+    make (fun n ->
+        let k = max 2 (n + 2) in
+        let h = approx half_pi k in
+        let h2 = Z.mul_2exp h 1 in
+        let h3 = Z.mul_ui h 3 in
+        let h4 = Z.mul_2exp h 2 in
+        let a = approx y k in
+        if
+          between z_zero a z_one
+          || between (Z.sub_ui h4 4) a (Z.add_ui h4 4)
+          || between (Z.sub_ui h2 2) a (Z.add_ui h2 2)
+        then z_zero
+        else if between (Z.sub_ui h 1) a (Z.add_ui h 1) then sign (pow4_int n)
+        else if between (Z.sub_ui h3 3) a (Z.add_ui h3 3) then sign (Z.neg (pow4_int n))
+        else
+          let r = Q.from_zs a (Z.ui_pow_ui 4 k) in
+          let c = pow4 (n - k) in
+          let sixteen = Q.from_si 16 1 in
+          let final s =
+            if between z_two a (Z.sub_ui h 2) || between (Z.add_ui h 2) a (Z.sub_ui h2 3) then
+              floor_q (Q.add (Q.div (Q.add s q_one) sixteen) c)
+            else ceil_q (Q.sub (Q.div (Q.sub s q_one) sixteen) c)
+          in
+          sign
+            (decide ~r
+               ~bracket:(fun () -> Brackets.sin r (n + 2))
+               (fun () -> On_bounds.sin r (n + 2))
+               (fun () -> sin_series_q r (n + 2))
+               final))
+
+  let cos x = sin (sub half_pi x)
+
+  let tan x =
+    let c = cos x in
+    div (sin x) c
+
+  (* The arctangent for arguments of magnitude at most about 1. *)
+  let arctan_small x =
+    make (fun n ->
+        let k = max 0 (n + 1) in
+        let a = approx x k in
+        if Z.compare_si a 0 = 0 then z_zero
+        else
+          let r = Q.from_zs a (Z.ui_pow_ui 4 k) in
+          (* 4^(n+k) / (4^2k + a^2 + a) bounds the change of arctan over the
+             unit of a, times 4^n.  4^2k is 4^(2n+2) when k = n + 1; below
+             precision -1, k is 0 and 4^(2n+2) would make the bound 4^-(n+2)
+             for a = -1. *)
+          let c = Q.div (pow4 (n + k)) (Q.add (pow4 (2 * k)) (Q.from_z (Z.add (Z.mul a a) a))) in
+          let final s = floor_q (Q.add (Q.div (Q.add s q_one) q_four) c) in
+          decide ~r
+            ~bracket:(fun () -> Brackets.arctan r (n + 1))
+            (fun () -> On_bounds.arctan r (n + 1))
+            (fun () -> arctan_series_q r (n + 1))
+            final)
+
+  (* Beyond 1 the reciprocal is used, and near the unit boundary the
+     double-angle form with d = (1 - x^2) / 2x = cot 2 arctan x.  The
+     approximation a of x at precision 1 chooses: |a| <= 2 (|x| < 3/4) the
+     series on x, |a| >= 6 (|x| > 5/4) the series on 1/x, and the double angle
+     for 3 <= |a| <= 5 (1/2 < |x| < 3/2, so |d| < 3/4).  Taking the double
+     angle only at |a| = 4 left the series to run on arguments within a hair of
+     1 (a = 3 for 1 - 2^-40, a = -5 or 5 for their reciprocals), where it needs
+     about 1/(1 - |x|) terms. *)
+  let arctan x =
+    let a = approx x 1 in
+    let h = half_pi in
+    let d () =
+      let tx = mul two x in
+      div (sub one (mul x x)) tx
+    in
+    if Z.compare_si a (-5) < 0 then neg (add h (arctan_small (inv x)))
+    else if Z.compare_si a (-3) <= 0 then div (neg (add h (arctan_small (d ())))) two
+    else if Z.compare_si a 5 > 0 then sub h (arctan_small (inv x))
+    else if Z.compare_si a 3 >= 0 then div (sub h (arctan_small (d ()))) two
+    else arctan_small x
+
+  (* arctan (x / sqrt (1 - x^2)) near 0, arctan (sqrt (1 - x^2) / x) near ±1. *)
+  let arcsin_near_zero x = arctan (div x (sqrt (sub one (mul x x))))
+  let arcsin_near_one x = arctan (div (sqrt (sub one (mul x x))) x)
+
+  let arcsin x =
+    let a = approx x 1 in
+    if Z.compare (Z.abs a) z_two <= 0 then arcsin_near_zero x
+    else if Z.compare_si a 2 > 0 then sub half_pi (arcsin_near_one x)
+    else sub (neg half_pi) (arcsin_near_one x)
+
+  let arccos x =
+    let a = approx x 1 in
+    if Z.compare (Z.abs a) z_two <= 0 then sub half_pi (arcsin_near_zero x)
+    else if Z.compare_si a 2 > 0 then arcsin_near_one x
+    else add pi (arcsin_near_one x)
+
+  (* The arctangent of 1/k.  The series needs |k| > 1 to converge in
+     reasonable time: 1 and -1 go through [arctan]. *)
+  let arctan_reciprocal k = if k = 1 || k = -1 then arctan (of_int k) else arctan_reciprocal_series k
+end
