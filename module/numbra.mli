@@ -2,7 +2,9 @@
     MPFR.
 
     Numbers live in the OCaml heap as custom blocks that hold the GMP or MPFR
-    structure in place; the collector releases their digits.  Integers,
+    structure in place; the collector releases their digits.  An integer of
+    up to 253 limbs holds its digits inside its block, so that small integers
+    cost no [malloc].  Integers,
     rationals and both kinds of floats compare with the polymorphic
     comparison, and marshal and read back under their own identifiers;
     integers and rationals also hash by value.

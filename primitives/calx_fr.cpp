@@ -249,10 +249,11 @@ CALX_PRIM _calx_fr_to_z_exp(value v) {
   CAMLparam1(v);
   CAMLlocal2(pair, z);
   check_call(copy_need(operand_limbs(fr_arg(v))));
+  mpz_ptr m = scratch(0);
+  mpfr_exp_t exp = mpfr_get_z_2exp(m, mpfr_val(v));
+  z = integer_of(m);
   pair = caml_alloc_tuple(2);
-  z = alloc_init_mpz(prec_bytes(mpfr_get_prec(mpfr_val(v))));
   Store_field(pair, 0, z);
-  mpfr_exp_t exp = mpfr_get_z_2exp(mpz_val(z), mpfr_val(v));
   Store_field(pair, 1, Val_long(exp));
   CAMLreturn(pair);
 }

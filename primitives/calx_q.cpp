@@ -179,12 +179,8 @@ value fresh_q(value a) {
 // rational -> its numerator or denominator, as a fresh integer
 template <void (*get)(mpz_ptr, mpq_srcptr), mpz_srcptr (*part)(mpq_srcptr)>
 value fresh_part(value a) {
-  CAMLparam1(a);
-  CAMLlocal1(z);
   check_call(copy_need(limbs_of(part(mpq_val(a)))));
-  z = alloc_init_mpz(mpz_bytes(part(mpq_val(a))));
-  get(mpz_val(z), mpq_val(a));
-  CAMLreturn(z);
+  return fresh_integer([&](mpz_ptr z) { get(z, mpq_val(a)); });
 }
 
 inline mpz_srcptr numerator(mpq_srcptr q) { return mpq_numref(q); }

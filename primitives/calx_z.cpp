@@ -7,9 +7,12 @@
 //
 // In-place and immediate primitives that neither allocate in the OCaml heap
 // nor raise are bound [@@noalloc] and open no frame: no collection can run
-// while they execute, so their arguments need no roots.
+// while they execute, so their arguments need no roots.  Fresh results are
+// computed before their block is allocated (see integer_forms.h), so the
+// operands of most fresh primitives need no roots either.
 #include "conversions.h"
 #include "integer_needs.h"
+#include "integer_arith.h"
 
 #include <ctype.h>
 #include <math.h>
@@ -19,7 +22,8 @@
 
 extern "C" {
 
-static void _calx_z_finalize(value v) { mpz_clear(mpz_val(v)); }
+// Only heap-form blocks have a finalizer.
+static void _calx_z_finalize(value v) { mpz_clear(heap_mpz(v)); }
 
 static int _calx_z_custom_compare(value a, value b) { return mpz_cmp(mpz_val(a), mpz_val(b)); }
 
@@ -37,6 +41,8 @@ static void _calx_z_serialize(value v, uintnat *wsize_32, uintnat *wsize_64) {
   serialize_mpz_text(mpz_val(v), "Numbra.Z.t: integer too large to marshal");
 }
 
+// Builds a heap-form integer: the reader allocates blocks with the
+// registered record.
 static uintnat _calx_z_deserialize(void *dst) {
   if (!deserialize_mpz_text(static_cast<mpz_ptr>(dst)))
     caml_deserialize_error(const_cast<char *>("Numbra.Z.t: unreadable integer"));
@@ -46,6 +52,11 @@ static uintnat _calx_z_deserialize(void *dst) {
 struct custom_operations _calx_custom_z = {
     "Numbra.Z.t",      _calx_z_finalize,    _calx_z_custom_compare,     _calx_z_hash,
     _calx_z_serialize, _calx_z_deserialize, custom_compare_ext_default, custom_fixed_length_default};
+
+// The inline form: the same identifier and functions, no finalizer.
+struct custom_operations _calx_custom_z_inline = {
+    "Numbra.Z.t",      custom_finalize_default, _calx_z_custom_compare,     _calx_z_hash,
+    _calx_z_serialize, _calx_z_deserialize,     custom_compare_ext_default, custom_fixed_length_default};
 
 }  // extern "C"
 
@@ -89,73 +100,49 @@ inline void check_ui_divisor(value d) {
 
 // ---------------------------------------------------------------------------
 // Frames shared by the families below.  `Check` validates the arguments
-// before anything is allocated; `Estimate` gives the bytes of digit storage
-// the result will likely own, for the collector's accounting.
+// before anything is computed or allocated.
 
 inline void no_check1(value) {}
 inline void no_check2(value, value) {}
-inline size_t operand_bytes1(value a) { return mpz_bytes(mpz_val(a)); }
-inline size_t operand_bytes2(value a, value b) { return mpz_bytes(mpz_val(a)) + mpz_bytes(mpz_val(b)); }
-inline size_t first_operand_bytes(value a, value) { return mpz_bytes(mpz_val(a)); }
-// A sum, a difference or a bitwise result is at most one limb longer than
-// its longer operand.
-inline size_t larger_operand_bytes(value a, value b) {
-  size_t x = mpz_bytes(mpz_val(a)), y = mpz_bytes(mpz_val(b));
-  return (x > y ? x : y) + sizeof(mp_limb_t);
-}
 
 inline mpz_srcptr mpz_src_val(value v) { return mpz_val(v); }
-inline size_t no_bytes(value, value) { return 0; }
 
 // Two operands -> integer.  `first` and `second` turn each host value into
 // the argument GMP takes: an integer's structure (mpz_src_val) or an
 // unsigned word (Ulong_val).
-template <auto op, auto first, auto second, void (*check)(value, value), size_t (*estimate)(value, value)>
+template <auto op, auto first, auto second, void (*check)(value, value)>
 value fresh2(value a, value b) {
-  CAMLparam2(a, b);
-  CAMLlocal1(r);
   check(a, b);
   check_call(need_of<op>(first(a), second(b)));
-  size_t told = accounted_bytes(estimate(a, b));
-  r = alloc_init_mpz(told);
-  op(mpz_val(r), first(a), second(b));
-  account_growth(told, mpz_alloc_bytes(mpz_val(r)));
-  CAMLreturn(r);
+  return fresh_integer([&](mpz_ptr r) { op(r, first(a), second(b)); });
 }
 
 template <auto op, auto first, auto second, void (*check)(value, value)>
 value inplace2(value dest, value a, value b) {
   check(a, b);
   check_call(need_of<op>(first(a), second(b)));
-  size_t before = mpz_alloc_bytes(mpz_val(dest));
-  op(mpz_val(dest), first(a), second(b));
-  account_growth(before, mpz_alloc_bytes(mpz_val(dest)));
+  assign_integer(dest, [&](mpz_ptr r) { op(r, first(a), second(b)); });
   return Val_unit;
 }
 
 // integer, integer -> integer
-template <z_binary op, void (*check)(value, value) = no_check2,
-          size_t (*estimate)(value, value) = operand_bytes2>
+template <z_binary op, void (*check)(value, value) = no_check2>
 value fresh_zz(value a, value b) {
-  return fresh2<op, mpz_src_val, mpz_src_val, check, estimate>(a, b);
+  return fresh2<op, mpz_src_val, mpz_src_val, check>(a, b);
 }
 
-// The in-place forms take the fresh forms' parameters, so that a pair macro
-// hands both the same check; the estimate serves fresh results only (an
-// in-place result reports what its destination grew by).
-template <z_binary op, void (*check)(value, value) = no_check2, size_t (*estimate)(value, value) = operand_bytes2>
+template <z_binary op, void (*check)(value, value) = no_check2>
 value inplace_zz(value dest, value a, value b) {
   return inplace2<op, mpz_src_val, mpz_src_val, check>(dest, a, b);
 }
 
 // integer, unsigned word -> integer
-template <auto op, void (*check)(value, value) = no_check2,
-          size_t (*estimate)(value, value) = first_operand_bytes>
+template <auto op, void (*check)(value, value) = no_check2>
 value fresh_zu(value a, value b) {
-  return fresh2<op, mpz_src_val, Ulong_val, check, estimate>(a, b);
+  return fresh2<op, mpz_src_val, Ulong_val, check>(a, b);
 }
 
-template <auto op, void (*check)(value, value) = no_check2, size_t (*estimate)(value, value) = first_operand_bytes>
+template <auto op, void (*check)(value, value) = no_check2>
 value inplace_zu(value dest, value a, value b) {
   return inplace2<op, mpz_src_val, Ulong_val, check>(dest, a, b);
 }
@@ -163,50 +150,67 @@ value inplace_zu(value dest, value a, value b) {
 // unsigned word, unsigned word -> integer
 template <auto op, void (*check)(value, value)>
 value fresh_uu(value a, value b) {
-  return fresh2<op, Ulong_val, Ulong_val, check, no_bytes>(a, b);
+  return fresh2<op, Ulong_val, Ulong_val, check>(a, b);
 }
 
 // integer -> integer
 template <z_unary op, void (*check)(value) = no_check1>
 value fresh_z(value a) {
-  CAMLparam1(a);
-  CAMLlocal1(r);
   check(a);
   check_call(need_of<op>(mpz_val(a)));
-  size_t told = accounted_bytes(operand_bytes1(a));
-  r = alloc_init_mpz(told);
-  op(mpz_val(r), mpz_val(a));
-  account_growth(told, mpz_alloc_bytes(mpz_val(r)));
-  CAMLreturn(r);
+  return fresh_integer([&](mpz_ptr r) { op(r, mpz_val(a)); });
 }
 
 template <z_unary op, void (*check)(value) = no_check1>
 value inplace_z(value dest, value a) {
   check(a);
   check_call(need_of<op>(mpz_val(a)));
-  size_t before = mpz_alloc_bytes(mpz_val(dest));
-  op(mpz_val(dest), mpz_val(a));
-  account_growth(before, mpz_alloc_bytes(mpz_val(dest)));
+  assign_integer(dest, [&](mpz_ptr r) { op(r, mpz_val(a)); });
   return Val_unit;
+}
+
+// A pair, a triple of fresh integers holding the values of scratch integers.
+value pair_of(mpz_ptr x, mpz_ptr y) {
+  CAMLparam0();
+  CAMLlocal3(p, q, tuple);
+  p = integer_of(x);
+  q = integer_of(y);
+  tuple = caml_alloc_tuple(2);
+  Store_field(tuple, 0, p);
+  Store_field(tuple, 1, q);
+  CAMLreturn(tuple);
+}
+
+value triple_of(mpz_ptr x, mpz_ptr y, mpz_ptr z) {
+  CAMLparam0();
+  CAMLlocal4(p, q, r, tuple);
+  p = integer_of(x);
+  q = integer_of(y);
+  r = integer_of(z);
+  tuple = caml_alloc_tuple(3);
+  Store_field(tuple, 0, p);
+  Store_field(tuple, 1, q);
+  Store_field(tuple, 2, r);
+  CAMLreturn(tuple);
 }
 
 // Quotient and remainder of n by d, with an integer or an unsigned-word d.
 template <auto op, typename Divisor, Divisor (*convert)(value), void (*check)(value)>
 value fresh_qr(value n, value d) {
-  CAMLparam2(n, d);
-  CAMLlocal3(q, r, tuple);
   check(d);
   check_call(need_of<op>(mpz_val(n), convert(d)));
-  size_t told = accounted_bytes(operand_bytes1(n));
-  q = alloc_init_mpz(told);
-  r = alloc_init_mpz();
-  op(mpz_val(q), mpz_val(r), mpz_val(n), convert(d));
-  account_growth(told, mpz_alloc_bytes(mpz_val(q)));
-  account_growth(0, mpz_alloc_bytes(mpz_val(r)));
-  tuple = caml_alloc_tuple(2);
-  Store_field(tuple, 0, q);
-  Store_field(tuple, 1, r);
-  CAMLreturn(tuple);
+  mpz_ptr q = scratch(0), r = scratch(1);
+  op(q, r, mpz_val(n), convert(d));
+  return pair_of(q, r);
+}
+
+// Some x.
+value some_of(value x) {
+  CAMLparam1(x);
+  CAMLlocal1(option);
+  option = caml_alloc_tuple(1);
+  Store_field(option, 0, x);
+  CAMLreturn(option);
 }
 
 // A pair of a fresh integer and a host integer.
@@ -255,78 +259,66 @@ void check_readable_text(value base, value text, const char *op) {
 
 CALX_PRIM _calx_z_create(value unit) {
   (void)unit;
-  CAMLparam0();
-  CAMLreturn(alloc_init_mpz());
+  return integer_of_limb(0, false);
 }
 
 CALX_PRIM _calx_z_copy(value from) {
-  CAMLparam1(from);
-  CAMLlocal1(r);
   check_call(copy_need(limbs_of(mpz_val(from))));
-  r = alloc_mpz(operand_bytes1(from));
-  mpz_init_set(mpz_val(r), mpz_val(from));
-  CAMLreturn(r);
+  return fresh_integer([&](mpz_ptr r) { mpz_set(r, mpz_val(from)); });
 }
 
-CALX_PRIM _calx_z_from_int(value n) {
-  CAMLparam0();
-  CAMLlocal1(r);
-  r = alloc_mpz();
-  mpz_init_set_si(mpz_val(r), Long_val(n));
-  CAMLreturn(r);
-}
+namespace {
+// |n| as an unsigned word (also for the least host integer).
+inline mp_limb_t magnitude(long n) { return n < 0 ? -static_cast<mp_limb_t>(n) : static_cast<mp_limb_t>(n); }
+}  // namespace
+
+CALX_PRIM _calx_z_from_int(value n) { return integer_of_limb(magnitude(Long_val(n)), Long_val(n) < 0); }
 
 CALX_PRIM _calx_z_from_string_base(value base, value text) {
-  CAMLparam2(base, text);
-  CAMLlocal1(r);
   check_readable_text(base, text, "Numbra.Z.from_string_base");
   check_call(reading_need(caml_string_length(text), Long_val(base)));
-  r = alloc_mpz(caml_string_length(text) / 2);
-  // The block holds an initialised integer whether or not the text reads, so
-  // raising afterwards leaves nothing behind that the collector cannot clear.
-  if (mpz_init_set_str(mpz_val(r), String_val(text), Int_val(base)) != 0)
+  mpz_ptr r = scratch(0);
+  if (mpz_set_str(r, String_val(text), Int_val(base)) != 0) {
+    trim_scratch(r);
     caml_invalid_argument("Numbra.Z.from_string_base: invalid digit");
-  CAMLreturn(r);
+  }
+  return integer_of(r);
 }
 
 CALX_PRIM _calx_z_from_float(value x) {
-  CAMLparam1(x);
-  CAMLlocal1(r);
   check_finite(Double_val(x), "Numbra.Z.from_float");
-  r = alloc_mpz();
-  mpz_init_set_d(mpz_val(r), Double_val(x));
-  CAMLreturn(r);
+  return fresh_integer([&](mpz_ptr r) { mpz_set_d(r, Double_val(x)); });
 }
 
 CALX_PRIM _calx_z2_from_int(value dest, value n) {
-  mpz_set_si(mpz_val(dest), Long_val(n));
+  if (is_inline(dest)) {
+    mp_limb_t u = magnitude(Long_val(n));
+    store_limbs(dest, &u, u == 0 ? 0 : Long_val(n) < 0 ? -1 : 1);
+  } else {
+    mpz_set_si(heap_mpz(dest), Long_val(n));
+  }
   return Val_unit;
 }
 
 // The text is read into a scratch integer first, so that a text that does not
 // read leaves the destination as it was.
 CALX_PRIM _calx_z2_from_string_base(value dest, value base, value text) {
-  CAMLparam3(dest, base, text);
   check_readable_text(base, text, "Numbra.Z2.from_string_base");
   check_call(reading_need(caml_string_length(text), Long_val(base)));
-  mpz_t scratch;
-  mpz_init(scratch);
-  bool ok = mpz_set_str(scratch, String_val(text), Int_val(base)) == 0;
-  if (ok) {
-    size_t before = mpz_alloc_bytes(mpz_val(dest));
-    mpz_swap(mpz_val(dest), scratch);
-    account_growth(before, mpz_alloc_bytes(mpz_val(dest)));
+  mpz_ptr parsed = scratch(1);
+  if (mpz_set_str(parsed, String_val(text), Int_val(base)) != 0) {
+    trim_scratch(parsed);
+    caml_invalid_argument("Numbra.Z2.from_string_base: invalid digit");
   }
-  mpz_clear(scratch);
-  if (!ok) caml_invalid_argument("Numbra.Z2.from_string_base: invalid digit");
-  CAMLreturn(Val_unit);
+  assign_integer(dest, [&](mpz_ptr r) { mpz_swap(r, parsed); });
+  trim_scratch(parsed);
+  return Val_unit;
 }
 
 CALX_PRIM _calx_z2_from_float(value dest, value x) {
-  CAMLparam2(dest, x);
   check_finite(Double_val(x), "Numbra.Z2.from_float");
-  mpz_set_d(mpz_val(dest), Double_val(x));
-  CAMLreturn(Val_unit);
+  assign_integer(dest, [&](mpz_ptr r) { mpz_set_d(r, Double_val(x)); });
+  return Val_unit;
 }
 
 CALX_PRIM _calx_z_to_string_base(value base, value x) {
@@ -351,9 +343,9 @@ CALX_PRIM _calx_z_to_float(value x) {
 // ---------------------------------------------------------------------------
 // Arithmetic.
 
-#define Z_PAIR_ZZ(name, op, ...)                                                               \
-  CALX_PRIM _calx_z_##name(value a, value b) { return fresh_zz<op, ##__VA_ARGS__>(a, b); } \
-  CALX_PRIM _calx_z2_##name(value d, value a, value b) { return inplace_zz<op, ##__VA_ARGS__>(d, a, b); }
+#define Z_PAIR_ZZ(name, op)                                                  \
+  CALX_PRIM _calx_z_##name(value a, value b) { return fresh_zz<op>(a, b); } \
+  CALX_PRIM _calx_z2_##name(value d, value a, value b) { return inplace_zz<op>(d, a, b); }
 
 #define Z_PAIR_ZU(name, op, ...)                                                               \
   CALX_PRIM _calx_z_##name(value a, value b) { return fresh_zu<op, ##__VA_ARGS__>(a, b); } \
@@ -363,11 +355,16 @@ CALX_PRIM _calx_z_to_float(value x) {
   CALX_PRIM _calx_z_##name(value a) { return fresh_z<op>(a); }               \
   CALX_PRIM _calx_z2_##name(value d, value a) { return inplace_z<op>(d, a); }
 
-Z_PAIR_ZZ(add, mpz_add, no_check2, larger_operand_bytes)
+// Sums, differences and products (integer_arith.h).
+CALX_PRIM _calx_z_add(value a, value b) { return fresh_arith<arith::add>(a, b); }
+CALX_PRIM _calx_z2_add(value d, value a, value b) { return inplace_arith<arith::add>(d, a, b); }
+CALX_PRIM _calx_z_sub(value a, value b) { return fresh_arith<arith::sub>(a, b); }
+CALX_PRIM _calx_z2_sub(value d, value a, value b) { return inplace_arith<arith::sub>(d, a, b); }
+CALX_PRIM _calx_z_mul(value a, value b) { return fresh_arith<arith::mul>(a, b); }
+CALX_PRIM _calx_z2_mul(value d, value a, value b) { return inplace_arith<arith::mul>(d, a, b); }
+
 Z_PAIR_ZU(add_ui, mpz_add_ui)
-Z_PAIR_ZZ(sub, mpz_sub, no_check2, larger_operand_bytes)
 Z_PAIR_ZU(sub_ui, mpz_sub_ui)
-Z_PAIR_ZZ(mul, mpz_mul)
 Z_PAIR_ZU(mul_ui, mpz_mul_ui)
 Z_PAIR_Z(neg, mpz_neg)
 Z_PAIR_Z(abs, mpz_abs)
@@ -378,10 +375,6 @@ namespace {
 // Powers: refuse results too large to store.
 void check_pow(value a, value e) {
   if (mpz_cmpabs_ui(mpz_val(a), 1) > 0) check_result_bits(log2_abs(mpz_val(a)) * Ulong_val(e));
-}
-size_t pow_bytes(value a, value e) {
-  unsigned long k = Ulong_val(e);
-  return mpz_bytes(mpz_val(a)) * (k < 64 ? k : 64);
 }
 void check_ui_pow(value a, value e) {
   if (Ulong_val(a) > 1) check_call(power_need(log2(static_cast<double>(Ulong_val(a))) * Ulong_val(e)));
@@ -440,15 +433,9 @@ call_need powm_ui_table_need(value a, value e, value m) {
 template <void (*op)(mpz_ptr, value, value, value), void (*check)(value, value, value),
           call_need (*need)(value, value, value)>
 value fresh_powm(value a, value e, value m) {
-  CAMLparam3(a, e, m);
-  CAMLlocal1(r);
   check(a, e, m);
   check_call(need(a, e, m));
-  size_t told = accounted_bytes(operand_bytes1(m));
-  r = alloc_init_mpz(told);
-  op(mpz_val(r), a, e, m);
-  account_growth(told, mpz_alloc_bytes(mpz_val(r)));
-  CAMLreturn(r);
+  return fresh_integer([&](mpz_ptr r) { op(r, a, e, m); });
 }
 
 template <void (*op)(mpz_ptr, value, value, value), void (*check)(value, value, value),
@@ -456,23 +443,19 @@ template <void (*op)(mpz_ptr, value, value, value), void (*check)(value, value, 
 value inplace_powm(value dest, value a, value e, value m) {
   check(a, e, m);
   check_call(need(a, e, m));
-  size_t before = mpz_alloc_bytes(mpz_val(dest));
-  op(mpz_val(dest), a, e, m);
-  account_growth(before, mpz_alloc_bytes(mpz_val(dest)));
+  assign_integer(dest, [&](mpz_ptr r) { op(r, a, e, m); });
   return Val_unit;
 }
 
 }  // namespace
 
-CALX_PRIM _calx_z_pow_ui(value a, value e) { return fresh_zu<mpz_pow_ui, check_pow, pow_bytes>(a, e); }
+CALX_PRIM _calx_z_pow_ui(value a, value e) { return fresh_zu<mpz_pow_ui, check_pow>(a, e); }
 CALX_PRIM _calx_z2_pow_ui(value d, value a, value e) { return inplace_zu<mpz_pow_ui, check_pow>(d, a, e); }
 
 CALX_PRIM _calx_z_ui_pow_ui(value a, value e) { return fresh_uu<mpz_ui_pow_ui, check_ui_pow>(a, e); }
 CALX_PRIM _calx_z2_ui_pow_ui(value d, value a, value e) {
   check_ui_pow(a, e);
-  size_t before = mpz_alloc_bytes(mpz_val(d));
-  mpz_ui_pow_ui(mpz_val(d), Ulong_val(a), Ulong_val(e));
-  account_growth(before, mpz_alloc_bytes(mpz_val(d)));
+  assign_integer(d, [&](mpz_ptr r) { mpz_ui_pow_ui(r, Ulong_val(a), Ulong_val(e)); });
   return Val_unit;
 }
 
@@ -489,17 +472,11 @@ CALX_PRIM _calx_z_sqrt(value a) { return fresh_z<mpz_sqrt, check_sqrt>(a); }
 CALX_PRIM _calx_z2_sqrt(value d, value a) { return inplace_z<mpz_sqrt, check_sqrt2>(d, a); }
 
 CALX_PRIM _calx_z_sqrtrem(value a) {
-  CAMLparam1(a);
-  CAMLlocal3(s, r, tuple);
   if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.sqrtrem: negative argument");
   check_call(root_need(limbs_of(mpz_val(a)), 2));
-  s = alloc_init_mpz(operand_bytes1(a) / 2);
-  r = alloc_init_mpz(operand_bytes1(a) / 2);
-  mpz_sqrtrem(mpz_val(s), mpz_val(r), mpz_val(a));
-  tuple = caml_alloc_tuple(2);
-  Store_field(tuple, 0, s);
-  Store_field(tuple, 1, r);
-  CAMLreturn(tuple);
+  mpz_ptr s = scratch(0), r = scratch(1);
+  mpz_sqrtrem(s, r, mpz_val(a));
+  return pair_of(s, r);
 }
 
 CALX_PRIM _calx_z_root(value a, value k) { return fresh_zu<root, check_root>(a, k); }
@@ -517,13 +494,13 @@ CALX_PRIM _calx_z_perfect_square_p(value a) { return Val_bool(mpz_perfect_square
     return fresh_qr<mpz_##round##_qr, mpz_srcptr, mpz_src_val, check_divisor>(n, d);          \
   }                                                                                           \
   CALX_PRIM _calx_z_##round##_q(value n, value d) {                                           \
-    return fresh_zz<mpz_##round##_q, divisor_check, first_operand_bytes>(n, d);               \
+    return fresh_zz<mpz_##round##_q, divisor_check>(n, d);                                    \
   }                                                                                           \
   CALX_PRIM _calx_z2_##round##_q(value q, value n, value d) {                                 \
     return inplace_zz<mpz_##round##_q, divisor_check>(q, n, d);                               \
   }                                                                                           \
   CALX_PRIM _calx_z_##round##_r(value n, value d) {                                           \
-    return fresh_zz<mpz_##round##_r, divisor_check, divisor_bytes>(n, d);                     \
+    return fresh_zz<mpz_##round##_r, divisor_check>(n, d);                                    \
   }                                                                                           \
   CALX_PRIM _calx_z2_##round##_r(value r, value n, value d) {                                 \
     return inplace_zz<mpz_##round##_r, divisor_check>(r, n, d);                               \
@@ -538,7 +515,7 @@ CALX_PRIM _calx_z_perfect_square_p(value a) { return Val_bool(mpz_perfect_square
     return inplace_zu<mpz_##round##_q_ui, ui_divisor_check>(q, n, d);                         \
   }                                                                                           \
   CALX_PRIM _calx_z_##round##_r_ui(value n, value d) {                                        \
-    return fresh_zu<mpz_##round##_r_ui, ui_divisor_check, no_bytes>(n, d);                    \
+    return fresh_zu<mpz_##round##_r_ui, ui_divisor_check>(n, d);                              \
   }                                                                                           \
   CALX_PRIM _calx_z2_##round##_r_ui(value r, value n, value d) {                              \
     return inplace_zu<mpz_##round##_r_ui, ui_divisor_check>(r, n, d);                         \
@@ -551,7 +528,6 @@ CALX_PRIM _calx_z_perfect_square_p(value a) { return Val_bool(mpz_perfect_square
 namespace {
 void divisor_check(value, value d) { check_divisor(d); }
 void ui_divisor_check(value, value d) { check_ui_divisor(d); }
-size_t divisor_bytes(value, value d) { return mpz_bytes(mpz_val(d)); }
 
 void mod_ui(mpz_ptr r, mpz_srcptr n, unsigned long d) { mpz_fdiv_r_ui(r, n, d); }
 }  // namespace
@@ -561,12 +537,12 @@ Z_DIV_FAMILY(fdiv)
 Z_DIV_FAMILY(cdiv)
 
 CALX_PRIM _calx_z_divexact(value n, value d) {
-  return fresh_zz<mpz_divexact, divisor_check, first_operand_bytes>(n, d);
+  return fresh_zz<mpz_divexact, divisor_check>(n, d);
 }
 CALX_PRIM _calx_z2_divexact(value q, value n, value d) { return inplace_zz<mpz_divexact, divisor_check>(q, n, d); }
-CALX_PRIM _calx_z_mod(value n, value d) { return fresh_zz<mpz_mod, divisor_check, divisor_bytes>(n, d); }
+CALX_PRIM _calx_z_mod(value n, value d) { return fresh_zz<mpz_mod, divisor_check>(n, d); }
 CALX_PRIM _calx_z2_mod(value r, value n, value d) { return inplace_zz<mpz_mod, divisor_check>(r, n, d); }
-CALX_PRIM _calx_z_mod_ui(value n, value d) { return fresh_zu<mod_ui, ui_divisor_check, no_bytes>(n, d); }
+CALX_PRIM _calx_z_mod_ui(value n, value d) { return fresh_zu<mod_ui, ui_divisor_check>(n, d); }
 CALX_PRIM _calx_z2_mod_ui(value r, value n, value d) { return inplace_zu<mod_ui, ui_divisor_check>(r, n, d); }
 
 // Powers of two.  A shift that would make the result too large to store is
@@ -583,9 +559,6 @@ void check_fdiv_r_2exp(value a, value shift) {
 void check_cdiv_r_2exp(value a, value shift) {
   if (mpz_sgn(mpz_val(a)) > 0) check_result_bits(static_cast<double>(Ulong_val(shift)));
 }
-size_t shifted_bytes(value a, value shift) {
-  return mpz_sgn(mpz_val(a)) == 0 ? 0 : mpz_bytes(mpz_val(a)) + Ulong_val(shift) / 8;
-}
 }  // namespace
 
 #define Z_SHIFT(name, ...)                                                                          \
@@ -595,7 +568,7 @@ size_t shifted_bytes(value a, value shift) {
   }
 
 CALX_PRIM _calx_z_mul_2exp(value a, value s) {
-  return fresh_zu<mpz_mul_2exp, check_grow_by_shift, shifted_bytes>(a, s);
+  return fresh_zu<mpz_mul_2exp, check_grow_by_shift>(a, s);
 }
 CALX_PRIM _calx_z2_mul_2exp(value d, value a, value s) {
   return inplace_zu<mpz_mul_2exp, check_grow_by_shift>(d, a, s);
@@ -657,13 +630,8 @@ void check_bin_ui(value n, value k) {
 
 template <auto op, void (*check)(value)>
 value fresh_u(value n) {
-  CAMLparam0();
-  CAMLlocal1(r);
   check(n);
-  r = alloc_init_mpz();
-  op(mpz_val(r), Ulong_val(n));
-  account_growth(0, mpz_alloc_bytes(mpz_val(r)));
-  CAMLreturn(r);
+  return fresh_integer([&](mpz_ptr r) { op(r, Ulong_val(n)); });
 }
 }  // namespace
 
@@ -679,45 +647,30 @@ CALX_PRIM _calx_z_bin_ui(value n, value k) { return fresh_zu<mpz_bin_ui, check_b
 CALX_PRIM _calx_z2_bin_ui(value d, value n, value k) { return inplace_zu<mpz_bin_ui, check_bin_ui>(d, n, k); }
 
 CALX_PRIM _calx_z_gcdext(value a, value b) {
-  CAMLparam2(a, b);
-  CAMLlocal4(g, s, t, tuple);
   check_call(gcd_need(limbs_of(mpz_val(a)), limbs_of(mpz_val(b)), true));
-  g = alloc_init_mpz();
-  s = alloc_init_mpz();
-  t = alloc_init_mpz();
-  mpz_gcdext(mpz_val(g), mpz_val(s), mpz_val(t), mpz_val(a), mpz_val(b));
-  account_growth(0, mpz_alloc_bytes(mpz_val(g)) + mpz_alloc_bytes(mpz_val(s)) + mpz_alloc_bytes(mpz_val(t)));
-  tuple = caml_alloc_tuple(3);
-  Store_field(tuple, 0, g);
-  Store_field(tuple, 1, s);
-  Store_field(tuple, 2, t);
-  CAMLreturn(tuple);
+  mpz_ptr g = scratch(0), s = scratch(1), t = scratch(2);
+  mpz_gcdext(g, s, t, mpz_val(a), mpz_val(b));
+  return triple_of(g, s, t);
 }
 
 CALX_PRIM _calx_z_invert(value a, value m) {
-  CAMLparam2(a, m);
-  CAMLlocal2(i, result);
   check_divisor(m);
   check_call(gcd_need(limbs_of(mpz_val(a)), limbs_of(mpz_val(m)), true));
-  i = alloc_init_mpz(operand_bytes1(m));
-  if (mpz_invert(mpz_val(i), mpz_val(a), mpz_val(m))) {
-    result = caml_alloc_tuple(1);
-    Store_field(result, 0, i);
-  } else {
-    result = Val_none;
+  mpz_ptr i = scratch(0);
+  if (!mpz_invert(i, mpz_val(a), mpz_val(m))) {
+    trim_scratch(i);
+    return Val_none;
   }
-  CAMLreturn(result);
+  return some_of(integer_of(i));
 }
 
 // GMP defines no result for a factor of 0, 1 or -1.
 CALX_PRIM _calx_z_remove(value a, value f) {
-  CAMLparam2(a, f);
-  CAMLlocal1(r);
   if (mpz_cmpabs_ui(mpz_val(f), 1) <= 0) caml_invalid_argument("Numbra.Z.remove: factor 0, 1 or -1");
   check_call(quotient_need(limbs_of(mpz_val(a)), limbs_of(mpz_val(f))));
-  r = alloc_init_mpz(operand_bytes1(a));
-  long count = static_cast<long>(mpz_remove(mpz_val(r), mpz_val(a), mpz_val(f)));
-  CAMLreturn(pair_z_long(r, count));
+  mpz_ptr r = scratch(0);
+  long count = static_cast<long>(mpz_remove(r, mpz_val(a), mpz_val(f)));
+  return pair_z_long(integer_of(r), count);
 }
 
 CALX_PRIM _calx_z_legendre(value a, value p) { return Val_long(mpz_jacobi(mpz_val(a), mpz_val(p))); }
@@ -729,9 +682,9 @@ CALX_PRIM _calx_z_si_kronecker(value a, value b) { return Val_long(mpz_si_kronec
 // Bits.  Counts and indexes are unsigned words: GMP's all-ones answer (an
 // infinite count, no such bit) reaches the host as -1.
 
-Z_PAIR_ZZ(and, mpz_and, no_check2, larger_operand_bytes)
-Z_PAIR_ZZ(ior, mpz_ior, no_check2, larger_operand_bytes)
-Z_PAIR_ZZ(xor, mpz_xor, no_check2, larger_operand_bytes)
+Z_PAIR_ZZ(and, mpz_and)
+Z_PAIR_ZZ(ior, mpz_ior)
+Z_PAIR_ZZ(xor, mpz_xor)
 Z_PAIR_Z(com, mpz_com)
 
 CALX_PRIM _calx_z_popcount(value a) { return Val_long(mpz_popcount(mpz_val(a))); }
@@ -747,12 +700,8 @@ void check_random_bits(value n) { check_call(power_need(static_cast<double>(Ulon
 
 template <auto op>
 value fresh_random_bits(value state, value n) {
-  CAMLparam2(state, n);
-  CAMLlocal1(r);
   check_random_bits(n);
-  r = alloc_init_mpz(Ulong_val(n) / 8);
-  op(mpz_val(r), randstate_val(state), Ulong_val(n));
-  CAMLreturn(r);
+  return fresh_integer([&](mpz_ptr r) { op(r, randstate_val(state), Ulong_val(n)); });
 }
 }  // namespace
 
@@ -760,13 +709,9 @@ CALX_PRIM _calx_z_urandomb(value state, value n) { return fresh_random_bits<mpz_
 CALX_PRIM _calx_z_rrandomb(value state, value n) { return fresh_random_bits<mpz_rrandomb>(state, n); }
 
 CALX_PRIM _calx_z_urandomm(value state, value n) {
-  CAMLparam2(state, n);
-  CAMLlocal1(r);
   if (mpz_sgn(mpz_val(n)) <= 0) caml_invalid_argument("Numbra.Z.urandomm: bound not positive");
   check_call(copy_need(limbs_of(mpz_val(n))));
-  r = alloc_init_mpz(operand_bytes1(n));
-  mpz_urandomm(mpz_val(r), randstate_val(state), mpz_val(n));
-  CAMLreturn(r);
+  return fresh_integer([&](mpz_ptr r) { mpz_urandomm(r, randstate_val(state), mpz_val(n)); });
 }
 
 // ---------------------------------------------------------------------------
@@ -798,17 +743,11 @@ void check_lucnum(value n) { check_call(power_need(0.6943 * static_cast<double>(
 
 // (root, a - root^k), the root truncated toward zero.
 CALX_PRIM _calx_z_rootrem(value a, value degree) {
-  CAMLparam2(a, degree);
-  CAMLlocal3(root, rem, tuple);
   check_signed_root(a, degree);
   check_call(root_need(limbs_of(mpz_val(a)), Ulong_val(degree)));
-  root = alloc_init_mpz(operand_bytes1(a) / static_cast<size_t>(Long_val(degree)));
-  rem = alloc_init_mpz(operand_bytes1(a));
-  mpz_rootrem(mpz_val(root), mpz_val(rem), mpz_val(a), Ulong_val(degree));
-  tuple = caml_alloc_tuple(2);
-  Store_field(tuple, 0, root);
-  Store_field(tuple, 1, rem);
-  CAMLreturn(tuple);
+  mpz_ptr root = scratch(0), rem = scratch(1);
+  mpz_rootrem(root, rem, mpz_val(a), Ulong_val(degree));
+  return pair_of(root, rem);
 }
 
 CALX_PRIM _calx_z_kronecker(value a, value b) { return Val_long(mpz_kronecker(mpz_val(a), mpz_val(b))); }

@@ -7,8 +7,8 @@
 // its arguments, allocates its result, then makes one dependency call.
 //
 // Raising leaves the primitive by a long jump: no C++ destructor would run, so
-// nothing in this layer uses objects with destructors, and the C++ code is
-// compiled without exceptions.
+// no object with a destructor lives in a primitive's frame, and the C++ code
+// is compiled without exceptions.
 #pragma once
 
 #include <gmp.h>
@@ -48,9 +48,8 @@ extern struct custom_operations _calx_custom_random;
 namespace {
 
 // ---------------------------------------------------------------------------
-// Typed views of number blocks.
+// Typed views of number blocks (integers have their own, in integer_forms.h).
 
-inline mpz_ptr mpz_val(value v) { return static_cast<mpz_ptr>(Data_custom_val(v)); }
 inline mpq_ptr mpq_val(value v) { return static_cast<mpq_ptr>(Data_custom_val(v)); }
 inline mpf_ptr mpf_val(value v) { return static_cast<mpf_ptr>(Data_custom_val(v)); }
 inline mpfr_ptr mpfr_val(value v) { return static_cast<mpfr_ptr>(Data_custom_val(v)); }
@@ -112,19 +111,6 @@ inline size_t accounted_bytes(size_t estimate) { return estimate < accounted_byt
 // closer, which finalizes the young blocks that died holding it.
 inline void account_growth(size_t before, size_t after) {
   if (__builtin_expect(after >= before + accounted_bytes_threshold, 0)) calx_report_growth(after - before);
-}
-
-// A fresh integer block, structure not initialised yet (for init-and-set
-// calls).  `digit_bytes` estimates the storage the result will own.
-inline value alloc_mpz(size_t digit_bytes = 0) {
-  return alloc_number(&_calx_custom_z, sizeof(__mpz_struct), digit_bytes);
-}
-
-// A fresh integer block holding 0.
-inline value alloc_init_mpz(size_t digit_bytes = 0) {
-  value r = alloc_mpz(digit_bytes);
-  mpz_init(mpz_val(r));
-  return r;
 }
 
 inline value alloc_mpq(size_t digit_bytes = 0) {
@@ -294,3 +280,6 @@ namespace {
 }
 
 }  // namespace
+
+// Integer blocks and their two forms.
+#include "integer_forms.h"

@@ -1,7 +1,9 @@
-(* Z.add, Z.mul, Z2.add and Z.to_string on operands of 1, 10 and 10 000
+(* Z.add, Z.mul, Z2.add and Z.to_string on operands of 1, 2, 10 and 10 000
    limbs, timed on Numbra, on Zarith and on GMP called directly from C++ with
    a fresh mpz_t per result.  Prints nanoseconds per operation and the
-   ratios; the best of several runs of each loop is kept.
+   ratios; the best of several runs of each loop is kept.  Then a mixed loop
+   of products, sums and comparisons on 70- to 140-bit values, against
+   Zarith.
 
    Z2.add is timed against its twin, a C++ loop adding into one reused
    mpz_t, and also compared with the fresh C++ add; Zarith, which has no
@@ -18,8 +20,13 @@ external direct_gmp : op -> string -> string -> int -> float = "bench_direct_gmp
 
 let name = function Add -> "Z.add" | Mul -> "Z.mul" | Add_in_place -> "Z2.add" | To_string -> "Z.to_string"
 
-(* The 1-limb, 10-limb and 10 000-limb targets, as ratios to C++. *)
-let target limbs = if limbs < 10 then 1.2 else if limbs < 10_000 then 1.1 else 1.03
+(* Targets, as ratios to C++: a fresh one-limb sum at half the C++ loop's
+   time (its digits stay in the OCaml heap, where the C++ loop mallocs), the
+   rest at about its time. *)
+let target op limbs =
+  match op with
+  | Add when limbs = 1 -> 0.5
+  | _ -> if limbs < 10 then 1.2 else if limbs < 10_000 then 1.1 else 1.03
 
 (* An operand of exactly [limbs] 64-bit limbs, the top one with its high
    bit set, from a fixed seed. *)
@@ -75,15 +82,62 @@ let measure op limbs =
   done;
   (!c, !fresh_c, !ours, !theirs)
 
-(* Arguments, if any, choose the operations and the sizes in limbs to time,
-   as in [bench_integers.exe Z.add 1 16]. *)
-let chosen all names show =
-  match List.filter (fun x -> List.mem (show x) names) all with [] -> all | some -> some
+(* The mixed loop: over a table of 70-bit values a and b and 140-bit values
+   c, compute (a * b + c) and compare it with c, for every index; a loop
+   counts as one product, one sum and one comparison. *)
+let mixed_size = 256
 
+let mixed_hex seed bits =
+  let state = Random.State.make [| seed |] in
+  Array.init mixed_size (fun _ ->
+      String.init (bits / 4) (fun i -> if i = 0 then '8' else "0123456789abcdef".[Random.State.int state 16]))
+
+let mixed_numbra a b c n =
+  let above = ref 0 in
+  for k = 1 to n do
+    let i = k land (mixed_size - 1) in
+    let s = NZ.add (NZ.mul a.(i) b.(i)) c.((i * 7) land (mixed_size - 1)) in
+    if NZ.compare s c.(i) > 0 then incr above
+  done;
+  ignore (Sys.opaque_identity !above)
+
+let mixed_zarith a b c n =
+  let above = ref 0 in
+  for k = 1 to n do
+    let i = k land (mixed_size - 1) in
+    let s = Zarith.add (Zarith.mul a.(i) b.(i)) c.((i * 7) land (mixed_size - 1)) in
+    if Zarith.compare s c.(i) > 0 then incr above
+  done;
+  ignore (Sys.opaque_identity !above)
+
+let mixed_target = 0.8
+
+let measure_mixed () =
+  let a = mixed_hex 3 72 and b = mixed_hex 4 68 and c = mixed_hex 5 140 in
+  let ours_of = Array.map (NZ.from_string_base 16) and theirs_of = Array.map (Zarith.of_string_base 16) in
+  let na = ours_of a and nb = ours_of b and nc = ours_of c in
+  let za = theirs_of a and zb = theirs_of b and zc = theirs_of c in
+  let n = iterations (mixed_numbra na nb nc) in
+  let ours = ref infinity and theirs = ref infinity in
+  for _ = 1 to runs do
+    ours := min !ours (time (mixed_numbra na nb nc) n);
+    theirs := min !theirs (time (mixed_zarith za zb zc) n)
+  done;
+  let ratio = !ours /. !theirs in
+  Printf.printf "%-12s %6s %12s %9.1f ns %9.1f ns %10s %12.2fx %6.2fx%s\n%!" "mixed" "70-140" "-" !ours !theirs "-" ratio
+    mixed_target
+    (if ratio <= mixed_target then "" else "  (missed)")
+
+(* Arguments, if any, choose the operations (mixed for the mixed loop) and
+   the sizes in limbs to time, as in [bench_integers.exe Z.add 1 16]; with
+   none, everything runs. *)
 let () =
   let args = List.tl (Array.to_list Sys.argv) in
-  let ops = chosen [ Add; Mul; Add_in_place; To_string ] args name in
-  let sizes = match List.filter_map int_of_string_opt args with [] -> [ 1; 10; 10_000 ] | some -> some in
+  let all = [ Add; Mul; Add_in_place; To_string ] in
+  let named = List.filter (fun op -> List.mem (name op) args) all in
+  let mixed = List.mem "mixed" args in
+  let ops = if named = [] && not mixed then all else named in
+  let sizes = match List.filter_map int_of_string_opt args with [] -> [ 1; 2; 10; 10_000 ] | some -> some in
   Printf.printf "%-12s %6s %12s %12s %12s %10s %13s %7s\n" "operation" "limbs" "C++ GMP" "Numbra" "Zarith"
     "Numbra/C++" "Numbra/Zarith" "target";
   List.iter
@@ -91,10 +145,11 @@ let () =
       List.iter
         (fun limbs ->
           let c, fresh_c, ours, theirs = measure op limbs in
-          let ratio = ours /. c in
+          let ratio = ours /. c and goal = target op limbs in
           Printf.printf "%-12s %6d %9.1f ns %9.1f ns %9.1f ns %9.2fx %12.2fx %6.2fx%s%s\n%!" (name op) limbs c ours
-            theirs ratio (ours /. theirs) (target limbs)
-            (if ratio <= target limbs then "" else "  (missed)")
+            theirs ratio (ours /. theirs) goal
+            (if ratio <= goal then "" else "  (missed)")
             (if op = Add_in_place then Printf.sprintf "  (%.2fx the fresh C++ add)" (ours /. fresh_c) else ""))
         sizes)
-    ops
+    ops;
+  if mixed || args = [] then measure_mixed ()

@@ -62,8 +62,15 @@ let fail op what expected actual =
 
 let agree op what expected actual = if not (List.equal Zarith.equal expected actual) then fail op what expected actual
 
-(* A destination that already holds a large value of its own. *)
-let used_destination () = of_zarith (Zarith.neg (Zarith.add (pow2 4000) (Zarith.of_int 7)))
+(* A destination that already holds a large value of its own, alternately
+   with its limbs inside its block and with GMP storage (as a value read
+   from marshalled data has). *)
+let used_destination =
+  let calls = ref 0 in
+  fun () ->
+    incr calls;
+    let d = of_zarith (Zarith.neg (Zarith.add (pow2 4000) (Zarith.of_int 7))) in
+    if !calls land 1 = 0 then d else (Marshal.from_string (Marshal.to_string d []) 0 : NZ.t)
 
 let same_operand op what before x = agree op what [ before ] [ to_zarith x ]
 let ints = List.map Zarith.of_int

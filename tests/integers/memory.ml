@@ -61,6 +61,25 @@ let reused_destination =
          NZ2.mul_2exp d d 20_000));
   assert_z (NZ.mul_2exp (z "99999") 20_000) d
 
+(* A destination that held its limbs inside its block and grew past them
+   owns GMP storage from then on, which the collector must release whether
+   the block was young or already promoted when it grew. *)
+let grown_destinations =
+  "destinations grown past their block are released"
+  >:: fun _ ->
+  ignore
+    (bounded ~limit:(64 * mb) 50_000 (fun _ ->
+         let d = NZ2.create () in
+         NZ2.mul_2exp d NZ.one 100_000));
+  let batch = Array.make 100 NZ.zero in
+  ignore
+    (bounded ~limit:(64 * mb) 500 (fun _ ->
+         for i = 0 to Array.length batch - 1 do
+           batch.(i) <- NZ2.create ()
+         done;
+         Gc.minor ();
+         Array.iter (fun d -> NZ2.mul_2exp d NZ.one 100_000) batch))
+
 let many_states =
   "random states are released"
   >:: fun _ ->
@@ -68,4 +87,4 @@ let many_states =
     (bounded ~limit:(64 * mb) 200_000 (fun _ ->
          ignore (NZ.urandomb (Numbra.Random.randinit (Numbra.Random.Linear_congruential 128)) 64)))
 
-let tests = "memory" >::: [ short_lived; large_products; reused_destination; many_states ]
+let tests = "memory" >::: [ short_lived; large_products; reused_destination; grown_destinations; many_states ]

@@ -3,4 +3,5 @@
 let () =
   OUnit2.run_test_tt_main
     (OUnit2.( >::: ) "integers"
-       [ Memory.tests; Edge_cases.tests; Bad_input.tests; Marshalling.tests; Random_states.tests; Differential.tests ])
+       [ Memory.tests; Edge_cases.tests; Bad_input.tests; Marshalling.tests; Forms.tests; Moving_blocks.tests;
+         Random_states.tests; Differential.tests ])

@@ -1,0 +1,230 @@
+// Integer blocks.  An integer block comes in one of two forms, told apart by
+// its record of custom operations (never by its digit pointer):
+//
+// - inline: after the operations word and the mpz structure, the block holds
+//   the limbs themselves (at least one, at most what a young block can hold).
+//   Its record has no finalizer, so such a block costs one young allocation
+//   and nothing more.  _mp_alloc is the block's room in limbs.
+// - heap: the mpz structure owns digit storage from GMP's allocator, which
+//   the finalizer releases, as for every other kind.
+//
+// Both records share the identifier and the compare, hash, serialize and
+// deserialize functions: the runtime tells custom kinds apart by the compare
+// function's address, so the two forms of one value compare and hash alike
+// and marshal to the same bytes.  Only the heap record is registered, and
+// the reader builds heap-form integers.
+//
+// A block moves when the collector promotes or compacts it, which leaves the
+// digit pointer of an inline block aimed at its old place.  So every read of
+// an integer goes through mpz_val, which re-aims it, and no digit pointer is
+// kept across an allocation.  An inline block is never given to GMP as a
+// destination (GMP would reallocate or free its digits): results are
+// computed into limbs on the stack or into a scratch integer, then copied.
+// An in-place result that outgrows an inline destination turns the block
+// into the heap form for good.
+#pragma once
+
+#include <pthread.h>
+
+extern "C" {
+extern struct custom_operations _calx_custom_z_inline;
+}
+
+namespace {
+
+static_assert(sizeof(mp_limb_t) == sizeof(value), "a limb fills one word of a block");
+
+// Words of the mpz structure, and the most limbs an inline block holds.
+constexpr mlsize_t mpz_words = (sizeof(__mpz_struct) + sizeof(value) - 1) / sizeof(value);
+constexpr mp_size_t inline_max_limbs = Max_young_wosize - 1 - mpz_words;
+
+inline bool is_inline(value v) { return Custom_ops_val(v) == &_calx_custom_z_inline; }
+inline mpz_ptr mpz_struct_of(value v) { return static_cast<mpz_ptr>(Data_custom_val(v)); }
+inline mp_ptr inline_limbs(value v) { return reinterpret_cast<mp_ptr>(mpz_struct_of(v)) + mpz_words; }
+
+// The integer held by a block, for reading.  Only valid until the next
+// allocation in the OCaml heap.
+inline mpz_srcptr mpz_val(value v) {
+  mpz_ptr z = mpz_struct_of(v);
+  if (is_inline(v)) z->_mp_d = inline_limbs(v);
+  return z;
+}
+
+// The integer of a heap-form block, for writing.
+inline mpz_ptr heap_mpz(value v) { return mpz_struct_of(v); }
+
+inline mp_size_t abs_size(mp_size_t size) { return size < 0 ? -size : size; }
+
+// A fresh inline integer with room for `room` limbs (1 .. inline_max_limbs),
+// its size not yet set.
+inline value alloc_inline(mp_size_t room) {
+  value v = caml_alloc_small(1 + mpz_words + static_cast<mlsize_t>(room), Custom_tag);
+  Custom_ops_val(v) = &_calx_custom_z_inline;
+  mpz_ptr z = mpz_struct_of(v);
+  z->_mp_alloc = static_cast<int>(room);
+  z->_mp_d = inline_limbs(v);
+  return v;
+}
+
+// A fresh integer of `size` limbs (negative for a negative integer) copied
+// from `limbs`, which lie outside the OCaml heap; |size| is at most
+// inline_max_limbs.
+inline value integer_of_limbs(mp_srcptr limbs, mp_size_t size) {
+  mp_size_t n = abs_size(size);
+  value v = alloc_inline(n > 0 ? n : 1);
+  mp_ptr d = inline_limbs(v);
+  d[0] = 0;  // read by GMP's inline functions even for zero
+  for (mp_size_t i = 0; i < n; i++) d[i] = limbs[i];
+  mpz_struct_of(v)->_mp_size = static_cast<int>(size);
+  return v;
+}
+
+// A fresh one-limb integer: magnitude u, negative if `negative`.
+inline value integer_of_limb(mp_limb_t u, bool negative) {
+  value v = alloc_inline(1);
+  inline_limbs(v)[0] = u;
+  mpz_struct_of(v)->_mp_size = u == 0 ? 0 : negative ? -1 : 1;
+  return v;
+}
+
+// ---------------------------------------------------------------------------
+// Scratch integers: where GMP's mpz functions compute results that are then
+// copied into inline blocks.  Each thread keeps its own, with their storage,
+// so that a small result costs no malloc; storage beyond a few inline blocks'
+// worth is given back after use.
+
+constexpr int scratch_count = 3;
+constexpr int scratch_kept_limbs = 4 * inline_max_limbs;
+
+// Zero until first used (a null digit pointer marks one not initialised);
+// the storage is released when the thread ends.
+struct scratch_integers {
+  __mpz_struct z[scratch_count];
+};
+
+thread_local scratch_integers scratch_set;
+
+void release_scratch(void *set) {
+  for (auto &s : static_cast<scratch_integers *>(set)->z)
+    if (s._mp_d != nullptr) mpz_clear(&s);
+}
+
+pthread_key_t scratch_key;
+pthread_once_t scratch_key_once = PTHREAD_ONCE_INIT;
+
+void create_scratch_key() { pthread_key_create(&scratch_key, release_scratch); }
+
+__attribute__((noinline)) void init_scratch(mpz_ptr s) {
+  pthread_once(&scratch_key_once, create_scratch_key);
+  pthread_setspecific(scratch_key, &scratch_set);
+  mpz_init(s);
+}
+
+inline mpz_ptr scratch(int i) {
+  mpz_ptr s = &scratch_set.z[i];
+  if (__builtin_expect(s->_mp_d == nullptr, 0)) init_scratch(s);
+  return s;
+}
+
+inline void trim_scratch(mpz_ptr s) {
+  if (s->_mp_alloc > scratch_kept_limbs) {
+    mpz_clear(s);
+    mpz_init(s);
+  }
+}
+
+// Hand the digit storage of `from` to the heap-form integer `to`, or a copy
+// of its digits when `from` holds far more storage than they need; `from`
+// is left a valid integer.
+inline void give_storage(mpz_ptr to, mpz_ptr from) {
+  mp_size_t n = abs_size(from->_mp_size);
+  if (from->_mp_alloc <= 2 * n + 1) {
+    *to = *from;
+    mpz_init(from);
+  } else {
+    mpz_init2(to, static_cast<mp_bitcnt_t>(n) * GMP_NUMB_BITS);
+    mpz_set(to, from);
+    trim_scratch(from);
+  }
+}
+
+// A fresh integer holding the value of the scratch integer `s`: inline when
+// it fits, else a heap-form block that takes over the scratch's storage.
+inline value integer_of(mpz_ptr s) {
+  if (abs_size(s->_mp_size) <= inline_max_limbs) {
+    value v = integer_of_limbs(s->_mp_d, s->_mp_size);
+    trim_scratch(s);
+    return v;
+  }
+  value v = alloc_number(&_calx_custom_z, sizeof(__mpz_struct), mpz_alloc_bytes(s));
+  *heap_mpz(v) = *s;
+  mpz_init(s);
+  return v;
+}
+
+// A fresh integer computed by `compute(mpz_ptr result)`, a call of GMP that
+// reads its operands through mpz_val (no allocation comes between).  The
+// operands need no roots: they are not read once the result is allocated.
+template <typename Compute>
+value fresh_integer(Compute compute) {
+  mpz_ptr s = scratch(0);
+  compute(s);
+  return integer_of(s);
+}
+
+// ---------------------------------------------------------------------------
+// In-place results.
+
+// Turn the inline block `dest` into the heap form, holding the value of
+// `from`.  A young block is entered in the table of young custom blocks, so
+// that the minor collector finalizes it; an old one is finalized by the
+// major collector, which reads the record when it sweeps.
+inline void switch_to_heap_form(value dest, mpz_ptr from) {
+  give_storage(heap_mpz(dest), from);
+  Custom_ops_val(dest) = &_calx_custom_z;
+  calx_add_young_custom(dest, 0, 1);
+  account_growth(0, mpz_alloc_bytes(heap_mpz(dest)));
+}
+
+// Store `size` limbs (signed as an mpz size) from `limbs`, outside the OCaml
+// heap, into the inline block `dest`.
+inline void store_limbs(value dest, mp_srcptr limbs, mp_size_t size) {
+  mpz_ptr z = mpz_struct_of(dest);
+  mp_size_t n = abs_size(size);
+  if (n <= z->_mp_alloc) {
+    mp_ptr d = inline_limbs(dest);
+    for (mp_size_t i = 0; i < n; i++) d[i] = limbs[i];
+    z->_mp_d = d;
+    z->_mp_size = static_cast<int>(size);
+  } else {
+    __mpz_struct view = {static_cast<int>(n), static_cast<int>(size), const_cast<mp_ptr>(limbs)};
+    mpz_t copy;
+    mpz_init_set(copy, &view);
+    switch_to_heap_form(dest, copy);
+    mpz_clear(copy);
+  }
+}
+
+// Assign to `dest` the result of `compute(mpz_ptr result)`, as fresh_integer
+// does.  A heap-form destination is written directly (GMP handles a
+// destination that is also an operand); an inline one through a scratch.
+template <typename Compute>
+void assign_integer(value dest, Compute compute) {
+  if (!is_inline(dest)) {
+    mpz_ptr d = heap_mpz(dest);
+    size_t before = mpz_alloc_bytes(d);
+    compute(d);
+    account_growth(before, mpz_alloc_bytes(d));
+    return;
+  }
+  mpz_ptr s = scratch(0);
+  compute(s);
+  if (abs_size(s->_mp_size) <= mpz_struct_of(dest)->_mp_alloc) {
+    store_limbs(dest, s->_mp_d, s->_mp_size);
+    trim_scratch(s);
+  } else {
+    switch_to_heap_form(dest, s);
+  }
+}
+
+}  // namespace

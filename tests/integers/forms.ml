@@ -1,0 +1,116 @@
+(* Integers are stored in one of two forms: a small value keeps its limbs
+   inside its block, while a large one, a value read from marshalled data
+   and an in-place destination grown past its room own GMP storage.
+   Nothing a program can observe tells the forms apart: the two forms of one
+   value marshal to the same bytes, hash alike and compare equal, and
+   in-place operations keep their identity semantics across a change of
+   form. *)
+
+open OUnit2
+open Support
+
+(* The form of a block shows in its first word, the address of its record
+   of custom operations. *)
+let record x = Obj.raw_field (Obj.repr x) 0
+let in_block_record = record (NZ2.copy NZ.one)
+let in_block x = record x = in_block_record
+
+(* The largest value that fits inside a block, 253 limbs of ones. *)
+let largest_inline = NZ.sub_ui (two_to (64 * 253)) 1
+
+let values =
+  [ NZ.zero; NZ.one; z "-1"; two_to 63; NZ.neg (NZ.sub_ui (two_to 64) 1); two_to 64; z "-1234567890123456789012345678901234567890";
+    largest_inline; NZ.neg largest_inline; two_to (64 * 253); NZ.neg (two_to (64 * 300)) ]
+
+(* [x] in each form: a fresh copy (its limbs inside the block when it fits),
+   read back from marshalled data, and set into a destination that first
+   grew past its room. *)
+let forms x =
+  let read_back : NZ.t = Marshal.from_string (Marshal.to_string x []) 0 in
+  let grown = NZ2.create () in
+  NZ2.mul_2exp grown NZ.one 20_000;
+  NZ2.add grown x NZ.zero;
+  [ ("copy", NZ2.copy x); ("read back", read_back); ("grown", grown) ]
+
+let both_forms =
+  "small values come in both forms"
+  >:: fun _ ->
+  List.iter
+    (fun x ->
+      match forms x with
+      | [ (_, copy); (_, read_back); (_, grown) ] ->
+          let small = NZ.compare (NZ.abs x) largest_inline <= 0 in
+          assert_equal ~msg:(NZ.to_string x) small (in_block copy);
+          assert_bool "read back" (not (in_block read_back));
+          assert_bool "grown" (not (in_block grown))
+      | _ -> assert false)
+    values
+
+let alike =
+  "the forms of one value marshal, hash and compare alike"
+  >:: fun _ ->
+  List.iter
+    (fun x ->
+      let fs = forms x in
+      List.iter
+        (fun (a_name, a) ->
+          List.iter
+            (fun (b_name, b) ->
+              let msg = Printf.sprintf "%s: %s against %s" (NZ.to_string_base 16 x) a_name b_name in
+              assert_equal ~msg ~printer:String.escaped (Marshal.to_string a []) (Marshal.to_string b []);
+              assert_int ~msg (Hashtbl.hash a) (Hashtbl.hash b);
+              assert_int ~msg 0 (compare a b);
+              assert_bool msg (a = b);
+              let table = Hashtbl.create 1 in
+              Hashtbl.add table a a_name;
+              assert_equal ~msg (Some a_name) (Hashtbl.find_opt table b))
+            fs)
+        fs)
+    values
+
+let ordered_across_forms =
+  "polymorphic order across forms"
+  >:: fun _ ->
+  let all = List.concat_map (fun x -> List.map snd (forms x)) values in
+  List.iter
+    (fun a ->
+      List.iter
+        (fun b ->
+          let expected = Zarith.compare (to_zarith a) (to_zarith b) in
+          assert_int ~msg:(NZ.to_string a ^ " against " ^ NZ.to_string b) expected (Int.compare (compare a b) 0))
+        all)
+    all
+
+(* In-place operations on a destination whose limbs are inside its block:
+   results that fit stay there (also when the destination is an operand),
+   results that do not move it to GMP storage, and every holder of the
+   destination sees each new value. *)
+let in_place =
+  "in-place results across forms"
+  >:: fun _ ->
+  let d = NZ2.copy (two_to 600) in
+  let holders = [| d; d |] in
+  NZ2.from_int d (-3);
+  let shadow = ref (Zarith.of_int (-3)) in
+  let step name f g =
+    f ();
+    shadow := g !shadow;
+    assert_oracle ~msg:name !shadow d;
+    assert_oracle ~msg:(name ^ ", seen by a holder") !shadow holders.(1)
+  in
+  let x = z "123456789123456789123" in
+  let zx = to_zarith x in
+  step "square in place" (fun () -> NZ2.mul d d d) (fun v -> Zarith.mul v v);
+  step "add to itself" (fun () -> NZ2.add d d d) (fun v -> Zarith.add v v);
+  step "subtract from" (fun () -> NZ2.sub d x d) (fun v -> Zarith.sub zx v);
+  step "multiply" (fun () -> NZ2.mul d d x) (fun v -> Zarith.mul v zx);
+  assert_bool "still inside its block" (in_block d);
+  for i = 1 to 12 do
+    step (Printf.sprintf "square %d" i) (fun () -> NZ2.mul d d d) (fun v -> Zarith.mul v v)
+  done;
+  assert_bool "moved to GMP storage" (not (in_block d));
+  step "set small" (fun () -> NZ2.from_int d 7) (fun _ -> Zarith.of_int 7);
+  step "add" (fun () -> NZ2.add d d x) (fun v -> Zarith.add v zx);
+  assert_bool "same block" (holders.(0) == d)
+
+let tests = "two forms" >::: [ both_forms; alike; ordered_across_forms; in_place ]
