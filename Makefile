@@ -31,8 +31,7 @@ run: build
 	dune exec -- realprobe -check
 	dune exec -- realprobe
 
-test: deps
-	dune build @install
+test: build
 	dune test
 
 # The whole suite with another OCaml release: make test-ocaml OCAML=5.3.0 (or
@@ -43,13 +42,12 @@ OCAML ?= 5.3.0
 test-ocaml: deps
 	bash tests/releases/test-ocaml.sh $(OCAML)
 
-bench: deps
-	dune build @install
+bench: build
 	bash bench/run.sh
 
 # A longer marshal and text fuzzing run; the count and seed can be set and
 # are printed, so that a failure can be rerun.
-fuzz: deps
+fuzz: build
 	dune build tests/fuzz/test_fuzz.exe tests/fuzz/test_texts.exe
 	ulimit -v 8000000 && NUMBRA_FUZZ_COUNT=$${NUMBRA_FUZZ_COUNT:-20000} \
 	  NUMBRA_FUZZ_SEED=$${NUMBRA_FUZZ_SEED:-$$(date +%s)} sh -c \
@@ -57,27 +55,26 @@ fuzz: deps
 
 # A fast subset of the suites under valgrind's memcheck (NUMBRA_MEMCHECK_ALL=1
 # for all of them).
-check-memory: deps
-	dune build @install
+check-memory: build
 	bash tests/memory/run.sh
 
 # realprobe's display at 10000 digits, byte for byte as before its series were
 # summed faster (tests/creal/realprobe_fixtures.sh writes the reference).
 .PHONY: test-realprobe-long
-test-realprobe-long: deps
+test-realprobe-long: build
 	dune build ./programs/realprobe.exe
 	./_build/default/programs/realprobe.exe -p 10000 | cmp - tests/creal/realprobe_10000.txt
 	@echo "realprobe -p 10000: as before"
 
 # realprobe's checks at every precision from 0 to 2000 (a few minutes; the
 # test suite runs a spread of them).
-realprobe-sweep: deps
+realprobe-sweep: build
 	dune build programs/realprobe.exe
 	sh tests/creal/realprobe_sweep.sh 0 2000
 
 # The HTML documentation of the public modules, with Debian's odoc.
 doc: DEBIAN_PACKAGES += ocaml-odoc
-doc: deps
+doc: build
 	dune build @doc
 	@echo "HTML in _build/default/_doc/_html/index.html"
 

@@ -1,13 +1,13 @@
 (* The library's one public module: it gathers the submodules, each built in
    a file of its own, in the order they start up. *)
 
-module Random = Random_state
-module Z2 = Integers.Z2
-module Z = Integers.Z
-module Q = Rationals.Q
-module Q2 = Rationals.Q2
-module F = Floats.F
-module FR = Rounded.FR
+module Random = Random
+module Z = Z
+module Z2 = Z2
+module Q = Q
+module Q2 = Q2
+module F = F
+module FR = FR
 
 exception Unimplemented = Exceptions.Unimplemented
 

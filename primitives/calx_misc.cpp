@@ -3,18 +3,12 @@
 
 #include <caml/callback.h>
 
-// The exceptions are found by name at every raise: the host module registers
-// them at start-up, before any primitive can raise.
+// The exception is found by name at every raise: the host module registers
+// it at start-up, before any primitive can raise.
 extern "C" [[noreturn]] void division_by_zero(void) {
   const value *exn = caml_named_value("Numbra.Division_by_zero");
   if (exn == nullptr) caml_raise_zero_divide();  // the same predefined exception
   caml_raise_constant(*exn);
-}
-
-extern "C" [[noreturn]] void raise_unimplemented(const char *message) {
-  const value *exn = caml_named_value("Numbra.Unimplemented");
-  if (exn == nullptr) caml_failwith(message);
-  caml_raise_with_string(*exn, message);
 }
 
 // The version text of the GMP library loaded at run time.

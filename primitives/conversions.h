@@ -41,9 +41,8 @@ extern struct custom_operations _calx_custom_f;
 extern struct custom_operations _calx_custom_fr;
 extern struct custom_operations _calx_custom_random;
 
-// Raise the host's Division_by_zero / the module's Unimplemented (calx_misc).
+// Raise the host's Division_by_zero (calx_misc).
 [[noreturn]] void division_by_zero(void);
-[[noreturn]] void raise_unimplemented(const char *message);
 }
 
 namespace {

@@ -40,29 +40,24 @@ let construction =
       cases1 "Z.to_float" (ignore1 Z.to_float) zs;
       cases1 "Z.to_string" (ignore1 Z.to_string) zs ]
 
+(* Each row names an operation and gives its fresh form and its in-place
+   form: the two are run over the same operands. *)
+let both2 xs ys (name, fresh, in_place) =
+  cases2 ("Z." ^ name) (ignore2 fresh) xs ys @ inplace2 ("Z2." ^ name) in_place xs ys
+
 let arithmetic =
-  let binary = [ ("Z.add", Z.add); ("Z.sub", Z.sub); ("Z.mul", Z.mul); ("Z.gcd", Z.gcd); ("Z.lcm", Z.lcm);
-                 ("Z.logand", Z.logand); ("Z.logior", Z.logior); ("Z.logxor", Z.logxor) ] in
-  let binary2 = [ ("Z2.add", Z2.add); ("Z2.sub", Z2.sub); ("Z2.mul", Z2.mul); ("Z2.gcd", Z2.gcd);
-                  ("Z2.lcm", Z2.lcm); ("Z2.logand", Z2.logand); ("Z2.logior", Z2.logior);
-                  ("Z2.logxor", Z2.logxor) ] in
-  let with_word = [ ("Z.add_ui", Z.add_ui); ("Z.sub_ui", Z.sub_ui); ("Z.mul_ui", Z.mul_ui);
-                    ("Z.gcd_ui", Z.gcd_ui); ("Z.pow_ui", Z.pow_ui); ("Z.root", Z.root);
-                    ("Z.bin_ui", Z.bin_ui); ("Z.mul_2exp", Z.mul_2exp) ] in
-  let with_word2 = [ ("Z2.add_ui", Z2.add_ui); ("Z2.sub_ui", Z2.sub_ui); ("Z2.mul_ui", Z2.mul_ui);
-                     ("Z2.gcd_ui", Z2.gcd_ui); ("Z2.pow_ui", Z2.pow_ui); ("Z2.root", Z2.root);
-                     ("Z2.bin_ui", Z2.bin_ui); ("Z2.mul_2exp", Z2.mul_2exp) ] in
-  let unary = [ ("Z.neg", Z.neg); ("Z.abs", Z.abs); ("Z.sqrt", Z.sqrt); ("Z.nextprime", Z.nextprime);
-                ("Z.lognot", Z.lognot) ] in
-  let unary2 = [ ("Z2.neg", Z2.neg); ("Z2.abs", Z2.abs); ("Z2.sqrt", Z2.sqrt);
-                 ("Z2.nextprime", Z2.nextprime); ("Z2.lognot", Z2.lognot) ] in
+  let binary = [ ("add", Z.add, Z2.add); ("sub", Z.sub, Z2.sub); ("mul", Z.mul, Z2.mul); ("gcd", Z.gcd, Z2.gcd);
+                 ("lcm", Z.lcm, Z2.lcm); ("logand", Z.logand, Z2.logand); ("logior", Z.logior, Z2.logior);
+                 ("logxor", Z.logxor, Z2.logxor) ] in
+  let with_word = [ ("add_ui", Z.add_ui, Z2.add_ui); ("sub_ui", Z.sub_ui, Z2.sub_ui); ("mul_ui", Z.mul_ui, Z2.mul_ui);
+                    ("gcd_ui", Z.gcd_ui, Z2.gcd_ui); ("pow_ui", Z.pow_ui, Z2.pow_ui); ("root", Z.root, Z2.root);
+                    ("bin_ui", Z.bin_ui, Z2.bin_ui); ("mul_2exp", Z.mul_2exp, Z2.mul_2exp) ] in
+  let unary = [ ("neg", Z.neg, Z2.neg); ("abs", Z.abs, Z2.abs); ("sqrt", Z.sqrt, Z2.sqrt);
+                ("nextprime", Z.nextprime, Z2.nextprime); ("lognot", Z.lognot, Z2.lognot) ] in
   List.concat
-    [ List.concat_map (fun (n, f) -> cases2 n (ignore2 f) zs zs) binary;
-      List.concat_map (fun (n, f) -> inplace2 n f zs zs) binary2;
-      List.concat_map (fun (n, f) -> cases2 n (ignore2 f) zs ints) with_word;
-      List.concat_map (fun (n, f) -> inplace2 n f zs ints) with_word2;
-      List.concat_map (fun (n, f) -> cases1 n (ignore1 f) zs) unary;
-      List.concat_map (fun (n, f) -> inplace1 n f zs) unary2;
+    [ List.concat_map (both2 zs zs) binary;
+      List.concat_map (both2 zs ints) with_word;
+      List.concat_map (fun (n, f, f2) -> cases1 ("Z." ^ n) (ignore1 f) zs @ inplace1 ("Z2." ^ n) f2 zs) unary;
       cases1 "Z.sqrtrem" (ignore1 Z.sqrtrem) zs;
       cases2 "Z.ui_pow_ui" (ignore2 Z.ui_pow_ui) ints ints;
       cases2 "Z2.ui_pow_ui" (fun a e -> Z2.ui_pow_ui (Z2.create ()) a e) ints ints;
@@ -74,37 +69,26 @@ let arithmetic =
       cases1 "Z.perfect_square_p" (ignore1 Z.perfect_square_p) zs ]
 
 let division =
-  let rounded = [ ("Z.tdiv_q", Z.tdiv_q); ("Z.tdiv_r", Z.tdiv_r); ("Z.cdiv_q", Z.cdiv_q);
-                  ("Z.cdiv_r", Z.cdiv_r); ("Z.fdiv_q", Z.fdiv_q); ("Z.fdiv_r", Z.fdiv_r);
-                  ("Z.divexact", Z.divexact); ("Z.mod", Z.( mod )) ] in
-  let rounded2 = [ ("Z2.tdiv_q", Z2.tdiv_q); ("Z2.tdiv_r", Z2.tdiv_r); ("Z2.cdiv_q", Z2.cdiv_q);
-                   ("Z2.cdiv_r", Z2.cdiv_r); ("Z2.fdiv_q", Z2.fdiv_q); ("Z2.fdiv_r", Z2.fdiv_r);
-                   ("Z2.divexact", Z2.divexact); ("Z2.mod", Z2.( mod )) ] in
+  let rounded = [ ("tdiv_q", Z.tdiv_q, Z2.tdiv_q); ("tdiv_r", Z.tdiv_r, Z2.tdiv_r); ("cdiv_q", Z.cdiv_q, Z2.cdiv_q);
+                  ("cdiv_r", Z.cdiv_r, Z2.cdiv_r); ("fdiv_q", Z.fdiv_q, Z2.fdiv_q); ("fdiv_r", Z.fdiv_r, Z2.fdiv_r);
+                  ("divexact", Z.divexact, Z2.divexact); ("mod", Z.( mod ), Z2.( mod )) ] in
   let pairs = [ ("Z.tdiv_qr", Z.tdiv_qr); ("Z.cdiv_qr", Z.cdiv_qr); ("Z.fdiv_qr", Z.fdiv_qr) ] in
   let pairs_ui = [ ("Z.tdiv_qr_ui", Z.tdiv_qr_ui); ("Z.cdiv_qr_ui", Z.cdiv_qr_ui);
                    ("Z.fdiv_qr_ui", Z.fdiv_qr_ui) ] in
-  let by_word = [ ("Z.tdiv_q_ui", Z.tdiv_q_ui); ("Z.tdiv_r_ui", Z.tdiv_r_ui); ("Z.cdiv_q_ui", Z.cdiv_q_ui);
-                  ("Z.cdiv_r_ui", Z.cdiv_r_ui); ("Z.fdiv_q_ui", Z.fdiv_q_ui); ("Z.fdiv_r_ui", Z.fdiv_r_ui);
-                  ("Z.mod_ui", Z.mod_ui); ("Z.tdiv_q_2exp", Z.tdiv_q_2exp);
-                  ("Z.tdiv_r_2exp", Z.tdiv_r_2exp); ("Z.fdiv_q_2exp", Z.fdiv_q_2exp);
-                  ("Z.fdiv_r_2exp", Z.fdiv_r_2exp); ("Z.cdiv_q_2exp", Z.cdiv_q_2exp);
-                  ("Z.cdiv_r_2exp", Z.cdiv_r_2exp) ] in
-  let by_word2 = [ ("Z2.tdiv_q_ui", Z2.tdiv_q_ui); ("Z2.tdiv_r_ui", Z2.tdiv_r_ui);
-                   ("Z2.cdiv_q_ui", Z2.cdiv_q_ui); ("Z2.cdiv_r_ui", Z2.cdiv_r_ui);
-                   ("Z2.fdiv_q_ui", Z2.fdiv_q_ui); ("Z2.fdiv_r_ui", Z2.fdiv_r_ui);
-                   ("Z2.mod_ui", Z2.mod_ui); ("Z2.tdiv_q_2exp", Z2.tdiv_q_2exp);
-                   ("Z2.tdiv_r_2exp", Z2.tdiv_r_2exp); ("Z2.fdiv_q_2exp", Z2.fdiv_q_2exp);
-                   ("Z2.fdiv_r_2exp", Z2.fdiv_r_2exp); ("Z2.cdiv_q_2exp", Z2.cdiv_q_2exp);
-                   ("Z2.cdiv_r_2exp", Z2.cdiv_r_2exp) ] in
+  let by_word = [ ("tdiv_q_ui", Z.tdiv_q_ui, Z2.tdiv_q_ui); ("tdiv_r_ui", Z.tdiv_r_ui, Z2.tdiv_r_ui);
+                  ("cdiv_q_ui", Z.cdiv_q_ui, Z2.cdiv_q_ui); ("cdiv_r_ui", Z.cdiv_r_ui, Z2.cdiv_r_ui);
+                  ("fdiv_q_ui", Z.fdiv_q_ui, Z2.fdiv_q_ui); ("fdiv_r_ui", Z.fdiv_r_ui, Z2.fdiv_r_ui);
+                  ("mod_ui", Z.mod_ui, Z2.mod_ui); ("tdiv_q_2exp", Z.tdiv_q_2exp, Z2.tdiv_q_2exp);
+                  ("tdiv_r_2exp", Z.tdiv_r_2exp, Z2.tdiv_r_2exp); ("fdiv_q_2exp", Z.fdiv_q_2exp, Z2.fdiv_q_2exp);
+                  ("fdiv_r_2exp", Z.fdiv_r_2exp, Z2.fdiv_r_2exp); ("cdiv_q_2exp", Z.cdiv_q_2exp, Z2.cdiv_q_2exp);
+                  ("cdiv_r_2exp", Z.cdiv_r_2exp, Z2.cdiv_r_2exp) ] in
   let remainders = [ ("Z.tdiv_ui", Z.tdiv_ui); ("Z.cdiv_ui", Z.cdiv_ui); ("Z.fdiv_ui", Z.fdiv_ui) ] in
   List.concat
-    [ List.concat_map (fun (n, f) -> cases2 n (ignore2 f) zs zs) rounded;
-      List.concat_map (fun (n, f) -> inplace2 n f zs zs) rounded2;
+    [ List.concat_map (both2 zs zs) rounded;
       List.concat_map (fun (n, f) -> cases2 n (ignore2 f) zs zs) pairs;
       List.concat_map (fun (n, f) -> cases2 n (ignore2 f) zs ints) pairs_ui;
-      List.concat_map (fun (n, f) -> cases2 n (ignore2 f) zs ints) by_word;
-      List.concat_map (fun (n, f) -> cases2 n (ignore2 f) zs ints) remainders;
-      List.concat_map (fun (n, f) -> inplace2 n f zs ints) by_word2 ]
+      List.concat_map (both2 zs ints) by_word;
+      List.concat_map (fun (n, f) -> cases2 n (ignore2 f) zs ints) remainders ]
 
 let number_theory =
   List.concat

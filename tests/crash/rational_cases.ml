@@ -22,12 +22,10 @@ let all =
       cases1 "Q.from_float" (ignore1 Q.from_float) floats;
       cases1 "Q.to_float" (ignore1 Q.to_float) qs;
       cases1 "Q.to_string" (ignore1 Q.to_string) qs;
+      (* Each row: the name, the fresh form, the in-place form. *)
       List.concat_map
-        (fun (n, f) -> cases2 n (ignore2 f) qs qs)
-        [ ("Q.add", Q.add); ("Q.sub", Q.sub); ("Q.mul", Q.mul); ("Q.div", Q.div) ];
-      List.concat_map
-        (fun (n, f) -> inplace2 n f)
-        [ ("Q2.add", Q2.add); ("Q2.sub", Q2.sub); ("Q2.mul", Q2.mul); ("Q2.div", Q2.div) ];
+        (fun (n, f, f2) -> cases2 ("Q." ^ n) (ignore2 f) qs qs @ inplace2 ("Q2." ^ n) f2)
+        [ ("add", Q.add, Q2.add); ("sub", Q.sub, Q2.sub); ("mul", Q.mul, Q2.mul); ("div", Q.div, Q2.div) ];
       List.concat_map
         (fun (n, f) -> cases1 n (ignore1 f) qs)
         [ ("Q.neg", Q.neg); ("Q.inv", Q.inv); ("Q.abs", Q.abs) ];

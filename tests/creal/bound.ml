@@ -16,10 +16,7 @@ module FR = Numbra.FR
    value with MPFR at the current precision. *)
 type value = { label : string; real : Creal.t; float : unit -> FR.t }
 
-let with_bits bits f =
-  let saved = !FR.default_prec in
-  FR.default_prec := bits;
-  Fun.protect ~finally:(fun () -> FR.default_prec := saved) f
+let with_bits bits f = Common.with_setting FR.default_prec bits f
 
 (* 4^n as an MPFR number. *)
 let pow4 n =

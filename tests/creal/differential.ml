@@ -59,12 +59,8 @@ let digits_of_float y d = FR.to_z_f (FR.mul (FR.abs y) (FR.from_z (Z.ui_pow_ui 1
 let agree expression (num, den) d =
   let r = Q.from_si num den in
   let text = Creal.to_string (expression.real (Creal.of_q r)) d in
-  let saved = !FR.default_prec in
-  FR.default_prec := (4 * d) + 256;
   let y, theirs =
-    Fun.protect
-      ~finally:(fun () -> FR.default_prec := saved)
-      (fun () ->
+    Common.with_setting FR.default_prec ((4 * d) + 256) (fun () ->
         let y = expression.float (FR.from_q r) in
         (y, digits_of_float y d))
   in

@@ -1,6 +1,7 @@
 (* Helpers shared by the float tests. *)
 
 open OUnit2
+include Common
 module F = Numbra.F
 module Q = Numbra.Q
 module Z = Numbra.Z
@@ -11,19 +12,10 @@ external digits_and_exponent : int -> int -> F.t -> string * int = "_calx_f_to_s
 let pow16 k = Z.pow_ui (Z.from_int 16) k
 
 (* Runs [f] with the default precision set to [p], then restores it. *)
-let with_prec p f =
-  let saved = !F.default_prec in
-  F.default_prec := p;
-  Fun.protect ~finally:(fun () -> F.default_prec := saved) f
+let with_prec p f = with_setting F.default_prec p f
 
-(* The marshalled data of a value without the runtime's 20-byte header. *)
-let marshalled_body v =
-  let s = Marshal.to_string v [] in
-  String.sub s 20 (String.length s - 20)
-
-(* Offset of the precision in a marshalled float: the custom-block code, the
-   identifier and its NUL, then the 4- and 8-byte structure sizes. *)
-let precision_offset = 1 + String.length "Numbra.F.t\000" + 4 + 8
+(* Offset of the precision in a marshalled float: its first field. *)
+let precision_offset = payload_offset "Numbra.F.t"
 
 (* The effective precision of a float, as its marshalled form records it. *)
 let precision x = Int32.to_int (String.get_int32_be (marshalled_body x) precision_offset) land 0xFFFF_FFFF
@@ -43,5 +35,3 @@ let to_q x =
 
 let f_printer = F.to_string
 let assert_float ?msg expected actual = assert_equal ?msg ~printer:f_printer ~cmp:(fun a b -> F.cmp a b = 0) expected actual
-
-let hex s = String.concat " " (List.init (String.length s) (fun i -> Printf.sprintf "%02x" (Char.code s.[i])))

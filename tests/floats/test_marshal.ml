@@ -4,25 +4,16 @@
 open OUnit2
 open Support
 
-let int32_be n =
-  let b = Bytes.create 4 in
-  Bytes.set_int32_be b 0 (Int32.of_int n);
-  Bytes.to_string b
-
 (* The custom block of one float: code 0x18, the identifier and its NUL,
    the structure's sizes on 32-bit (16) and 64-bit (24) targets, then the
    precision, the text's length and the text. *)
-let block ~prec text =
-  "\x18Numbra.F.t\000" ^ int32_be 16 ^ int32_be 0 ^ int32_be 24 ^ int32_be prec
-  ^ int32_be (String.length text) ^ text
+let block ~prec text = custom_block ~sizes:(16, 24) "Numbra.F.t" (be32 prec ^ be32 (String.length text) ^ text)
 
 (* Marshalled data holding [body] alone, with the runtime's header: one
    object of 6 words on 32-bit and 5 on 64-bit targets (header, operations
    pointer, structure).  The reader trusts these sizes: a smaller one makes
    it write the structure past the block it reserved. *)
-let with_header body =
-  String.concat ""
-    (List.map int32_be [ 0x8495A6BE; String.length body; 1; 6; 5 ]) ^ body
+let with_header body = with_header ~objects:1 ~words32:6 ~words64:5 body
 
 let read s : F.t = Marshal.from_string s 0
 
@@ -121,7 +112,7 @@ let test_reading _ =
      read: the data here ends right after the length. *)
   List.iter
     (fun (prec, len) ->
-      let body = "\x18Numbra.F.t\000" ^ int32_be 16 ^ int32_be 0 ^ int32_be 24 ^ int32_be prec ^ int32_be len in
+      let body = custom_block ~sizes:(16, 24) "Numbra.F.t" (be32 prec ^ be32 len) in
       assert_raises unreadable (fun () -> read (with_header body)))
     [ (128, 0); (128, 10); (128, 63); (128, 0x7FFF_FFFF); (128, -1); (-1, 12) ]
 

@@ -78,11 +78,7 @@ let fixtures () =
     fq "Q 0" Q.zero; fq "Q -255/16" (Q.from_si (-255) 16);
     fq "Q big/big" (Q.from_zs big (Z.add_ui (Z.mul_2exp big 5) 1));
     ff "F 0" F.zero; ff "F -1.5" (F.from_float (-1.5)); ff "F 1/3" (F.div (F.from_int 1) (F.from_int 3));
-    (let saved = !F.default_prec in
-     F.default_prec := 2000;
-     let x = F.div (F.from_int (-2)) (F.from_int 7) in
-     F.default_prec := saved;
-     ff "F -2/7 at 2000 bits" x);
+    ff "F -2/7 at 2000 bits" (Common.with_setting F.default_prec 2000 (fun () -> F.div (F.from_int (-2)) (F.from_int 7)));
     ffr "FR 0" FR.zero; ffr "FR -0" (FR.neg FR.zero); ffr "FR NaN" (FR.create ());
     ffr "FR -inf" (FR.div (fr (-1)) FR.zero); ffr "FR -1.5" (FR.from_float (-1.5));
     ffr "FR 1/3 at 53 bits" (FR.Explicit.div 53 FR.Round_nearest (fr 1) (fr 3));

@@ -77,51 +77,69 @@ let ints = List.map Zarith.of_int
 let bools = List.map (fun b -> Zarith.of_int (Bool.to_int b))
 let sign n = compare n 0
 
-(* Operations on two integers.  [prepare] maps the generated pair into the
-   operation's domain, [valid] keeps only inputs inside it.  The in-place
-   form is tried into a used destination, into each operand, and (when the
-   operation allows it) into both at once. *)
-type binary = {
+(* The second operand of an operation: another integer, a host integer with
+   the generator of its values, or none.  [Zarith.t] and [int] are its
+   oracle's form, [NZ.t] and [int] ours. *)
+type ('o, 'n) second =
+  | Integer : (Zarith.t, NZ.t) second
+  | Host : int Gen.t -> (int, int) second
+  | Nothing : (unit, unit) second
+
+(* An operation on an integer and a second operand.  [prepare] maps the
+   generated operands into the operation's domain, [valid] keeps only inputs
+   inside it.  The in-place form is tried into a used destination, into
+   each integer operand, and (when the operation allows it) into both at
+   once. *)
+type ('o, 'n) op = {
   name : string;
-  fresh : NZ.t -> NZ.t -> Zarith.t list;
-  oracle : Zarith.t -> Zarith.t -> Zarith.t list;
-  in_place : (NZ.t -> NZ.t -> NZ.t -> unit) option;
-  valid : Zarith.t -> Zarith.t -> bool;
-  prepare : Zarith.t -> Zarith.t -> Zarith.t * Zarith.t;
+  second : ('o, 'n) second;
+  fresh : NZ.t -> 'n -> Zarith.t list;
+  oracle : Zarith.t -> 'o -> Zarith.t list;
+  in_place : (NZ.t -> NZ.t -> 'n -> unit) option;
+  valid : Zarith.t -> 'o -> bool;
+  prepare : Zarith.t -> 'o -> Zarith.t * 'o;
 }
 
-let binary ?in_place ?(valid = fun _ _ -> true) ?(prepare = fun a b -> (a, b)) name fresh oracle =
-  { name; fresh; oracle; in_place; valid; prepare }
+let op second ?in_place ?(valid = fun _ _ -> true) ?(prepare = fun a b -> (a, b)) name fresh oracle =
+  { name; second; fresh; oracle; in_place; valid; prepare }
+
+(* Operations on two integers. *)
+let binary = op Integer
 
 let one f a b = [ f a b ]
 let nonzero_divisor _ b = not (Zarith.equal b Zarith.zero)
 
-let check_binary op (a, b) =
-  let a, b = op.prepare a b in
+let check (type o n) (op : (o, n) op) (a, b) =
+  let a, (b : o) = op.prepare a b in
   QCheck.assume (op.valid a b);
   let expected = op.oracle a b in
-  let x = of_zarith a and y = of_zarith b in
+  let x = of_zarith a in
+  let y : n = match op.second with Integer -> of_zarith b | Host _ -> b | Nothing -> () in
+  let two = match op.second with Integer -> true | Host _ | Nothing -> false in
   agree op.name "fresh" expected (op.fresh x y);
-  same_operand op.name "first operand kept" a x;
-  same_operand op.name "second operand kept" b y;
+  same_operand op.name (if two then "first operand kept" else "operand kept") a x;
+  (match op.second with Integer -> same_operand op.name "second operand kept" b y | Host _ | Nothing -> ());
   (match op.in_place with
   | None -> ()
-  | Some f ->
+  | Some f -> (
       let expected = [ List.hd expected ] in
       let d = used_destination () in
       f d x y;
       agree op.name "in place" expected [ to_zarith d ];
       let d = NZ2.copy x in
       f d d y;
-      agree op.name "dest = first" expected [ to_zarith d ];
-      let d = NZ2.copy y in
-      f d x d;
-      agree op.name "dest = second" expected [ to_zarith d ];
-      if op.valid a a then begin
-        let d = NZ2.copy x in
-        f d d d;
-        agree op.name "dest = both" [ List.hd (op.oracle a a) ] [ to_zarith d ]
-      end);
+      agree op.name (if two then "dest = first" else "dest = operand") expected [ to_zarith d ];
+      match op.second with
+      | Integer ->
+          let d = NZ2.copy y in
+          f d x d;
+          agree op.name "dest = second" expected [ to_zarith d ];
+          if op.valid a a then begin
+            let d = NZ2.copy x in
+            f d d d;
+            agree op.name "dest = both" [ List.hd (op.oracle a a) ] [ to_zarith d ]
+          end
+      | Host _ | Nothing -> ()));
   true
 
 (* Quotient and remainder of a rounding, from the quotient alone. *)
@@ -198,35 +216,8 @@ let binaries =
 
 (* Operations on an integer and a host integer, each with the generator of
    its host-integer operand. *)
-type with_int = {
-  iname : string;
-  ifresh : NZ.t -> int -> Zarith.t list;
-  ioracle : Zarith.t -> int -> Zarith.t list;
-  iin_place : (NZ.t -> NZ.t -> int -> unit) option;
-  ivalid : Zarith.t -> int -> bool;
-  operand : int Gen.t;
-}
-
-let with_int ?in_place ?(valid = fun _ _ -> true) ?(operand = word) iname ifresh ioracle =
-  { iname; ifresh; ioracle; iin_place = in_place; ivalid = valid; operand }
-
-let check_with_int op (a, n) =
-  QCheck.assume (op.ivalid a n);
-  let expected = op.ioracle a n in
-  let x = of_zarith a in
-  agree op.iname "fresh" expected (op.ifresh x n);
-  same_operand op.iname "operand kept" a x;
-  (match op.iin_place with
-  | None -> ()
-  | Some f ->
-      let expected = [ List.hd expected ] in
-      let d = used_destination () in
-      f d x n;
-      agree op.iname "in place" expected [ to_zarith d ];
-      let d = NZ2.copy x in
-      f d d n;
-      agree op.iname "dest = operand" expected [ to_zarith d ]);
-  true
+let with_int ?in_place ?valid ?(operand = word) name fresh oracle =
+  op (Host operand) ?in_place ?valid name fresh oracle
 
 let nonzero_word _ n = n <> 0
 let unsigned_op f a n = [ f a (unsigned n) ]
@@ -300,33 +291,11 @@ let with_ints =
   ]
 
 (* Operations on one integer. *)
-type unary = {
-  uname : string;
-  ufresh : NZ.t -> Zarith.t list;
-  uoracle : Zarith.t -> Zarith.t list;
-  uin_place : (NZ.t -> NZ.t -> unit) option;
-  uvalid : Zarith.t -> bool;
-}
-
-let unary ?in_place ?(valid = fun _ -> true) uname ufresh uoracle = { uname; ufresh; uoracle; uin_place = in_place; uvalid = valid }
-
-let check_unary op a =
-  QCheck.assume (op.uvalid a);
-  let expected = op.uoracle a in
-  let x = of_zarith a in
-  agree op.uname "fresh" expected (op.ufresh x);
-  same_operand op.uname "operand kept" a x;
-  (match op.uin_place with
-  | None -> ()
-  | Some f ->
-      let expected = [ List.hd expected ] in
-      let d = used_destination () in
-      f d x;
-      agree op.uname "in place" expected [ to_zarith d ];
-      let d = NZ2.copy x in
-      f d d;
-      agree op.uname "dest = operand" expected [ to_zarith d ]);
-  true
+let unary ?in_place ?valid name fresh oracle =
+  op Nothing
+    ?in_place:(Option.map (fun f d x () -> f d x) in_place)
+    ?valid:(Option.map (fun v a () -> v a) valid)
+    name (fun x () -> fresh x) (fun a () -> oracle a)
 
 (* A double, truncated toward zero as GMP converts. *)
 let truncated_float a =
@@ -447,15 +416,18 @@ let modular_powers =
 let count = 250
 let max_gen = 4 * count
 
-let tests =
+(* The generator and printer of an operation's operands. *)
+let operands (type o n) (second : (o, n) second) : (Zarith.t * o) QCheck.arbitrary =
   let open QCheck in
-  List.map (fun op -> Test.make ~count ~max_gen ~name:op.name arb_zz (check_binary op)) binaries
-  @ List.map
-      (fun op ->
-        let arb = make ~print:Print.(pair print_z int) (Gen.pair integer op.operand) in
-        Test.make ~count ~max_gen ~name:op.iname arb (check_with_int op))
-      with_ints
-  @ List.map (fun op -> Test.make ~count ~max_gen ~name:op.uname arb_z (check_unary op)) unaries
+  match second with
+  | Integer -> arb_zz
+  | Host operand -> make ~print:Print.(pair print_z int) (Gen.pair integer operand)
+  | Nothing -> make ~print:(fun (a, ()) -> print_z a) (Gen.map (fun a -> (a, ())) integer)
+
+let test op = QCheck.Test.make ~count ~max_gen ~name:op.name (operands op.second) (check op)
+
+let tests =
+  List.map test binaries @ List.map test with_ints @ List.map test unaries
   @ [ text_forms; from_host_integers; from_floats; si_kronecker; modular_powers ]
 
 let tests = OUnit2.( >::: ) "differential against Zarith" (QCheck_ounit.to_ounit2_test_list tests)

@@ -4,28 +4,18 @@
 
 open OUnit2
 open Support
-
-let be32 n = String.init 4 (fun i -> Char.chr ((n lsr (8 * (3 - i))) land 0xff))
-let identifier = "Numbra.Z.t\000"
+open Common
 
 (* The custom block as OCaml 4.13 frames it: code 0x18, the identifier, the
    sizes on 32-bit (4 bytes) and 64-bit (8 bytes) targets, then our length
    and base-16 text. *)
-let framed text = "\x18" ^ identifier ^ be32 12 ^ "\000\000\000\000" ^ be32 16 ^ be32 (String.length text) ^ text
+let framed text = custom_block ~sizes:(12, 16) "Numbra.Z.t" (be32 (String.length text) ^ text)
 
 (* The same in the older framing without sizes, with a marshal header of
    one object of 5 words on 32-bit and 4 words on 64-bit targets (header,
    operations pointer, structure). *)
 let old_framed text =
-  let data = "\x12" ^ identifier ^ be32 (String.length text) ^ text in
-  "\x84\x95\xa6\xbe" ^ be32 (String.length data) ^ be32 1 ^ be32 5 ^ be32 4 ^ data
-
-(* The runtime's header of small data: magic number, data length, objects,
-   sizes on 32-bit and 64-bit targets.  (Marshal.header_size is only the
-   least header length on OCaml 5.) *)
-let header_size = 20
-let data_length s = Int32.to_int (String.get_int32_be s 4)
-let data_part s = String.sub s header_size (data_length s)
+  with_header ~objects:1 ~words32:5 ~words64:4 (custom_block "Numbra.Z.t" (be32 (String.length text) ^ text))
 
 (* OCaml 5 no longer reads the older framing: its reader refuses the block
    before ours sees it. *)

@@ -39,5 +39,4 @@ let assert_oracle ?msg expected actual =
 (* [f ()] raises exactly [Invalid_argument name]. *)
 let assert_invalid name f = assert_raises (Invalid_argument name) (fun () -> ignore (f ()))
 
-(* One test case per row of a table. *)
-let table name rows check = name >::: List.map (fun (label, row) -> label >:: fun _ -> check row) rows
+let table = Common.table

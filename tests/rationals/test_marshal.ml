@@ -2,6 +2,7 @@
    the refusal of data the serializer cannot have written. *)
 
 open OUnit2
+open Common
 module NQ = Numbra.Q
 module NZ = Numbra.Z
 
@@ -11,31 +12,10 @@ module NZ = Numbra.Z
    the structure on 32-bit and 64-bit targets; the older code 0x12 has no
    sizes. *)
 let marshalled ?(sized = true) texts =
-  let body = Buffer.create 64 in
-  let int32 n =
-    let b = Bytes.create 4 in
-    Bytes.set_int32_be b 0 (Int32.of_int n);
-    Buffer.add_bytes body b
-  in
-  Buffer.add_char body (if sized then '\x18' else '\x12');
-  Buffer.add_string body "Numbra.Q.t\000";
-  if sized then begin
-    int32 24;
-    int32 0;
-    int32 32
-  end;
-  List.iter
-    (fun text ->
-      int32 (String.length text);
-      Buffer.add_string body text)
-    texts;
-  let header = Bytes.create 20 in
-  List.iteri
-    (fun i n -> Bytes.set_int32_be header (4 * i) (Int32.of_int n))
-    [ 0x8495A6BE; Buffer.length body; 1; 8; 6 ];
-  Bytes.to_string header ^ Buffer.contents body
+  let payload = String.concat "" (List.map (fun text -> be32 (String.length text) ^ text) texts) in
+  let sizes = if sized then Some (24, 32) else None in
+  with_header ~objects:1 ~words32:8 ~words64:6 (custom_block ?sizes "Numbra.Q.t" payload)
 
-let hex s = String.concat " " (List.init (String.length s) (fun i -> Printf.sprintf "%02x" (Char.code s.[i])))
 let read s : NQ.t = Marshal.from_string s 0
 
 let test_exact_bytes _ =

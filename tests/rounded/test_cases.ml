@@ -177,10 +177,7 @@ let test_precision_cells _ =
       assert_equal 120 !F.default_prec);
   with_prec 2 (fun () -> assert_fr (fr 2.) (FR.sqrt five));
   (* The other cell leaves this one alone. *)
-  let saved = !F.default_prec in
-  F.default_prec := 300;
-  assert_equal 120 (precision (FR.sqrt five));
-  F.default_prec := saved;
+  with_setting F.default_prec 300 (fun () -> assert_equal 120 (precision (FR.sqrt five)));
   assert_equal 120 (precision (FR.sqrt five))
 
 (* Numbers tell the collector about their digit storage: big ones that are

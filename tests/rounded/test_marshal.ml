@@ -5,22 +5,17 @@
 open OUnit2
 open Support
 
-let int32_be n =
-  let b = Bytes.create 4 in
-  Bytes.set_int32_be b 0 (Int32.of_int n);
-  Bytes.to_string b
-
 (* The custom block of one rounded float: code 0x18, the identifier and its
    NUL, the structure's sizes on 32-bit (16) and 64-bit (32) targets, then
    the precision, the text's length (unless another is given) and the
    text. *)
 let block ?length ~prec text =
   let length = Option.value length ~default:(String.length text) in
-  "\x18Numbra.FR.t\000" ^ int32_be 16 ^ int32_be 0 ^ int32_be 32 ^ int32_be prec ^ int32_be length ^ text
+  custom_block ~sizes:(16, 32) "Numbra.FR.t" (be32 prec ^ be32 length ^ text)
 
 (* Marshalled data holding [body] alone, with the runtime's header: one
    object of 6 words (header, operations pointer, the structure). *)
-let with_header body = String.concat "" (List.map int32_be [ 0x8495A6BE; String.length body; 1; 6; 6 ]) ^ body
+let with_header body = with_header ~objects:1 ~words32:6 ~words64:6 body
 
 let read s : FR.t = Marshal.from_string s 0
 

@@ -1,0 +1,382 @@
+(** Exact rationals.
+
+    A rational is always in lowest terms: its denominator is positive and
+    shares no factor with its numerator, which carries the sign; zero is
+    [0/1].  So equal rationals are equal structurally, and the polymorphic
+    comparison, equality and hash ([compare], [=], [Hashtbl.hash]) work on
+    their values.  The operations never modify their arguments (only {!Q2}
+    does) and return fresh rationals.
+
+    A rational marshals as its numerator and denominator in base 16 under the
+    identifier ["Numbra.Q.t"].  Reading marshalled data fails with [Failure]
+    when a rational in it is not a pair of readable base-16 integers in
+    lowest terms with a positive denominator. *)
+
+type t
+(** A rational number. *)
+
+(** {2 Construction and conversion} *)
+
+external create : unit -> t = "_calx_q_create"
+(** A fresh rational 0. *)
+
+external from_z : Z.t -> t = "_calx_q_from_z"
+(** [from_z a] is [a/1]. *)
+
+external from_si : int -> int -> t = "_calx_q_from_si"
+(** [from_si n d] is [n/d] in lowest terms, [d] read as an unsigned word:
+    [from_si 6 4] is [3/2], [from_si 1 (-2)] is 1/(2{^64} - 2).  [0/0]
+    gives 0.
+    @raise Division_by_zero if [d] is 0 and [n] is not. *)
+
+external from_float : float -> t = "_calx_q_from_float"
+(** The float's exact value: [from_float 0.75] is [3/4], [from_float 0.1]
+    has the denominator 2{^55}.
+    @raise Invalid_argument ["Numbra.Q.from_float: not a finite float"]
+    for NaN or an infinity. *)
+
+external to_float : t -> float = "_calx_q_to_float"
+(** The nearest float toward zero ([1/10] gives the float just below
+    [0.1]); an infinity beyond the float range, and [0.0] (positive, for
+    either sign) below the smallest float. *)
+
+(** {2 Arithmetic} *)
+
+external add : t -> t -> t = "_calx_q_add"
+(** [a + b]. *)
+
+external sub : t -> t -> t = "_calx_q_sub"
+(** [a - b]. *)
+
+external mul : t -> t -> t = "_calx_q_mul"
+(** [a * b]. *)
+
+external div : t -> t -> t = "_calx_q_div"
+(** [div a b] is [a / b].
+    @raise Division_by_zero if [b] is zero. *)
+
+external neg : t -> t = "_calx_q_neg"
+(** [-a]. *)
+
+external inv : t -> t = "_calx_q_inv"
+(** [1 / a]: [inv (-2/3)] is [-3/2].
+    @raise Division_by_zero if [a] is zero. *)
+
+external abs : t -> t = "_calx_q_abs"
+(** [|a|]. *)
+
+external get_num : t -> Z.t = "_calx_q_get_num"
+(** The numerator, which carries the sign, as a fresh integer: changing it
+    in place leaves the rational alone. *)
+
+external get_den : t -> Z.t = "_calx_q_get_den"
+(** The denominator, always positive, as a fresh integer. *)
+
+(** {2 Comparison} *)
+
+external cmp : t -> t -> int = "_calx_q_cmp" [@@noalloc]
+(** Negative, zero or positive as [a < b], [a = b], [a > b]; only the sign
+    means anything. *)
+
+external cmp_ui : t -> int -> int -> int = "_calx_q_cmp_ui"
+(** [cmp_ui a n d]: the sign of [a - n/d], [n] and [d] read as unsigned
+    words; they may share factors.
+    @raise Division_by_zero if [d] is 0. *)
+
+external sgn : t -> int = "_calx_q_sgn" [@@noalloc]
+(** -1, 0 or 1. *)
+
+(** {2 Second names} *)
+
+
+external to_float_trunc : t -> float = "_calx_q_to_float"
+(** {!to_float}: truncates toward zero. *)
+
+external compare : t -> t -> int = "_calx_q_cmp" [@@noalloc]
+(** {!cmp}, under the name that [Map.Make] and [Set.Make] expect. *)
+
+external ( +/ ) : t -> t -> t = "_calx_q_add"
+(** {!add}, for [Q.(a +/ b)]. *)
+
+external ( -/ ) : t -> t -> t = "_calx_q_sub"
+(** {!sub}. *)
+
+external ( */ ) : t -> t -> t = "_calx_q_mul"
+(** {!mul}. *)
+
+external ( // ) : t -> t -> t = "_calx_q_div"
+(** {!div}.
+    @raise Division_by_zero if the divisor is zero. *)
+
+(** {2 Constants and derived operations} *)
+
+val from_int : int -> t
+(** [from_int n] is [n/1]. *)
+
+val zero : t
+(** 0, shared.  An in-place operation whose destination is one of the
+    shared constants changes it for every user. *)
+
+val is_zero : t -> bool
+(** Whether the value is zero. *)
+
+val one : t
+(** 1, shared. *)
+
+val minus_one : t
+(** -1, shared. *)
+
+val from_zs : Z.t -> Z.t -> t
+(** [from_zs n d] is [n/d] in lowest terms.
+    @raise Division_by_zero if [d] is zero. *)
+
+val equal : t -> t -> bool
+(** Whether two rationals are equal. *)
+
+val output : out_channel -> t -> unit
+(** Writes numerator, [/] and denominator in base 10, even when the
+    denominator is 1 (the rational 3 as [3/1]); fits [Printf.fprintf]'s
+    [%a]. *)
+
+val to_string : t -> string
+(** Base 10: ["-1/6"], and only the numerator when the denominator is 1
+    (["3"], ["0"]). *)
+
+val sprintf : unit -> t -> string
+(** [sprintf () q] is [to_string q]; fits [Printf.sprintf]'s [%a]. *)
+
+val print : Format.formatter -> t -> unit
+(** Writes [to_string q]; fits [Format.printf]'s [%a]. *)
+
+(** Comparison operators, for [let open Q.Operators in] or
+    [Q.Operators.(a </ b)]. *)
+module Operators : sig
+  val ( </ ) : t -> t -> bool
+  (** Less than. *)
+
+  val ( <=/ ) : t -> t -> bool
+  (** Less than or equal. *)
+
+  val ( =/ ) : t -> t -> bool
+  (** Equal. *)
+
+  val ( >=/ ) : t -> t -> bool
+  (** Greater than or equal. *)
+
+  val ( >/ ) : t -> t -> bool
+  (** Greater than. *)
+
+  val ( <>/ ) : t -> t -> bool
+  (** Not equal. *)
+
+end
+
+(** {2 Zarith's names}
+
+    The names below are those of Zarith's [Q] module and behave as
+    Zarith's do, but that a rational here always has a non-zero
+    denominator: where Zarith would make an infinity or an undefined
+    value (a zero denominator), these raise [Division_by_zero].  Where
+    Zarith's meaning of a name differs from this module's ({!to_float},
+    {!print}, [( // )], {!compare}'s magnitude), the name keeps this
+    module's meaning and Zarith's is offered under another
+    ({!to_float_nearest}, {!pp_print}, {!Infix}). *)
+
+val make : Z.t -> Z.t -> t
+(** [make n d] is [n/d] in lowest terms, the sign on the numerator.
+    @raise Division_by_zero if [d] is zero. *)
+
+val of_ints : int -> int -> t
+(** [of_ints n d] is [n/d] in lowest terms for signed [n] and [d]:
+    [of_ints 22 (-7)] is [-22/7] (unlike {!from_si}, which reads [d] as
+    an unsigned word).
+    @raise Division_by_zero if [d] is 0. *)
+
+val of_int : int -> t
+(** {!from_int}. *)
+
+val of_z : Z.t -> t
+(** {!from_z}. *)
+
+val of_bigint : Z.t -> t
+(** {!from_z}. *)
+
+val of_int32 : int32 -> t
+(** The rational of an [int32]. *)
+
+val of_int64 : int64 -> t
+(** The rational of an [int64]. *)
+
+val of_nativeint : nativeint -> t
+(** The rational of a [nativeint]. *)
+
+val of_string : string -> t
+(** Zarith's syntax: an integer in {!Z.of_string}'s syntax (["3"],
+    ["-0x1F"]), a ratio of two of them (["-22/7"], ["22/-7"]), or a
+    number with a point or an exponent, decimal (["1.25"], ["-.5"],
+    ["1e-3"], ["1.5E+2"]) or hexadecimal with a binary exponent
+    (["0x1.8p4"]), [_] separating digits after the first.  Unlike
+    Zarith, a text without digits ([""], ["."], ["e3"]) is refused, and
+    ["inf"], ["undef"] are not rationals.
+    @raise Invalid_argument ["Numbra.Q.of_string: invalid digit"] for
+    any other text.
+    @raise Division_by_zero for a zero denominator (["1/0"]).
+    @raise Out_of_memory for an exponent too large to store. *)
+
+val num : t -> Z.t
+(** {!get_num}. *)
+
+val den : t -> Z.t
+(** {!get_den}. *)
+
+val sign : t -> int
+(** {!sgn}. *)
+
+val min : t -> t -> t
+(** The smaller argument (the first on equal values). *)
+
+val max : t -> t -> t
+(** The larger argument (the first on equal values). *)
+
+val leq : t -> t -> bool
+(** [a <= b]. *)
+
+val geq : t -> t -> bool
+(** [a >= b]. *)
+
+val lt : t -> t -> bool
+(** [a < b]. *)
+
+val gt : t -> t -> bool
+(** [a > b]. *)
+
+val to_z : t -> Z.t
+(** The rational truncated toward zero to an integer: [to_z (-7/2)] is
+    -3. *)
+
+val to_bigint : t -> Z.t
+(** {!to_z}. *)
+
+val to_int : t -> int
+(** Truncated toward zero.
+    @raise Z.Overflow if that does not fit in an [int]. *)
+
+val to_int32 : t -> int32
+(** Truncated toward zero.
+    @raise Z.Overflow if that does not fit in an [int32]. *)
+
+val to_int64 : t -> int64
+(** Truncated toward zero.
+    @raise Z.Overflow if that does not fit in an [int64]. *)
+
+val to_nativeint : t -> nativeint
+(** Truncated toward zero.
+    @raise Z.Overflow if that does not fit in a [nativeint]. *)
+
+val to_float_nearest : t -> float
+(** Zarith's [to_float], under a name of its own ({!to_float}
+    truncates): the float nearest to the rational, ties to the even one,
+    subnormals included; an infinity beyond the float range and a zero of
+    the rational's sign below it.  [to_float_nearest (1/10)] is [0.1]. *)
+
+val mul_2exp : t -> int -> t
+(** [mul_2exp q k] is q * 2{^k}.
+    @raise Invalid_argument ["Numbra.Q.mul_2exp: negative exponent"] for
+    a negative [k].
+    @raise Out_of_memory if the result is too large to store. *)
+
+val div_2exp : t -> int -> t
+(** [div_2exp q k] is q / 2{^k}.
+    @raise Invalid_argument ["Numbra.Q.div_2exp: negative exponent"] for
+    a negative [k].
+    @raise Out_of_memory if the result is too large to store. *)
+
+val pp_print : Format.formatter -> t -> unit
+(** {!print}, under Zarith's name. *)
+
+(** Zarith's operators, all with Zarith's meaning, for [Q.Infix.(1 // 3)]
+    or [let open Q.Infix in]. *)
+module Infix : sig
+  val ( ~- ) : t -> t
+  (** {!neg}. *)
+
+  val ( ~+ ) : t -> t
+  (** The identity. *)
+
+  val ( + ) : t -> t -> t
+  (** {!add}. *)
+
+  val ( - ) : t -> t -> t
+  (** {!sub}. *)
+
+  val ( * ) : t -> t -> t
+  (** {!mul}. *)
+
+  val ( / ) : t -> t -> t
+  (** {!div}.
+      @raise Division_by_zero if the divisor is zero. *)
+
+  val ( lsl ) : t -> int -> t
+  (** {!mul_2exp}.
+      @raise Invalid_argument for a negative exponent. *)
+
+  val ( asr ) : t -> int -> t
+  (** {!div_2exp}.
+      @raise Invalid_argument for a negative exponent. *)
+
+  val ( ~$ ) : int -> t
+  (** {!of_int}. *)
+
+  val ( // ) : int -> int -> t
+  (** {!of_ints} (unlike {!Q.( // )}).
+      @raise Division_by_zero if the denominator is 0. *)
+
+  val ( ~$$ ) : Z.t -> t
+  (** {!of_z}. *)
+
+  val ( /// ) : Z.t -> Z.t -> t
+  (** {!make}.
+      @raise Division_by_zero if the denominator is zero. *)
+
+  val ( = ) : t -> t -> bool
+  (** {!equal}. *)
+
+  val ( < ) : t -> t -> bool
+  (** {!lt}. *)
+
+  val ( > ) : t -> t -> bool
+  (** {!gt}. *)
+
+  val ( <= ) : t -> t -> bool
+  (** {!leq}. *)
+
+  val ( >= ) : t -> t -> bool
+  (** {!geq}. *)
+
+  val ( <> ) : t -> t -> bool
+  (** Not {!equal}. *)
+end
+
+(** {3 Operators}
+
+    Those of {!Infix} but [( // )], for [Q.(a + b * c)]: inside
+    [Q.( ... )], the comparisons compare rationals, and [//] is this
+    module's division of two rationals. *)
+
+val ( ~- ) : t -> t
+val ( ~+ ) : t -> t
+val ( + ) : t -> t -> t
+val ( - ) : t -> t -> t
+val ( * ) : t -> t -> t
+val ( / ) : t -> t -> t
+val ( lsl ) : t -> int -> t
+val ( asr ) : t -> int -> t
+val ( ~$ ) : int -> t
+val ( ~$$ ) : Z.t -> t
+val ( /// ) : Z.t -> Z.t -> t
+val ( = ) : t -> t -> bool
+val ( < ) : t -> t -> bool
+val ( > ) : t -> t -> bool
+val ( <= ) : t -> t -> bool
+val ( >= ) : t -> t -> bool
+val ( <> ) : t -> t -> bool

@@ -1,0 +1,23 @@
+(** In-place rational operations.
+
+    Each operation writes its result into its first argument, the
+    destination, an existing rational whose digit storage is reused or grown;
+    the destination may also be an operand.  Operations return [()].  An
+    operation that raises leaves its destination unchanged.  Changing a
+    rational in place changes it for every holder of it, {!Q.zero},
+    {!Q.one} and {!Q.minus_one} included. *)
+
+type t = Q.t
+
+external add : t -> t -> t -> unit = "_calx_q2_add"
+(** [add dest a b] sets [dest] to [a + b]. *)
+
+external sub : t -> t -> t -> unit = "_calx_q2_sub"
+(** [sub dest a b] sets [dest] to [a - b]. *)
+
+external mul : t -> t -> t -> unit = "_calx_q2_mul"
+(** [mul dest a b] sets [dest] to [a * b]. *)
+
+external div : t -> t -> t -> unit = "_calx_q2_div"
+(** [div dest a b] sets [dest] to [a / b].
+    @raise Division_by_zero if [b] is zero. *)

@@ -1,0 +1,45 @@
+(* Random generator states: the module [Numbra.Random]. *)
+
+type randstate_t
+(** A GMP random generator state.  Drawing from it changes it in place.  It
+    cannot be compared or marshalled: the runtime refuses both with
+    [Invalid_argument]. *)
+
+type randalg_t =
+  | Linear_congruential of int
+      (** A linear congruential generator that uses at least this many bits
+          (1 to 128) of each internal value. *)
+
+val randinit : randalg_t -> randstate_t
+(** A fresh state, from GMP's initial seed: two states made alike and drawn
+    from alike give the same numbers.
+    @raise Invalid_argument ["Numbra.Random.randinit"] for a size outside
+    1 to 128. *)
+
+val default_state : randstate_t
+(** One state, [randinit (Linear_congruential 128)], built at start-up and
+    shared by every user of the module.  It starts from GMP's initial
+    seed, so a program draws the same numbers from it on every run unless
+    it seeds it ({!self_init}). *)
+
+(** {2 Seeding}
+
+    Seeding resets a state: two states seeded alike then draw alike,
+    whatever they drew before.  {!Z.randseed} seeds from an integer of
+    any size. *)
+
+external seed : randstate_t -> int -> unit = "_calx_randseed_si" [@@noalloc]
+(** [seed state n] seeds [state] from the integer [n], read signed.  As
+    every seed, it is taken modulo the generator's modulus, a power of two
+    above 2{^size}. *)
+
+external seed_bytes : randstate_t -> string -> unit = "_calx_randseed_bytes" [@@noalloc]
+(** [seed_bytes state s] seeds [state] from the bytes of [s], read as an
+    unsigned integer, least significant byte first. *)
+
+val self_init : randstate_t -> unit
+(** Seeds the state from 32 bytes of the operating system's randomness
+    ([/dev/urandom]), so that each run draws different numbers.  A linear
+    congruential generator is not a cryptographic one, however seeded.
+    @raise Failure
+    ["Numbra.Random.self_init: /dev/urandom cannot be read"] when the system offers no randomness. *)
