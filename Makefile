@@ -2,9 +2,9 @@
 # machine (installing missing packages when run as root), then build.
 
 DEBIAN_PACKAGES = ocaml ocaml-dune ocaml-findlib g++ make libgmp-dev libmpfr-dev \
-                  libounit-ocaml-dev libqcheck-ocaml-dev libzarith-ocaml-dev valgrind
+                  clang-format libounit-ocaml-dev libqcheck-ocaml-dev libzarith-ocaml-dev valgrind
 
-.PHONY: all deps build run test test-ocaml bench fuzz check-memory realprobe-sweep doc clean
+.PHONY: all deps build run test test-ocaml bench fuzz check-memory realprobe-sweep doc clean format check-format
 
 all: build
 
@@ -31,8 +31,18 @@ run: build
 	dune exec -- realprobe -check
 	dune exec -- realprobe
 
-test: build
+test: build check-format
 	dune test
+
+# The C and C++ sources as .clang-format sets them out: check-format fails on
+# any difference (and shows it), format rewrites the files.
+FORMATTED = primitives/*.cpp primitives/*.h primitives/*.c bench/*/*.cpp
+
+check-format: deps
+	clang-format --dry-run --Werror $(FORMATTED)
+
+format: deps
+	clang-format -i $(FORMATTED)
 
 # The whole suite with another OCaml release: make test-ocaml OCAML=5.3.0 (or
 # 4.14.1000, that is 4.14.1).  The first run builds that compiler, dune and

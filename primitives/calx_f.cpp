@@ -47,9 +47,7 @@ constexpr unsigned long max_text_exponent = 1UL << 44;
 constexpr unsigned long max_precision_bits = (static_cast<unsigned long>(INT_MAX) - 4) * GMP_NUMB_BITS;
 
 // Bytes of digit storage mpf_init2 allocates for a precision.
-inline size_t storage_bytes(unsigned long bits) {
-  return (bits / GMP_NUMB_BITS + 3) * sizeof(mp_limb_t);
-}
+inline size_t storage_bytes(unsigned long bits) { return (bits / GMP_NUMB_BITS + 3) * sizeof(mp_limb_t); }
 
 inline double physical_memory_bytes() {
   static std::atomic<double> cached{0};  // constant-initialised: no guard needed
@@ -129,9 +127,7 @@ inline bool fits_int32(long n) { return n >= INT32_MIN && n <= INT32_MAX; }
 
 // Whether the marshalled form can hold f: its precision in 32 unsigned bits,
 // its base-16 exponent in a signed 32-bit word.
-inline bool writable(mpf_srcptr f) {
-  return mpf_get_prec(f) <= UINT32_MAX && fits_int32(hex_exponent(f));
-}
+inline bool writable(mpf_srcptr f) { return mpf_get_prec(f) <= UINT32_MAX && fits_int32(hex_exponent(f)); }
 
 }  // namespace
 
@@ -163,7 +159,8 @@ static void _calx_f_serialize(value v, uintnat *wsize_32, uintnat *wsize_64) {
   caml_serialize_int_4(static_cast<int32_t>(digits + (negative ? 12 : 11)));
   char prefix[] = "-0.";
   caml_serialize_block_1(negative ? prefix : prefix + 1, negative ? 3 : 2);
-  for_each_mantissa_chunk(f, [](const char *chunk, int len) { caml_serialize_block_1(const_cast<char *>(chunk), len); });
+  for_each_mantissa_chunk(f,
+                          [](const char *chunk, int len) { caml_serialize_block_1(const_cast<char *>(chunk), len); });
   char exponent[10];
   snprintf(exponent, sizeof exponent, "@%08x", static_cast<unsigned>(static_cast<uint32_t>(hex_exponent(f))));
   caml_serialize_block_1(exponent, 9);
@@ -395,15 +392,11 @@ CALX_PRIM _calx_f_create(value prec) {
   CAMLreturn(finish(alloc_init_mpf(prec, "Numbra.F.create"), "Numbra.F.create"));
 }
 
-CALX_PRIM _calx_f_from_z(value prec, value a) {
-  return fresh_from<mpf_set_z, mpz_src_val>(prec, a, "Numbra.F.from_z");
-}
+CALX_PRIM _calx_f_from_z(value prec, value a) { return fresh_from<mpf_set_z, mpz_src_val>(prec, a, "Numbra.F.from_z"); }
 CALX_PRIM _calx_f_from_q(value prec, value a) {
   return fresh_from<mpf_set_q, mpq_src_val, check_denominator>(prec, a, "Numbra.F.from_q");
 }
-CALX_PRIM _calx_f_from_si(value prec, value a) {
-  return fresh_from<mpf_set_si, long_val>(prec, a, "Numbra.F.from_si");
-}
+CALX_PRIM _calx_f_from_si(value prec, value a) { return fresh_from<mpf_set_si, long_val>(prec, a, "Numbra.F.from_si"); }
 CALX_PRIM _calx_f_from_float(value prec, value v) {
   return fresh_from<mpf_set_d, double_val, check_finite>(prec, v, "Numbra.F.from_float");
 }
@@ -438,9 +431,7 @@ CALX_PRIM _calx_f_to_string_exp_base_digits(value base, value digits, value v) {
 namespace {
 
 // Bases mpf_set_str reads: 2..62, or -62..-2 for an exponent in decimal.
-inline bool valid_float_input_base(long base) {
-  return (base >= 2 && base <= 62) || (base <= -2 && base >= -62);
-}
+inline bool valid_float_input_base(long base) { return (base >= 2 && base <= 62) || (base <= -2 && base >= -62); }
 
 // The digit value of c as mpf_set_str sees it: case-insensitive letters for
 // a mantissa base up to 36, case-sensitive (upper case first) above.
@@ -504,12 +495,10 @@ CALX_PRIM _calx_f_from_string(value prec, value base, value text) {
 // ---------------------------------------------------------------------------
 // Arithmetic.
 
-#define F_PAIR(name)                                                                        \
-  CALX_PRIM _calx_f_##name(value prec, value a, value b) {                                  \
-    return fresh_ff<mpf_##name>(prec, a, b, F_OP_NAME(name));                               \
-  }                                                                                         \
-  CALX_PRIM _calx_f_##name##_ui(value prec, value a, value b) {                             \
-    return fresh_fu<mpf_##name##_ui>(prec, a, b, F_OP_NAME(name##_ui));                     \
+#define F_PAIR(name)                                                                                                   \
+  CALX_PRIM _calx_f_##name(value prec, value a, value b) { return fresh_ff<mpf_##name>(prec, a, b, F_OP_NAME(name)); } \
+  CALX_PRIM _calx_f_##name##_ui(value prec, value a, value b) {                                                        \
+    return fresh_fu<mpf_##name##_ui>(prec, a, b, F_OP_NAME(name##_ui));                                                \
   }
 
 #define F_UNARY(name) \
@@ -528,9 +517,7 @@ CALX_PRIM _calx_f_div_ui(value prec, value n, value d) {
 CALX_PRIM _calx_f_ui_div(value prec, value n, value d) {
   return fresh_uf<mpf_ui_div, check_divisor>(prec, n, d, "Numbra.F.ui_div");
 }
-CALX_PRIM _calx_f_ui_sub(value prec, value a, value b) {
-  return fresh_uf<mpf_ui_sub>(prec, a, b, "Numbra.F.ui_sub");
-}
+CALX_PRIM _calx_f_ui_sub(value prec, value a, value b) { return fresh_uf<mpf_ui_sub>(prec, a, b, "Numbra.F.ui_sub"); }
 
 F_UNARY(neg)
 F_UNARY(abs)
@@ -571,7 +558,8 @@ CALX_PRIM _calx_f_random2(value prec, value nlimbs, value max_exp) {
   CAMLparam3(prec, nlimbs, max_exp);
   CAMLlocal1(r);
   long e = Long_val(max_exp);
-  if (e > max_exponent_limbs || e < -max_exponent_limbs) caml_invalid_argument("Numbra.F.random2: exponent out of range");
+  if (e > max_exponent_limbs || e < -max_exponent_limbs)
+    caml_invalid_argument("Numbra.F.random2: exponent out of range");
   r = alloc_init_mpf(prec, "Numbra.F.random2");
   mpf_random2(mpf_val(r), Long_val(nlimbs), e);
   CAMLreturn(finish(r, "Numbra.F.random2"));

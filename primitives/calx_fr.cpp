@@ -229,9 +229,9 @@ CALX_PRIM _calx_fr_create(value prec, value unused) {
   CAMLreturn(alloc_init_rounded(prec));
 }
 
-#define FR_FROM(name, op, arg)                                              \
-  CALX_PRIM _calx_fr_##name(value prec, value mode, value a) {              \
-    return fresh1<op, arg>("Numbra.FR." #name, prec, mode, a);              \
+#define FR_FROM(name, op, arg)                                 \
+  CALX_PRIM _calx_fr_##name(value prec, value mode, value a) { \
+    return fresh1<op, arg>("Numbra.FR." #name, prec, mode, a); \
   }
 
 FR_FROM(from_z, mpfr_set_z, z_arg)
@@ -293,8 +293,7 @@ CALX_PRIM _calx_fr_from_string(value prec, value mode, value base, value text) {
   check_prec(prec, op);
   if (!valid_input_base(Long_val(base))) invalid_argument_because(op, "invalid base");
   if (!caml_string_is_c_safe(text)) invalid_argument_because(op, "invalid text");
-  call_need reading = reading_need(caml_string_length(text), Long_val(base)),
-            storing = rounded_need<mpfr_set_q>(prec);
+  call_need reading = reading_need(caml_string_length(text), Long_val(base)), storing = rounded_need<mpfr_set_q>(prec);
   check_call({storing.result_bits, reading.bytes + storing.bytes});
   r = alloc_init_rounded(prec);
   // The block holds an initialised number either way, so raising afterwards
@@ -308,9 +307,9 @@ CALX_PRIM _calx_fr_from_string(value prec, value mode, value base, value text) {
 // Arithmetic, powers and scaling.  An unsigned-word operand reads a negative
 // host integer n as 2^64 + n.
 
-#define FR_BINARY(name, op, arg1, arg2)                                      \
-  CALX_PRIM _calx_fr_##name(value prec, value mode, value a, value b) {      \
-    return fresh2<op, arg1, arg2>("Numbra.FR." #name, prec, mode, a, b);     \
+#define FR_BINARY(name, op, arg1, arg2)                                  \
+  CALX_PRIM _calx_fr_##name(value prec, value mode, value a, value b) {  \
+    return fresh2<op, arg1, arg2>("Numbra.FR." #name, prec, mode, a, b); \
   }
 
 FR_BINARY(add_ui, mpfr_add_ui, fr_arg, ui_arg)
@@ -354,7 +353,7 @@ FR_UNARY(exp2)
 FR_UNARY(rint)
 
 // Integer roundings in a fixed direction; they take no mode.
-#define FR_ROUNDING(name, mode)                                                                   \
+#define FR_ROUNDING(name, mode) \
   CALX_PRIM _calx_fr_##name(value prec, value a) { return fresh_rounding<mode>("Numbra.FR." #name, prec, a); }
 
 FR_ROUNDING(ceil, MPFR_RNDU)
@@ -421,9 +420,9 @@ value fresh_constant(const char *name, value prec, value mode) {
 
 }  // namespace
 
-#define FR_CONSTANT(name)                                                                   \
-  CALX_PRIM _calx_fr_##name(value prec, value mode) {                                      \
-    return fresh_constant<mpfr_##name>("Numbra.FR." #name, prec, mode);                    \
+#define FR_CONSTANT(name)                                               \
+  CALX_PRIM _calx_fr_##name(value prec, value mode) {                   \
+    return fresh_constant<mpfr_##name>("Numbra.FR." #name, prec, mode); \
   }
 
 FR_CONSTANT(const_pi)

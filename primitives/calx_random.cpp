@@ -6,10 +6,8 @@ extern "C" {
 static void _calx_random_finalize(value v) { gmp_randclear(randstate_val(v)); }
 
 struct custom_operations _calx_custom_random = {
-    "Numbra.Random.randstate_t", _calx_random_finalize, custom_compare_default,
-    custom_hash_default, custom_serialize_default, custom_deserialize_default,
-    custom_compare_ext_default, custom_fixed_length_default};
-
+    "Numbra.Random.randstate_t", _calx_random_finalize,      custom_compare_default,     custom_hash_default,
+    custom_serialize_default,    custom_deserialize_default, custom_compare_ext_default, custom_fixed_length_default};
 }
 
 // A fresh generator using at least `size` bits of each internal value; every

@@ -29,9 +29,7 @@ static int _calx_z_custom_compare(value a, value b) { return mpz_cmp(mpz_val(a),
 
 // The remainder of floor division by the largest prime below 2^32, so equal
 // integers hash alike and the hash of every sign lies in 0 .. 2^32 - 6.
-static intnat _calx_z_hash(value v) {
-  return static_cast<intnat>(mpz_fdiv_ui(mpz_val(v), 4294967291UL));
-}
+static intnat _calx_z_hash(value v) { return static_cast<intnat>(mpz_fdiv_ui(mpz_val(v), 4294967291UL)); }
 
 // A length-prefixed base-16 digit text; the reported sizes are those of
 // mpz_t on 32-bit and 64-bit targets.
@@ -343,16 +341,16 @@ CALX_PRIM _calx_z_to_float(value x) {
 // ---------------------------------------------------------------------------
 // Arithmetic.
 
-#define Z_PAIR_ZZ(name, op)                                                  \
+#define Z_PAIR_ZZ(name, op)                                                 \
   CALX_PRIM _calx_z_##name(value a, value b) { return fresh_zz<op>(a, b); } \
   CALX_PRIM _calx_z2_##name(value d, value a, value b) { return inplace_zz<op>(d, a, b); }
 
-#define Z_PAIR_ZU(name, op, ...)                                                               \
+#define Z_PAIR_ZU(name, op, ...)                                                           \
   CALX_PRIM _calx_z_##name(value a, value b) { return fresh_zu<op, ##__VA_ARGS__>(a, b); } \
   CALX_PRIM _calx_z2_##name(value d, value a, value b) { return inplace_zu<op, ##__VA_ARGS__>(d, a, b); }
 
-#define Z_PAIR_Z(name, op)                                                   \
-  CALX_PRIM _calx_z_##name(value a) { return fresh_z<op>(a); }               \
+#define Z_PAIR_Z(name, op)                                     \
+  CALX_PRIM _calx_z_##name(value a) { return fresh_z<op>(a); } \
   CALX_PRIM _calx_z2_##name(value d, value a) { return inplace_z<op>(d, a); }
 
 // Sums, differences and products (integer_arith.h).
@@ -368,7 +366,6 @@ Z_PAIR_ZU(sub_ui, mpz_sub_ui)
 Z_PAIR_ZU(mul_ui, mpz_mul_ui)
 Z_PAIR_Z(neg, mpz_neg)
 Z_PAIR_Z(abs, mpz_abs)
-
 
 namespace {
 
@@ -413,12 +410,8 @@ void check_powm(value a, value e, value m) {
   }
 }
 
-void powm(mpz_ptr r, value a, value e, value m) {
-  mpz_powm(r, mpz_val(a), mpz_val(e), mpz_val(m));
-}
-void powm_ui(mpz_ptr r, value a, value e, value m) {
-  mpz_powm_ui(r, mpz_val(a), Ulong_val(e), mpz_val(m));
-}
+void powm(mpz_ptr r, value a, value e, value m) { mpz_powm(r, mpz_val(a), mpz_val(e), mpz_val(m)); }
+void powm_ui(mpz_ptr r, value a, value e, value m) { mpz_powm_ui(r, mpz_val(a), Ulong_val(e), mpz_val(m)); }
 void check_powm_ui(value, value, value m) { check_divisor(m); }
 
 call_need powm_table_need(value a, value e, value m) {
@@ -459,11 +452,9 @@ CALX_PRIM _calx_z2_ui_pow_ui(value d, value a, value e) {
   return Val_unit;
 }
 
-#define Z_PAIR_POWM(name, op, check, need)                                            \
+#define Z_PAIR_POWM(name, op, check, need)                                                             \
   CALX_PRIM _calx_z_##name(value a, value e, value m) { return fresh_powm<op, check, need>(a, e, m); } \
-  CALX_PRIM _calx_z2_##name(value d, value a, value e, value m) {                     \
-    return inplace_powm<op, check, need>(d, a, e, m);                                 \
-  }
+  CALX_PRIM _calx_z2_##name(value d, value a, value e, value m) { return inplace_powm<op, check, need>(d, a, e, m); }
 
 Z_PAIR_POWM(powm, powm, check_powm, powm_table_need)
 Z_PAIR_POWM(powm_ui, powm_ui, check_powm_ui, powm_ui_table_need)
@@ -489,40 +480,32 @@ CALX_PRIM _calx_z_perfect_square_p(value a) { return Val_bool(mpz_perfect_square
 // Division.  Every primitive with a divisor tests it for zero before it
 // allocates or writes anything.
 
-#define Z_DIV_FAMILY(round)                                                                   \
-  CALX_PRIM _calx_z_##round##_qr(value n, value d) {                                          \
-    return fresh_qr<mpz_##round##_qr, mpz_srcptr, mpz_src_val, check_divisor>(n, d);          \
-  }                                                                                           \
-  CALX_PRIM _calx_z_##round##_q(value n, value d) {                                           \
-    return fresh_zz<mpz_##round##_q, divisor_check>(n, d);                                    \
-  }                                                                                           \
-  CALX_PRIM _calx_z2_##round##_q(value q, value n, value d) {                                 \
-    return inplace_zz<mpz_##round##_q, divisor_check>(q, n, d);                               \
-  }                                                                                           \
-  CALX_PRIM _calx_z_##round##_r(value n, value d) {                                           \
-    return fresh_zz<mpz_##round##_r, divisor_check>(n, d);                                    \
-  }                                                                                           \
-  CALX_PRIM _calx_z2_##round##_r(value r, value n, value d) {                                 \
-    return inplace_zz<mpz_##round##_r, divisor_check>(r, n, d);                               \
-  }                                                                                           \
-  CALX_PRIM _calx_z_##round##_qr_ui(value n, value d) {                                       \
-    return fresh_qr<mpz_##round##_qr_ui, unsigned long, Ulong_val, check_ui_divisor>(n, d);   \
-  }                                                                                           \
-  CALX_PRIM _calx_z_##round##_q_ui(value n, value d) {                                        \
-    return fresh_zu<mpz_##round##_q_ui, ui_divisor_check>(n, d);                              \
-  }                                                                                           \
-  CALX_PRIM _calx_z2_##round##_q_ui(value q, value n, value d) {                              \
-    return inplace_zu<mpz_##round##_q_ui, ui_divisor_check>(q, n, d);                         \
-  }                                                                                           \
-  CALX_PRIM _calx_z_##round##_r_ui(value n, value d) {                                        \
-    return fresh_zu<mpz_##round##_r_ui, ui_divisor_check>(n, d);                              \
-  }                                                                                           \
-  CALX_PRIM _calx_z2_##round##_r_ui(value r, value n, value d) {                              \
-    return inplace_zu<mpz_##round##_r_ui, ui_divisor_check>(r, n, d);                         \
-  }                                                                                           \
-  CALX_PRIM _calx_z_##round##_ui(value n, value d) {                                          \
-    check_ui_divisor(d);                                                                      \
-    return Val_long(mpz_##round##_ui(mpz_val(n), Ulong_val(d)));                              \
+#define Z_DIV_FAMILY(round)                                                                                           \
+  CALX_PRIM _calx_z_##round##_qr(value n, value d) {                                                                  \
+    return fresh_qr<mpz_##round##_qr, mpz_srcptr, mpz_src_val, check_divisor>(n, d);                                  \
+  }                                                                                                                   \
+  CALX_PRIM _calx_z_##round##_q(value n, value d) { return fresh_zz<mpz_##round##_q, divisor_check>(n, d); }          \
+  CALX_PRIM _calx_z2_##round##_q(value q, value n, value d) {                                                         \
+    return inplace_zz<mpz_##round##_q, divisor_check>(q, n, d);                                                       \
+  }                                                                                                                   \
+  CALX_PRIM _calx_z_##round##_r(value n, value d) { return fresh_zz<mpz_##round##_r, divisor_check>(n, d); }          \
+  CALX_PRIM _calx_z2_##round##_r(value r, value n, value d) {                                                         \
+    return inplace_zz<mpz_##round##_r, divisor_check>(r, n, d);                                                       \
+  }                                                                                                                   \
+  CALX_PRIM _calx_z_##round##_qr_ui(value n, value d) {                                                               \
+    return fresh_qr<mpz_##round##_qr_ui, unsigned long, Ulong_val, check_ui_divisor>(n, d);                           \
+  }                                                                                                                   \
+  CALX_PRIM _calx_z_##round##_q_ui(value n, value d) { return fresh_zu<mpz_##round##_q_ui, ui_divisor_check>(n, d); } \
+  CALX_PRIM _calx_z2_##round##_q_ui(value q, value n, value d) {                                                      \
+    return inplace_zu<mpz_##round##_q_ui, ui_divisor_check>(q, n, d);                                                 \
+  }                                                                                                                   \
+  CALX_PRIM _calx_z_##round##_r_ui(value n, value d) { return fresh_zu<mpz_##round##_r_ui, ui_divisor_check>(n, d); } \
+  CALX_PRIM _calx_z2_##round##_r_ui(value r, value n, value d) {                                                      \
+    return inplace_zu<mpz_##round##_r_ui, ui_divisor_check>(r, n, d);                                                 \
+  }                                                                                                                   \
+  CALX_PRIM _calx_z_##round##_ui(value n, value d) {                                                                  \
+    check_ui_divisor(d);                                                                                              \
+    return Val_long(mpz_##round##_ui(mpz_val(n), Ulong_val(d)));                                                      \
   }
 
 namespace {
@@ -536,9 +519,7 @@ Z_DIV_FAMILY(tdiv)
 Z_DIV_FAMILY(fdiv)
 Z_DIV_FAMILY(cdiv)
 
-CALX_PRIM _calx_z_divexact(value n, value d) {
-  return fresh_zz<mpz_divexact, divisor_check>(n, d);
-}
+CALX_PRIM _calx_z_divexact(value n, value d) { return fresh_zz<mpz_divexact, divisor_check>(n, d); }
 CALX_PRIM _calx_z2_divexact(value q, value n, value d) { return inplace_zz<mpz_divexact, divisor_check>(q, n, d); }
 CALX_PRIM _calx_z_mod(value n, value d) { return fresh_zz<mpz_mod, divisor_check>(n, d); }
 CALX_PRIM _calx_z2_mod(value r, value n, value d) { return inplace_zz<mpz_mod, divisor_check>(r, n, d); }
@@ -561,15 +542,11 @@ void check_cdiv_r_2exp(value a, value shift) {
 }
 }  // namespace
 
-#define Z_SHIFT(name, ...)                                                                          \
+#define Z_SHIFT(name, ...)                                                                         \
   CALX_PRIM _calx_z_##name(value a, value s) { return fresh_zu<mpz_##name, ##__VA_ARGS__>(a, s); } \
-  CALX_PRIM _calx_z2_##name(value d, value a, value s) {                                           \
-    return inplace_zu<mpz_##name, ##__VA_ARGS__>(d, a, s);                                         \
-  }
+  CALX_PRIM _calx_z2_##name(value d, value a, value s) { return inplace_zu<mpz_##name, ##__VA_ARGS__>(d, a, s); }
 
-CALX_PRIM _calx_z_mul_2exp(value a, value s) {
-  return fresh_zu<mpz_mul_2exp, check_grow_by_shift>(a, s);
-}
+CALX_PRIM _calx_z_mul_2exp(value a, value s) { return fresh_zu<mpz_mul_2exp, check_grow_by_shift>(a, s); }
 CALX_PRIM _calx_z2_mul_2exp(value d, value a, value s) {
   return inplace_zu<mpz_mul_2exp, check_grow_by_shift>(d, a, s);
 }

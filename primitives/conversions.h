@@ -97,9 +97,7 @@ inline size_t mpz_bytes(mpz_srcptr z) {
 
 // Bytes of digit storage an integer or a rational has allocated.
 inline size_t mpz_alloc_bytes(mpz_srcptr z) { return static_cast<size_t>(z->_mp_alloc) * sizeof(mp_limb_t); }
-inline size_t mpq_alloc_bytes(mpq_srcptr q) {
-  return mpz_alloc_bytes(mpq_numref(q)) + mpz_alloc_bytes(mpq_denref(q));
-}
+inline size_t mpq_alloc_bytes(mpq_srcptr q) { return mpz_alloc_bytes(mpq_numref(q)) + mpz_alloc_bytes(mpq_denref(q)); }
 
 // What alloc_number told the collector for an estimate.
 inline size_t accounted_bytes(size_t estimate) { return estimate < accounted_bytes_threshold ? 0 : estimate; }
@@ -153,9 +151,7 @@ inline void free_gmp_text(char *text) {
 }
 
 // Bases that GMP writes digits in: 2..62, or -2..-36 for upper-case letters.
-inline bool valid_output_base(long base) {
-  return (base >= 2 && base <= 62) || (base <= -2 && base >= -36);
-}
+inline bool valid_output_base(long base) { return (base >= 2 && base <= 62) || (base <= -2 && base >= -36); }
 
 // Bases that GMP reads digits in: 0 (from the prefix) or 2..62.
 inline bool valid_input_base(long base) { return base == 0 || (base >= 2 && base <= 62); }
@@ -244,8 +240,7 @@ inline char *deserialize_text(uintnat len, text_byte_test allowed, size_t spare 
 
 // An integer's text: hexadecimal digits after an optional minus sign.
 inline bool is_integer_text_byte(char c, size_t index) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') ||
-         (c == '-' && index == 0);
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || (c == '-' && index == 0);
 }
 
 // Read one length-prefixed base-16 integer into `z` (initialised here).

@@ -28,10 +28,10 @@ call_need need_of(unsigned long, unsigned long) {
   return {0, 0};
 }
 
-#define INTEGER_NEED(op, shape)                                    \
-  template <>                                                      \
-  inline call_need need_of<op>(mpz_srcptr a, mpz_srcptr b) {       \
-    return shape;                                                  \
+#define INTEGER_NEED(op, shape)                              \
+  template <>                                                \
+  inline call_need need_of<op>(mpz_srcptr a, mpz_srcptr b) { \
+    return shape;                                            \
   }
 
 INTEGER_NEED(mpz_mul, product_need(limbs_of(a), limbs_of(b)))
@@ -60,11 +60,11 @@ template <>
 inline call_need need_of<mpz_mul_2exp>(mpz_srcptr a, unsigned long k) {
   return mpz_sgn(a) == 0 ? copy_need(0) : copy_need(limbs_of(a) + limbs_of_bits(k));
 }
-#define INTEGER_REMAINDER_2EXP_NEED(op)                                                        \
-  template <>                                                                                  \
-  inline call_need need_of<op>(mpz_srcptr a, unsigned long k) {                                \
-    size_t r = limbs_of_bits(k);                                                               \
-    return copy_need(r < limbs_of(a) ? r : limbs_of(a));                                       \
+#define INTEGER_REMAINDER_2EXP_NEED(op)                         \
+  template <>                                                   \
+  inline call_need need_of<op>(mpz_srcptr a, unsigned long k) { \
+    size_t r = limbs_of_bits(k);                                \
+    return copy_need(r < limbs_of(a) ? r : limbs_of(a));        \
   }
 INTEGER_REMAINDER_2EXP_NEED(mpz_tdiv_r_2exp)
 #undef INTEGER_REMAINDER_2EXP_NEED

@@ -32,9 +32,7 @@ extern void caml_request_minor_gc(void);
 
 /* What caml_alloc_custom does for a small block with a finalizer, without
    its frame and its checks: this is the path of every small number. */
-value calx_alloc_young_custom(struct custom_operations *ops, mlsize_t wosize,
-                              mlsize_t mem, mlsize_t max)
-{
+value calx_alloc_young_custom(struct custom_operations *ops, mlsize_t wosize, mlsize_t mem, mlsize_t max) {
   value block;
 #if OCAML_VERSION_MAJOR >= 5
   Alloc_small(block, wosize, Custom_tag, Alloc_small_enter_GC);
@@ -51,8 +49,7 @@ value calx_alloc_young_custom(struct custom_operations *ops, mlsize_t wosize,
   return block;
 }
 
-void calx_add_young_custom(value v, mlsize_t mem, mlsize_t max)
-{
+void calx_add_young_custom(value v, mlsize_t mem, mlsize_t max) {
   if (Is_young(v)) add_to_custom_table(Young_custom_table, v, mem, max);
 }
 
@@ -62,14 +59,12 @@ void calx_add_young_custom(value v, mlsize_t mem, mlsize_t max)
    calls below only set flags, so [@@noalloc] primitives may report. */
 static atomic_size_t growth_since_minor;
 
-void calx_report_growth(size_t gained)
-{
+void calx_report_growth(size_t gained) {
 #if OCAML_VERSION_MAJOR >= 5
   /* A limit of 0 stands for the runtime's own share of the major heap. */
   caml_adjust_gc_speed(gained, 0);
 #else
-  caml_adjust_gc_speed(gained,
-                       Bsize_wsize(Domain_field(stat_heap_wsz)) / 150 * caml_custom_major_ratio);
+  caml_adjust_gc_speed(gained, Bsize_wsize(Domain_field(stat_heap_wsz)) / 150 * caml_custom_major_ratio);
 #endif
   size_t minor_bytes = Bsize_wsize(Domain_field(minor_heap_wsz));
   size_t total = atomic_fetch_add_explicit(&growth_since_minor, gained, memory_order_relaxed) + gained;

@@ -20,8 +20,7 @@ extern "C" {
    caml_alloc_custom does when it is promoted.  Its data words are
    uninitialised.  `wosize` is at most Max_young_wosize; this may trigger a
    minor collection, like any allocation. */
-value calx_alloc_young_custom(struct custom_operations *ops, mlsize_t wosize,
-                              mlsize_t mem, mlsize_t max);
+value calx_alloc_young_custom(struct custom_operations *ops, mlsize_t wosize, mlsize_t mem, mlsize_t max);
 
 /* Enters `v`, an already allocated custom block, in that table if it is
    young; does nothing if it is not. */

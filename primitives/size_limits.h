@@ -159,7 +159,9 @@ constexpr size_t limb_bytes = sizeof(mp_limb_t);
 constexpr size_t limb_bits = GMP_NUMB_BITS;
 
 // A size from a double, saturated far above any bound (and NaN as that).
-inline size_t the_size(double x) { return x >= 0x1p62 || x != x ? size_t{1} << 62 : x <= 0 ? 0 : static_cast<size_t>(x); }
+inline size_t the_size(double x) {
+  return x >= 0x1p62 || x != x ? size_t{1} << 62 : x <= 0 ? 0 : static_cast<size_t>(x);
+}
 
 inline size_t limbs_of(mpz_srcptr z) { return static_cast<size_t>(z->_mp_size < 0 ? -z->_mp_size : z->_mp_size); }
 // (An upper bound that cannot overflow, whatever the bits.)
@@ -240,8 +242,9 @@ inline call_need text_need(size_t bits, long base, size_t scratch = integer_text
 // then converts them (up to about 2 bytes of scratch per digit).
 // (For short texts, 6 bits a digit, as in base 62: a cheap upper bound.)
 inline call_need reading_need(size_t length, long base) {
-  size_t bits = length < 65536 ? 6 * length
-                               : the_size(static_cast<double>(length) * log2(static_cast<double>(base < 2 ? 62 : base)));
+  size_t bits = length < 65536
+                    ? 6 * length
+                    : the_size(static_cast<double>(length) * log2(static_cast<double>(base < 2 ? 62 : base)));
   bits += limb_bits;
   return {bits, 3 * length + 2 * (limbs_of_bits(bits) + 1) * limb_bytes};
 }
