@@ -392,10 +392,16 @@ void check_root_of(value a, value degree, const char *op) {
 void check_root(value a, value degree) { check_root_of(a, degree, "Numbra.Z.root"); }
 void check_root2(value a, value degree) { check_root_of(a, degree, "Numbra.Z2.root"); }
 void root(mpz_ptr r, mpz_srcptr a, unsigned long k) { mpz_root(r, a, k); }
+
+}  // namespace
+
+// need_of is declared in integer_needs.h, outside any namespace.
 template <>
 inline call_need need_of<root>(mpz_srcptr a, unsigned long k) {
   return root_need(limbs_of(a), k);
 }
+
+namespace {
 
 // A zero modulus, or a negative exponent of a base without an inverse, is a
 // division by zero for GMP; both are refused before GMP is called.

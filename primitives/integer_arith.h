@@ -15,8 +15,6 @@
 #include "conversions.h"
 #include "integer_needs.h"
 
-namespace {
-
 inline void copy_limbs(mp_ptr to, mp_srcptr from, mp_size_t n) {
   for (mp_size_t i = 0; i < n; i++) to[i] = from[i];
 }
@@ -27,7 +25,7 @@ inline mp_size_t normalized(mp_srcptr limbs, mp_size_t n) {
 }
 
 // Results of at most this many limbs are computed on the stack.
-constexpr mp_size_t few_limbs = 8;
+inline constexpr mp_size_t few_limbs = 8;
 
 // Carry and borrow chains written out: at a few limbs a call into GMP costs
 // as much as the work.
@@ -313,5 +311,3 @@ value inplace_arith(value dest, value a, value b) {
   }
   return Val_unit;
 }
-
-}  // namespace

@@ -8,23 +8,21 @@
 // that, or need much scratch space, are named with their shape.
 #pragma once
 
-namespace {
-
 template <auto op>
-call_need need_of(mpz_srcptr a, mpz_srcptr b) {
+inline call_need need_of(mpz_srcptr a, mpz_srcptr b) {
   return sum_need(limbs_of(a), limbs_of(b));
 }
 template <auto op>
-call_need need_of(mpz_srcptr a, unsigned long) {
+inline call_need need_of(mpz_srcptr a, unsigned long) {
   return copy_need(limbs_of(a));
 }
 template <auto op>
-call_need need_of(mpz_srcptr a) {
+inline call_need need_of(mpz_srcptr a) {
   return copy_need(limbs_of(a));
 }
 // Results of two words (powers and binomials of words check their own size).
 template <auto op>
-call_need need_of(unsigned long, unsigned long) {
+inline call_need need_of(unsigned long, unsigned long) {
   return {0, 0};
 }
 
@@ -88,5 +86,3 @@ template <>
 inline call_need need_of<mpz_pow_ui>(mpz_srcptr a, unsigned long k) {
   return mpz_cmpabs_ui(a, 1) <= 0 ? copy_need(1) : power_need(log2_magnitude(a) * static_cast<double>(k));
 }
-
-}  // namespace

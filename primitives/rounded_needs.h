@@ -10,8 +10,6 @@
 // 4, 16 and 160.
 #pragma once
 
-namespace {
-
 // Limbs an operand holds, as MPFR reads it.
 inline size_t operand_limbs(mpfr_srcptr x) { return limbs_of_bits(static_cast<size_t>(mpfr_get_prec(x))); }
 inline size_t operand_limbs(mpz_srcptr z) { return limbs_of(z); }
@@ -22,7 +20,7 @@ inline size_t operand_limbs(double) { return 0; }
 
 // Numbers of the result's size alive at once inside the call.
 template <auto op>
-constexpr size_t rounded_temporaries = 160;
+inline constexpr size_t rounded_temporaries = 160;
 
 #define ROUNDED_TEMPORARIES(op, n) \
   template <>                      \
@@ -56,5 +54,3 @@ call_need rounded_need(value prec, Operands... operands) {
   return float_need(limbs_of_bits(static_cast<size_t>(Long_val(prec))), (size_t{0} + ... + operand_limbs(operands)),
                     rounded_temporaries<op>);
 }
-
-}  // namespace

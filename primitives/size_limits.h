@@ -32,8 +32,6 @@
 
 #include "stack_guard.h"
 
-namespace {
-
 // ---------------------------------------------------------------------------
 // The bounds.
 
@@ -67,7 +65,7 @@ inline double compute_max_integer_bits() {
   double limit = by_memory < by_size_field ? by_memory : by_size_field;
   return by_process_limit < limit ? by_process_limit : limit;
 }
-const double max_result_bits = compute_max_integer_bits();
+inline const double max_result_bits = compute_max_integer_bits();
 inline double max_integer_bits() { return max_result_bits; }
 
 inline void check_result_bits(double bits) {
@@ -80,11 +78,11 @@ inline double room_margin_bytes(double limit) { return 16.0 * 1024 * 1024 + limi
 
 // What the process may map (its limit, or without one the machine's
 // memory), less the margin; computed once.
-const double process_limit_bytes = process_memory_limit_bytes();
+inline const double process_limit_bytes = process_memory_limit_bytes();
 inline double room_limit_bytes() {
   return process_limit_bytes == HUGE_VAL ? physical_memory_bytes_of_machine() : process_limit_bytes;
 }
-const double mappable_limit_bytes = room_limit_bytes() - room_margin_bytes(room_limit_bytes());
+inline const double mappable_limit_bytes = room_limit_bytes() - room_margin_bytes(room_limit_bytes());
 inline double mappable_bytes() { return mappable_limit_bytes; }
 
 // Bytes the process takes now, by /proc/self/statm: under a limit, all it
@@ -116,25 +114,25 @@ struct call_need {
 
 // Needs of the calls since statm was last read.  Shared by the threads (and
 // domains) without a lock: an update lost in a race only delays a reading.
-std::atomic<size_t> unweighed_bytes{0};
+inline std::atomic<size_t> unweighed_bytes{0};
 
 // A call that needs this much is weighed against the room on its own.
-constexpr size_t room_check_bytes = 4 * 1024 * 1024;
+inline constexpr size_t room_check_bytes = 4 * 1024 * 1024;
 
 // Under a limit, smaller calls are weighed once they have needed half the
 // margin together.  Without one, they are not: the machine's memory is not
 // what malloc is refused by (the system overcommits it).
-const size_t room_window_bytes =
+inline const size_t room_window_bytes =
     process_limit_bytes == HUGE_VAL ? 0 : static_cast<size_t>(room_margin_bytes(process_limit_bytes) / 2);
 
-__attribute__((noinline, cold)) void check_room(size_t bytes) {
+__attribute__((noinline, cold)) inline void check_room(size_t bytes) {
   unweighed_bytes.store(0, std::memory_order_relaxed);
   if (mapped_bytes() + static_cast<double>(bytes) > mappable_bytes()) caml_raise_out_of_memory();
 }
 
 // The bound on results, in bits, as an integer (at most 2^37 by GMP's size
 // field).
-const size_t max_result_bits_int = static_cast<size_t>(max_result_bits);
+inline const size_t max_result_bits_int = static_cast<size_t>(max_result_bits);
 
 // The guard every primitive passes before it calls GMP or MPFR: the stack
 // guard, then both size checks.  Allocates nothing.
@@ -155,8 +153,8 @@ inline void check_call(call_need need) {
 // doubles (powers, precisions, digit counts given by the caller) go through
 // the_size.
 
-constexpr size_t limb_bytes = sizeof(mp_limb_t);
-constexpr size_t limb_bits = GMP_NUMB_BITS;
+inline constexpr size_t limb_bytes = sizeof(mp_limb_t);
+inline constexpr size_t limb_bits = GMP_NUMB_BITS;
 
 // A size from a double, saturated far above any bound (and NaN as that).
 inline size_t the_size(double x) {
@@ -232,7 +230,7 @@ inline size_t text_digits(size_t bits, long base) {
   if (bits < 65536) return bits + 2;
   return the_size(ceil(static_cast<double>(bits) / log2(static_cast<double>(base < 0 ? -base : base)))) + 2;
 }
-constexpr size_t integer_text_scratch = 8, rounded_text_scratch = 12;
+inline constexpr size_t integer_text_scratch = 8, rounded_text_scratch = 12;
 inline call_need text_need(size_t bits, long base, size_t scratch = integer_text_scratch) {
   size_t digits = text_digits(bits, base);
   return {8 * digits, 2 * digits + scratch * (limbs_of_bits(bits) + 1) * limb_bytes};
@@ -275,5 +273,3 @@ inline call_need float_need(size_t prec_limbs, size_t operand_limbs, size_t temp
 // The base-16 text of a serialized integer is written digit by digit into
 // the marshaller's buffer, which the runtime allocates itself: nothing to
 // check there beyond the 32-bit length field.
-
-}  // namespace

@@ -18,17 +18,15 @@
 #include <pthread.h>
 #include <stdint.h>
 
-namespace {
-
 // Room a call into GMP or MPFR may use: GMP's temporaries take up to about
 // 64 KB, MPFR's nested calls a few times that; the rest is for the runtime's
 // own work on the way (a collection and its finalizers).
-constexpr uintptr_t dependency_stack_bytes = 512 * 1024;
+inline constexpr uintptr_t dependency_stack_bytes = 512 * 1024;
 
 // The lowest stack address from which a call may still be made: the stack's
 // lowest address plus the room above.  0 when the bounds cannot be had (no
 // check then).
-__attribute__((noinline, cold)) uintptr_t compute_stack_floor() {
+__attribute__((noinline, cold)) inline uintptr_t compute_stack_floor() {
   pthread_attr_t attr;
   if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
   void *low = nullptr;
@@ -45,7 +43,7 @@ __attribute__((noinline, cold)) uintptr_t compute_stack_floor() {
 // 1 until computed (so that 0, "no bound", is cached too).  Initial-exec:
 // one load from the thread pointer (the few bytes come from the static TLS
 // room that glibc keeps for libraries loaded later).
-__attribute__((tls_model("initial-exec"))) thread_local uintptr_t stack_floor = 1;
+__attribute__((tls_model("initial-exec"))) inline thread_local uintptr_t stack_floor = 1;
 
 inline uintptr_t stack_pointer() {
 #if defined(__x86_64__)
@@ -65,5 +63,3 @@ inline void check_stack() {
   if (__builtin_expect(stack_floor == 1, 0)) stack_floor = compute_stack_floor();
   if (__builtin_expect(here < stack_floor, 0)) caml_raise_stack_overflow();
 }
-
-}  // namespace
