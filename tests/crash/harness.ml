@@ -11,7 +11,10 @@ type case = { name : string; run : unit -> unit }
 
 let case name run = { name; run }
 
-let time_limit = 10
+(* Far above the slowest case (the deepest negation chain takes about 5 s
+   on OCaml 5, whose stacks grow on the heap), so that a loaded machine does
+   not turn a slow case into a hang. *)
+let time_limit = 30
 
 (* Exit codes of a child that ended normally. *)
 let code_returned = 0
