@@ -2,9 +2,9 @@
 //
 // Every primitive that makes a float takes the result's precision in bits
 // first and returns a fresh float: floats never change after they are made.
-// Each family is written once, as a template over the GMP call; the macros
-// give every member its name, and the name of the host operation that the
-// error messages report.
+// Those that compute one float from their operands are one line each,
+// through the frames of frames.h over the GMP call; the name of the host
+// operation that their error messages report comes from the primitive's.
 //
 // Two ranges keep GMP away from inputs it mishandles:
 // - precision: 1 bit up to what GMP's precision field (limbs in an int) can

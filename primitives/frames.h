@@ -133,9 +133,9 @@ constexpr operation_name<n> operation_of(const char (&primitive)[n]) {
     return calx_name.text;                                      \
   }()
 
-static_assert(operation_of("_calx_z2_root").text[7] == 'Z' && operation_of("_calx_z2_root").text[8] == '2' &&
-                  operation_of("_calx_z2_root").text[9] == '.' && operation_of("_calx_z2_root").text[14] == '\0',
-              "_calx_z2_root names Numbra.Z2.root");
+constexpr bool same_text(const char *a, const char *b) { return *a == *b && (*a == '\0' || same_text(a + 1, b + 1)); }
+static_assert(same_text(operation_of("_calx_z2_root").text, "Numbra.Z2.root"));
+static_assert(same_text(operation_of("_calx_fr_const_pi").text, "Numbra.FR.const_pi"));
 
 // ---------------------------------------------------------------------------
 // Both forms of an operation with one, two or three operands, for kinds
