@@ -30,8 +30,6 @@ extern "C" {
 extern struct custom_operations _calx_custom_z_inline;
 }
 
-namespace {
-
 static_assert(sizeof(mp_limb_t) == sizeof(value), "a limb fills one word of a block");
 
 // Words of the mpz structure, and the most limbs an inline block holds.
@@ -102,19 +100,19 @@ struct scratch_integers {
   __mpz_struct z[scratch_count];
 };
 
-thread_local scratch_integers scratch_set;
+inline thread_local scratch_integers scratch_set;
 
-void release_scratch(void *set) {
+inline void release_scratch(void *set) {
   for (auto &s : static_cast<scratch_integers *>(set)->z)
     if (s._mp_d != nullptr) mpz_clear(&s);
 }
 
-pthread_key_t scratch_key;
-pthread_once_t scratch_key_once = PTHREAD_ONCE_INIT;
+inline pthread_key_t scratch_key;
+inline pthread_once_t scratch_key_once = PTHREAD_ONCE_INIT;
 
-void create_scratch_key() { pthread_key_create(&scratch_key, release_scratch); }
+inline void create_scratch_key() { pthread_key_create(&scratch_key, release_scratch); }
 
-__attribute__((noinline)) void init_scratch(mpz_ptr s) {
+__attribute__((noinline)) inline void init_scratch(mpz_ptr s) {
   pthread_once(&scratch_key_once, create_scratch_key);
   pthread_setspecific(scratch_key, &scratch_set);
   mpz_init(s);
@@ -226,5 +224,3 @@ void assign_integer(value dest, Compute compute) {
     switch_to_heap_form(dest, s);
   }
 }
-
-}  // namespace
