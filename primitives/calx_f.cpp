@@ -241,17 +241,12 @@ struct float_blocks {
 
 }  // namespace
 
-extern "C" {
-struct custom_operations _calx_custom_f = custom_record<float_blocks>();
+CALX_REGISTERED_RECORD(_calx_custom_f, float_blocks, _calx_f_initialize)
 
 // For floats the marshalled form cannot hold (see the head of this file).
 // Never registered: values read back always come from `_calx_custom_f`.
+extern "C" {
 struct custom_operations _calx_custom_f_unwritable = custom_record<float_blocks>(record_entries::no_marshalling);
-}
-
-CALX_PRIM _calx_f_initialize(value unit) {
-  (void)unit;
-  return register_record(&_calx_custom_f);
 }
 
 namespace {

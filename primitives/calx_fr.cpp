@@ -211,14 +211,7 @@ struct rounded_blocks {
 
 }  // namespace
 
-extern "C" {
-struct custom_operations _calx_custom_fr = custom_record<rounded_blocks>();
-}
-
-CALX_PRIM _calx_fr_initialize(value unit) {
-  (void)unit;
-  return register_record(&_calx_custom_fr);
-}
+CALX_REGISTERED_RECORD(_calx_custom_fr, rounded_blocks, _calx_fr_initialize)
 
 // ---------------------------------------------------------------------------
 // Construction and conversion.

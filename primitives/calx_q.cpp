@@ -97,14 +97,7 @@ struct rational_blocks {
 
 }  // namespace
 
-extern "C" {
-struct custom_operations _calx_custom_q = custom_record<rational_blocks>();
-}
-
-CALX_PRIM _calx_q_initialize(value unit) {
-  (void)unit;
-  return register_record(&_calx_custom_q);
-}
+CALX_REGISTERED_RECORD(_calx_custom_q, rational_blocks, _calx_q_initialize)
 
 // ---------------------------------------------------------------------------
 // How rational results are made, for the frames of frames.h.

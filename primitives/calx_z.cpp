@@ -55,14 +55,10 @@ struct integer_blocks {
 
 }  // namespace
 
-extern "C" {
-struct custom_operations _calx_custom_z = custom_record<integer_blocks>();
-struct custom_operations _calx_custom_z_inline = custom_record<integer_blocks>(record_entries::no_finalizer);
-}
+CALX_REGISTERED_RECORD(_calx_custom_z, integer_blocks, _calx_z_initialize)
 
-CALX_PRIM _calx_z_initialize(value unit) {
-  (void)unit;
-  return register_record(&_calx_custom_z);
+extern "C" {
+struct custom_operations _calx_custom_z_inline = custom_record<integer_blocks>(record_entries::no_finalizer);
 }
 
 namespace {

@@ -46,10 +46,17 @@ constexpr custom_operations custom_record(record_entries entries = record_entrie
           custom_fixed_length_default};
 }
 
-// The body of every kind's initialize primitive: registers the record by
-// which the reader of marshalled data finds the kind's deserializer.
-// Registration allocates nothing in the OCaml heap, so it needs no frame.
-inline value register_record(custom_operations *record) {
-  caml_register_custom_operations(record);
-  return Val_unit;
-}
+// A kind's record `record` (its C name) from the traits `Kind`, and the
+// primitive `initialize` that the host module calls at start-up: it
+// registers the record, by which the reader of marshalled data finds the
+// kind's deserializer.  Registration allocates nothing in the OCaml heap, so
+// the primitive opens no frame.
+#define CALX_REGISTERED_RECORD(record, Kind, initialize)   \
+  extern "C" {                                             \
+  struct custom_operations record = custom_record<Kind>(); \
+  }                                                        \
+  CALX_PRIM initialize(value unit) {                       \
+    (void)unit;                                            \
+    caml_register_custom_operations(&record);              \
+    return Val_unit;                                       \
+  }
