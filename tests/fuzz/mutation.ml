@@ -39,9 +39,16 @@ let apply (fx : Fixtures.fixture) muts =
   let kept = Bytes.length b - !drop in
   if !fix_header then begin
     let data_len = Int32.to_int (Bytes.get_int32_be b header_data_length) in
-    set_be32 b header_data_length (data_len - !drop)
-  end;
-  Bytes.sub_string b 0 kept
+    set_be32 b header_data_length (data_len - !drop);
+    (* The data now ends inside the number while its header agrees.  No
+       reader of marshalled data, the runtime's own included, is told where
+       the data ends, so a field that the cut leaves short is read from the
+       bytes after the data: here zeros, which no number's reader accepts,
+       rather than whatever follows the string (on OCaml 5 a string at the
+       top of the minor heap is followed by unmapped memory). *)
+    Bytes.sub_string b 0 kept ^ String.make 8 '\000'
+  end
+  else Bytes.sub_string b 0 kept
 
 (* Values a length field is rewritten to: around the true lengths, the
    boundaries of the field, and the size a peer library crashed on. *)
