@@ -2,9 +2,9 @@
 //
 // Every primitive that makes a float takes the result's precision in bits
 // first and returns a fresh float: floats never change after they are made.
-// Each family is written once, as a template over the GMP call; the macros
-// give every member its name, and the name of the host operation that the
-// error messages report.
+// Those that compute one float from their operands are one line each,
+// through the frames of frames.h over the GMP call; the name of the host
+// operation that their error messages report comes from the primitive's.
 //
 // Two ranges keep GMP away from inputs it mishandles:
 // - precision: 1 bit up to what GMP's precision field (limbs in an int) can
@@ -24,6 +24,8 @@
 // serializer, so the runtime refuses to marshal it with its own
 // Invalid_argument before writing anything.
 #include "conversions.h"
+#include "custom_records.h"
+#include "frames.h"
 
 #include <ctype.h>
 #include <math.h>
@@ -132,16 +134,12 @@ inline bool writable(mpf_srcptr f) { return mpf_get_prec(f) <= UINT32_MAX && fit
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// The float kind.
+// The float kind's serializer.
 
-extern "C" {
-
-static void _calx_f_finalize(value v) { mpf_clear(mpf_val(v)); }
-
-static int _calx_f_custom_compare(value a, value b) { return mpf_cmp(mpf_val(a), mpf_val(b)); }
+namespace {
 
 // The precision, then the text [-]0.<hex digits>@<exponent as 8 hex digits>.
-static void _calx_f_serialize(value v, uintnat *wsize_32, uintnat *wsize_64) {
+void serialize_mpf(value v, uintnat *wsize_32, uintnat *wsize_64) {
   *wsize_32 = 16;
   *wsize_64 = 24;
   mpf_srcptr f = mpf_val(v);
@@ -165,10 +163,6 @@ static void _calx_f_serialize(value v, uintnat *wsize_32, uintnat *wsize_64) {
   snprintf(exponent, sizeof exponent, "@%08x", static_cast<unsigned>(static_cast<uint32_t>(hex_exponent(f))));
   caml_serialize_block_1(exponent, 9);
 }
-
-}  // extern "C"
-
-namespace {
 
 inline bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
@@ -227,34 +221,32 @@ bool deserialize_mpf(mpf_ptr dst) {
   return ok;
 }
 
+// ---------------------------------------------------------------------------
+// The float kind.  Floats have no hash of their own.
+
+struct float_blocks {
+  static constexpr const char *identifier = "Numbra.F.t";
+  static void finalize(value v) { mpf_clear(mpf_val(v)); }
+  static int compare(value a, value b) { return mpf_cmp(mpf_val(a), mpf_val(b)); }
+  static constexpr auto hash = no_hash;
+  static constexpr auto serialize = serialize_mpf;
+  static uintnat deserialize(void *dst) {
+    if (!deserialize_mpf(static_cast<mpf_ptr>(dst))) {
+      mpf_clear(static_cast<mpf_ptr>(dst));  // the runtime drops the block unfinalized
+      caml_deserialize_error(const_cast<char *>("Numbra.F.t: unreadable float"));
+    }
+    return sizeof(__mpf_struct);
+  }
+};
+
 }  // namespace
 
-extern "C" {
-
-static uintnat _calx_f_deserialize(void *dst) {
-  if (!deserialize_mpf(static_cast<mpf_ptr>(dst))) {
-    mpf_clear(static_cast<mpf_ptr>(dst));  // the runtime drops the block unfinalized
-    caml_deserialize_error(const_cast<char *>("Numbra.F.t: unreadable float"));
-  }
-  return sizeof(__mpf_struct);
-}
-
-struct custom_operations _calx_custom_f = {
-    "Numbra.F.t",      _calx_f_finalize,    _calx_f_custom_compare,     nullptr,
-    _calx_f_serialize, _calx_f_deserialize, custom_compare_ext_default, custom_fixed_length_default};
+CALX_REGISTERED_RECORD(_calx_custom_f, float_blocks, _calx_f_initialize)
 
 // For floats the marshalled form cannot hold (see the head of this file).
 // Never registered: values read back always come from `_calx_custom_f`.
-struct custom_operations _calx_custom_f_unwritable = {
-    "Numbra.F.t", _calx_f_finalize, _calx_f_custom_compare,     nullptr,
-    nullptr,      nullptr,          custom_compare_ext_default, custom_fixed_length_default};
-
-}  // extern "C"
-
-CALX_PRIM _calx_f_initialize(value unit) {
-  (void)unit;
-  caml_register_custom_operations(&_calx_custom_f);
-  return Val_unit;
+extern "C" {
+struct custom_operations _calx_custom_f_unwritable = custom_record<float_blocks>(record_entries::no_marshalling);
 }
 
 namespace {
@@ -290,97 +282,50 @@ value finish(value r, const char *op) {
   return r;
 }
 
-inline bool is_zero(value f) { return mpf_sgn(mpf_val(f)) == 0; }
+// How float results are made, for the frames of frames.h: the block is
+// allocated at the precision (so the operands are held in roots), the GMP
+// call computes into it, and finish() completes it.  Floats have no
+// in-place forms.
+struct float_results {
+  struct setting {
+    value prec;
+  };
 
-inline void no_check(value) {}
-inline void check_divisor(value d) {
-  if (is_zero(d)) division_by_zero();
+  template <auto op, auto... read>
+  static value fresh(const char *name, setting setting, host_value<read>... operands) {
+    return with_roots(
+        [&](auto &...held) {
+          value r = alloc_init_mpf(setting.prec, name);
+          op(mpf_val(r), read(held)...);
+          return finish(r, name);
+        },
+        operands...);
+  }
+};
+
+// Zero divisors, as the second operand (an integer or a word).
+void divisor_check(const char *, value, value d) {
+  if (mpf_sgn(mpf_val(d)) == 0) division_by_zero();
 }
-inline void check_ui_divisor(value d) {
+void ui_divisor_check(const char *, value, value d) {
   if (Long_val(d) == 0) division_by_zero();
 }
 
-// ---------------------------------------------------------------------------
-// Families.  `check` tests the operand that can be a zero divisor before
-// anything is allocated.
-
-using f_binary = void (*)(mpf_ptr, mpf_srcptr, mpf_srcptr);
-using f_unary = void (*)(mpf_ptr, mpf_srcptr);
-using f_binary_ui = void (*)(mpf_ptr, mpf_srcptr, unsigned long);
-using f_ui_binary = void (*)(mpf_ptr, unsigned long, mpf_srcptr);
-
-inline mpf_srcptr mpf_src_val(value v) { return mpf_val(v); }
-
-// Two operands -> float.  `first` and `second` turn each host value into the
-// argument GMP takes: a float's structure (mpf_src_val) or an unsigned word
-// (Ulong_val).
-template <auto op, auto first, auto second, void (*check)(value)>
-value fresh2(value prec, value a, value b, const char *name) {
-  CAMLparam3(prec, a, b);
-  CAMLlocal1(r);
-  check(b);
-  r = alloc_init_mpf(prec, name);
-  op(mpf_val(r), first(a), second(b));
-  CAMLreturn(finish(r, name));
-}
-
-// float, float -> float
-template <f_binary op, void (*check)(value) = no_check>
-value fresh_ff(value prec, value a, value b, const char *name) {
-  return fresh2<op, mpf_src_val, mpf_src_val, check>(prec, a, b, name);
-}
-
-// float, unsigned word -> float
-template <f_binary_ui op, void (*check)(value) = no_check>
-value fresh_fu(value prec, value a, value b, const char *name) {
-  return fresh2<op, mpf_src_val, Ulong_val, check>(prec, a, b, name);
-}
-
-// unsigned word, float -> float
-template <f_ui_binary op, void (*check)(value) = no_check>
-value fresh_uf(value prec, value a, value b, const char *name) {
-  return fresh2<op, Ulong_val, mpf_src_val, check>(prec, a, b, name);
-}
-
-// float -> float
-template <f_unary op>
-value fresh_f(value prec, value a, const char *name) {
-  CAMLparam2(prec, a);
-  CAMLlocal1(r);
-  r = alloc_init_mpf(prec, name);
-  op(mpf_val(r), mpf_val(a));
-  CAMLreturn(finish(r, name));
-}
-
-// One host value or number converted into a fresh float: `set` is GMP's
-// assignment, `arg` reads the operand, `check` refuses what GMP cannot take.
-template <auto set, auto arg, void (*check)(value) = no_check>
-value fresh_from(value prec, value a, const char *name) {
-  CAMLparam2(prec, a);
-  CAMLlocal1(r);
-  check(a);
-  r = alloc_init_mpf(prec, name);
-  set(mpf_val(r), arg(a));
-  CAMLreturn(finish(r, name));
-}
-
-inline mpz_srcptr mpz_src_val(value v) { return mpz_val(v); }
-inline mpq_srcptr mpq_src_val(value v) { return mpq_val(v); }
-inline long long_val(value v) { return Long_val(v); }
-inline double double_val(value v) { return Double_val(v); }
-
 // A rational's denominator is never zero; should one be, GMP would divide
 // by it, so it is refused like the float divisions' zero divisors.
-inline void check_denominator(value q) {
+void denominator_check(const char *, value q) {
   if (mpz_sgn(mpq_denref(mpq_val(q))) == 0) division_by_zero();
 }
 
-// GMP stops the process on a NaN or an infinity.
-inline void check_finite(value v) {
-  if (!isfinite(Double_val(v))) caml_invalid_argument("Numbra.F.from_float: not a finite float");
-}
-
-#define F_OP_NAME(name) "Numbra.F." #name
+// A float's primitive: the precision, then one or two operands.
+#define F_FRESH1(fresh, op, check, read)                                            \
+  CALX_PRIM fresh(value prec, value a) {                                            \
+    return fresh_form<float_results, op, check, read>(CALX_NAME(fresh), {prec}, a); \
+  }
+#define F_FRESH2(fresh, op, check, read1, read2)                                               \
+  CALX_PRIM fresh(value prec, value a, value b) {                                              \
+    return fresh_form<float_results, op, check, read1, read2>(CALX_NAME(fresh), {prec}, a, b); \
+  }
 
 }  // namespace
 
@@ -392,14 +337,10 @@ CALX_PRIM _calx_f_create(value prec) {
   CAMLreturn(finish(alloc_init_mpf(prec, "Numbra.F.create"), "Numbra.F.create"));
 }
 
-CALX_PRIM _calx_f_from_z(value prec, value a) { return fresh_from<mpf_set_z, mpz_src_val>(prec, a, "Numbra.F.from_z"); }
-CALX_PRIM _calx_f_from_q(value prec, value a) {
-  return fresh_from<mpf_set_q, mpq_src_val, check_denominator>(prec, a, "Numbra.F.from_q");
-}
-CALX_PRIM _calx_f_from_si(value prec, value a) { return fresh_from<mpf_set_si, long_val>(prec, a, "Numbra.F.from_si"); }
-CALX_PRIM _calx_f_from_float(value prec, value v) {
-  return fresh_from<mpf_set_d, double_val, check_finite>(prec, v, "Numbra.F.from_float");
-}
+F_FRESH1(_calx_f_from_z, mpf_set_z, no_check, z_arg)
+F_FRESH1(_calx_f_from_q, mpf_set_q, denominator_check, q_arg)
+F_FRESH1(_calx_f_from_si, mpf_set_si, no_check, si_arg)
+F_FRESH1(_calx_f_from_float, mpf_set_d, check_finite, float_arg)
 
 // Truncated toward zero when the float has more bits than a double; beyond
 // the double range GMP answers an infinity or zero.
@@ -495,35 +436,22 @@ CALX_PRIM _calx_f_from_string(value prec, value base, value text) {
 // ---------------------------------------------------------------------------
 // Arithmetic.
 
-#define F_PAIR(name)                                                                                                   \
-  CALX_PRIM _calx_f_##name(value prec, value a, value b) { return fresh_ff<mpf_##name>(prec, a, b, F_OP_NAME(name)); } \
-  CALX_PRIM _calx_f_##name##_ui(value prec, value a, value b) {                                                        \
-    return fresh_fu<mpf_##name##_ui>(prec, a, b, F_OP_NAME(name##_ui));                                                \
-  }
+F_FRESH2(_calx_f_add, mpf_add, no_check, f_arg, f_arg)
+F_FRESH2(_calx_f_add_ui, mpf_add_ui, no_check, f_arg, ui_arg)
+F_FRESH2(_calx_f_sub, mpf_sub, no_check, f_arg, f_arg)
+F_FRESH2(_calx_f_sub_ui, mpf_sub_ui, no_check, f_arg, ui_arg)
+F_FRESH2(_calx_f_mul, mpf_mul, no_check, f_arg, f_arg)
+F_FRESH2(_calx_f_mul_ui, mpf_mul_ui, no_check, f_arg, ui_arg)
+F_FRESH2(_calx_f_div, mpf_div, divisor_check, f_arg, f_arg)
+F_FRESH2(_calx_f_div_ui, mpf_div_ui, ui_divisor_check, f_arg, ui_arg)
+F_FRESH2(_calx_f_ui_div, mpf_ui_div, divisor_check, ui_arg, f_arg)
+F_FRESH2(_calx_f_ui_sub, mpf_ui_sub, no_check, ui_arg, f_arg)
 
-#define F_UNARY(name) \
-  CALX_PRIM _calx_f_##name(value prec, value a) { return fresh_f<mpf_##name>(prec, a, F_OP_NAME(name)); }
-
-F_PAIR(add)
-F_PAIR(sub)
-F_PAIR(mul)
-
-CALX_PRIM _calx_f_div(value prec, value n, value d) {
-  return fresh_ff<mpf_div, check_divisor>(prec, n, d, "Numbra.F.div");
-}
-CALX_PRIM _calx_f_div_ui(value prec, value n, value d) {
-  return fresh_fu<mpf_div_ui, check_ui_divisor>(prec, n, d, "Numbra.F.div_ui");
-}
-CALX_PRIM _calx_f_ui_div(value prec, value n, value d) {
-  return fresh_uf<mpf_ui_div, check_divisor>(prec, n, d, "Numbra.F.ui_div");
-}
-CALX_PRIM _calx_f_ui_sub(value prec, value a, value b) { return fresh_uf<mpf_ui_sub>(prec, a, b, "Numbra.F.ui_sub"); }
-
-F_UNARY(neg)
-F_UNARY(abs)
-F_UNARY(ceil)
-F_UNARY(floor)
-F_UNARY(trunc)
+F_FRESH1(_calx_f_neg, mpf_neg, no_check, f_arg)
+F_FRESH1(_calx_f_abs, mpf_abs, no_check, f_arg)
+F_FRESH1(_calx_f_ceil, mpf_ceil, no_check, f_arg)
+F_FRESH1(_calx_f_floor, mpf_floor, no_check, f_arg)
+F_FRESH1(_calx_f_trunc, mpf_trunc, no_check, f_arg)
 
 // ---------------------------------------------------------------------------
 // Comparison.  None allocates or raises.
@@ -536,31 +464,21 @@ CALX_PRIM _calx_f_eq(value a, value b, value nbits) {
 }
 
 // |a - b| / a; GMP answers 0 when both are zero and 1 when only a is.
-CALX_PRIM _calx_f_reldiff(value prec, value a, value b) {
-  return fresh_ff<mpf_reldiff>(prec, a, b, "Numbra.F.reldiff");
-}
+F_FRESH2(_calx_f_reldiff, mpf_reldiff, no_check, f_arg, f_arg)
 
 // ---------------------------------------------------------------------------
 // Random floats.
 
 // Uniform in [0, 1), with nbits random bits (at most the precision's).
-CALX_PRIM _calx_f_urandomb(value prec, value state, value nbits) {
-  CAMLparam3(prec, state, nbits);
-  CAMLlocal1(r);
-  r = alloc_init_mpf(prec, "Numbra.F.urandomb");
-  mpf_urandomb(mpf_val(r), randstate_val(state), Ulong_val(nbits));
-  CAMLreturn(finish(r, "Numbra.F.urandomb"));
-}
+F_FRESH2(_calx_f_urandomb, mpf_urandomb, no_check, state_arg, ui_arg)
 
 // From GMP's own generator: at most |nlimbs| limbs (capped by the
 // precision), negative when nlimbs is, exponent within +-max_exp limbs.
-CALX_PRIM _calx_f_random2(value prec, value nlimbs, value max_exp) {
-  CAMLparam3(prec, nlimbs, max_exp);
-  CAMLlocal1(r);
+namespace {
+void exponent_range_check(const char *name, value, value max_exp) {
   long e = Long_val(max_exp);
-  if (e > max_exponent_limbs || e < -max_exponent_limbs)
-    caml_invalid_argument("Numbra.F.random2: exponent out of range");
-  r = alloc_init_mpf(prec, "Numbra.F.random2");
-  mpf_random2(mpf_val(r), Long_val(nlimbs), e);
-  CAMLreturn(finish(r, "Numbra.F.random2"));
+  if (e > max_exponent_limbs || e < -max_exponent_limbs) invalid_argument_because(name, "exponent out of range");
 }
+}  // namespace
+
+F_FRESH2(_calx_f_random2, mpf_random2, exponent_range_check, si_arg, si_arg)

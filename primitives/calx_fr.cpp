@@ -12,6 +12,8 @@
 // by zero, operands outside a function's domain, overflow) gives MPFR's own
 // special values: NaN, signed infinities and signed zeros.
 #include "conversions.h"
+#include "custom_records.h"
+#include "frames.h"
 #include "rounded_needs.h"
 
 #include <math.h>
@@ -51,55 +53,51 @@ value alloc_init_rounded(value prec) {
 }
 
 // ---------------------------------------------------------------------------
-// Operand readers: how each kind of argument reaches MPFR.
+// How rounded results are made, for the frames of frames.h: the precision
+// is checked, the call's needs asked of the size limits, then the block is
+// allocated at the precision (so the operands are held in roots) and the
+// MPFR call, given the rounding mode last, rounds into it.  Rounded floats
+// have no in-place forms.
 
-inline mpfr_srcptr fr_arg(value v) { return mpfr_val(v); }
-inline mpz_srcptr z_arg(value v) { return mpz_val(v); }
-inline mpq_srcptr q_arg(value v) { return mpq_val(v); }
-inline long si_arg(value v) { return Long_val(v); }
-inline unsigned long ui_arg(value v) { return Ulong_val(v); }
-inline double float_arg(value v) { return Double_val(v); }
+struct rounded_results {
+  struct setting {
+    value prec;
+    value mode;
+  };
 
-// ---------------------------------------------------------------------------
-// Frames shared by the families below.  `op` is the MPFR call, the `arg`
-// parameters read its operands; `name` names the operation in the message of
-// Invalid_argument.  Operands are read after the result is allocated.
+  template <auto op, auto... read>
+  static value fresh(const char *name, setting setting, host_value<read>... operands) {
+    check_prec(setting.prec, name);
+    check_call(rounded_need<op>(setting.prec, read(operands)...));
+    return with_roots(
+        [&](auto &...held) {
+          value r = alloc_init_rounded(setting.prec);
+          op(mpfr_val(r), read(held)..., Mode_val(setting.mode));
+          return r;
+        },
+        operands...);
+  }
+};
 
-// prec, mode, a -> fresh op(a)
-template <auto op, auto arg>
-value fresh1(const char *name, value prec, value mode, value a) {
-  CAMLparam3(prec, mode, a);
-  CAMLlocal1(r);
-  check_prec(prec, name);
-  check_call(rounded_need<op>(prec, arg(a)));
-  r = alloc_init_rounded(prec);
-  op(mpfr_val(r), arg(a), Mode_val(mode));
-  CAMLreturn(r);
-}
-
-// prec, mode, a, b -> fresh op(a, b)
-template <auto op, auto arg1, auto arg2>
-value fresh2(const char *name, value prec, value mode, value a, value b) {
-  CAMLparam4(prec, mode, a, b);
-  CAMLlocal1(r);
-  check_prec(prec, name);
-  check_call(rounded_need<op>(prec, arg1(a), arg2(b)));
-  r = alloc_init_rounded(prec);
-  op(mpfr_val(r), arg1(a), arg2(b), Mode_val(mode));
-  CAMLreturn(r);
-}
-
-// prec, a -> a rounded to an integer in the fixed direction `mode`
-template <mpfr_rnd_t mode>
-value fresh_rounding(const char *name, value prec, value a) {
-  CAMLparam2(prec, a);
-  CAMLlocal1(r);
-  check_prec(prec, name);
-  check_call(rounded_need<mpfr_rint>(prec, fr_arg(a)));
-  r = alloc_init_rounded(prec);
-  mpfr_rint(mpfr_val(r), mpfr_val(a), mode);
-  CAMLreturn(r);
-}
+// A rounded float's primitive: the precision, the rounding mode, then no
+// operand, one or two.
+#define FR_FRESH0(fresh, op)                                                          \
+  CALX_PRIM fresh(value prec, value mode) {                                           \
+    return fresh_form<rounded_results, op, no_check>(CALX_NAME(fresh), {prec, mode}); \
+  }
+#define FR_FRESH1(fresh, op, read)                                                             \
+  CALX_PRIM fresh(value prec, value mode, value a) {                                           \
+    return fresh_form<rounded_results, op, no_check, read>(CALX_NAME(fresh), {prec, mode}, a); \
+  }
+#define FR_FRESH2(fresh, op, read1, read2)                                                                \
+  CALX_PRIM fresh(value prec, value mode, value a, value b) {                                             \
+    return fresh_form<rounded_results, op, no_check, read1, read2>(CALX_NAME(fresh), {prec, mode}, a, b); \
+  }
+// An integer rounding in a fixed direction: it takes no mode.
+#define FR_ROUNDING(fresh, direction)                                                                                 \
+  CALX_PRIM fresh(value prec, value a) {                                                                              \
+    return fresh_form<rounded_results, mpfr_rint, no_check, fr_arg>(CALX_NAME(fresh), {prec, Val_int(direction)}, a); \
+  }
 
 // ---------------------------------------------------------------------------
 // Text forms.
@@ -130,17 +128,12 @@ bool is_value_text_byte(char c, size_t) {
 // digits as reading back needs, or MPFR's special text for NaN and the
 // infinities.  mpfr_set_str reads either back in base 16.
 
-extern "C" {
-
-static void _calx_fr_finalize(value v) { mpfr_clear(mpfr_val(v)); }
-
-// By value: precisions do not matter, +0 equals -0, and NaN equals everything.
-static int _calx_fr_custom_compare(value a, value b) { return mpfr_cmp(mpfr_val(a), mpfr_val(b)); }
+namespace {
 
 // The reported sizes are those of mpfr_t on 32-bit and 64-bit targets.  Every
 // precision fits the 32-bit field: larger ones are refused when numbers are
 // made.
-static void _calx_fr_serialize(value v, uintnat *wsize_32, uintnat *wsize_64) {
+void serialize_mpfr(value v, uintnat *wsize_32, uintnat *wsize_64) {
   mpfr_srcptr x = mpfr_val(v);
   *wsize_32 = 16;
   *wsize_64 = 32;
@@ -176,7 +169,7 @@ static void _calx_fr_serialize(value v, uintnat *wsize_32, uintnat *wsize_64) {
 // no value text has, so a length running past the data stops there.  The
 // number is initialised only once the text is in hand, and cleared again if
 // the text does not read, so an error leaves nothing behind.
-static uintnat _calx_fr_deserialize(void *dst) {
+uintnat deserialize_mpfr(void *dst) {
   uint32_t prec = caml_deserialize_uint_4();
   uint32_t len = caml_deserialize_uint_4();
   if (!valid_prec(prec) || static_cast<double>(prec) > max_integer_bits())
@@ -204,18 +197,21 @@ static uintnat _calx_fr_deserialize(void *dst) {
   return sizeof(__mpfr_struct);
 }
 
-struct custom_operations _calx_custom_fr = {
-    "Numbra.FR.t",      _calx_fr_finalize,    _calx_fr_custom_compare,    custom_hash_default,
-    _calx_fr_serialize, _calx_fr_deserialize, custom_compare_ext_default, custom_fixed_length_default};
+// Rounded floats have no hash of their own.
+struct rounded_blocks {
+  static constexpr const char *identifier = "Numbra.FR.t";
+  static void finalize(value v) { mpfr_clear(mpfr_val(v)); }
+  // By value: precisions do not matter, +0 equals -0, and NaN equals
+  // everything.
+  static int compare(value a, value b) { return mpfr_cmp(mpfr_val(a), mpfr_val(b)); }
+  static constexpr auto hash = no_hash;
+  static constexpr auto serialize = serialize_mpfr;
+  static constexpr auto deserialize = deserialize_mpfr;
+};
 
-}  // extern "C"
+}  // namespace
 
-CALX_PRIM _calx_fr_initialize(value unit) {
-  (void)unit;
-  CAMLparam0();
-  caml_register_custom_operations(&_calx_custom_fr);
-  CAMLreturn(Val_unit);
-}
+CALX_REGISTERED_RECORD(_calx_custom_fr, rounded_blocks, _calx_fr_initialize)
 
 // ---------------------------------------------------------------------------
 // Construction and conversion.
@@ -229,15 +225,10 @@ CALX_PRIM _calx_fr_create(value prec, value unused) {
   CAMLreturn(alloc_init_rounded(prec));
 }
 
-#define FR_FROM(name, op, arg)                                 \
-  CALX_PRIM _calx_fr_##name(value prec, value mode, value a) { \
-    return fresh1<op, arg>("Numbra.FR." #name, prec, mode, a); \
-  }
-
-FR_FROM(from_z, mpfr_set_z, z_arg)
-FR_FROM(from_q, mpfr_set_q, q_arg)
-FR_FROM(from_si, mpfr_set_si, si_arg)
-FR_FROM(from_float, mpfr_set_d, float_arg)
+FR_FRESH1(_calx_fr_from_z, mpfr_set_z, z_arg)
+FR_FRESH1(_calx_fr_from_q, mpfr_set_q, q_arg)
+FR_FRESH1(_calx_fr_from_si, mpfr_set_si, si_arg)
+FR_FRESH1(_calx_fr_from_float, mpfr_set_d, float_arg)
 
 CALX_PRIM _calx_fr_to_float(value mode, value v) {
   CAMLparam2(mode, v);
@@ -307,58 +298,48 @@ CALX_PRIM _calx_fr_from_string(value prec, value mode, value base, value text) {
 // Arithmetic, powers and scaling.  An unsigned-word operand reads a negative
 // host integer n as 2^64 + n.
 
-#define FR_BINARY(name, op, arg1, arg2)                                  \
-  CALX_PRIM _calx_fr_##name(value prec, value mode, value a, value b) {  \
-    return fresh2<op, arg1, arg2>("Numbra.FR." #name, prec, mode, a, b); \
-  }
-
-FR_BINARY(add_ui, mpfr_add_ui, fr_arg, ui_arg)
-FR_BINARY(add, mpfr_add, fr_arg, fr_arg)
-FR_BINARY(sub_ui, mpfr_sub_ui, fr_arg, ui_arg)
-FR_BINARY(sub, mpfr_sub, fr_arg, fr_arg)
-FR_BINARY(mul_ui, mpfr_mul_ui, fr_arg, ui_arg)
-FR_BINARY(mul, mpfr_mul, fr_arg, fr_arg)
-FR_BINARY(div_ui, mpfr_div_ui, fr_arg, ui_arg)
-FR_BINARY(div, mpfr_div, fr_arg, fr_arg)
-FR_BINARY(ui_sub, mpfr_ui_sub, ui_arg, fr_arg)
-FR_BINARY(ui_div, mpfr_ui_div, ui_arg, fr_arg)
-FR_BINARY(mul_2ui, mpfr_mul_2ui, fr_arg, ui_arg)
-FR_BINARY(div_2ui, mpfr_div_2ui, fr_arg, ui_arg)
-FR_BINARY(pow_ui, mpfr_pow_ui, fr_arg, ui_arg)
-FR_BINARY(pow, mpfr_pow, fr_arg, fr_arg)
-FR_BINARY(ui_pow, mpfr_ui_pow, ui_arg, fr_arg)
+FR_FRESH2(_calx_fr_add_ui, mpfr_add_ui, fr_arg, ui_arg)
+FR_FRESH2(_calx_fr_add, mpfr_add, fr_arg, fr_arg)
+FR_FRESH2(_calx_fr_sub_ui, mpfr_sub_ui, fr_arg, ui_arg)
+FR_FRESH2(_calx_fr_sub, mpfr_sub, fr_arg, fr_arg)
+FR_FRESH2(_calx_fr_mul_ui, mpfr_mul_ui, fr_arg, ui_arg)
+FR_FRESH2(_calx_fr_mul, mpfr_mul, fr_arg, fr_arg)
+FR_FRESH2(_calx_fr_div_ui, mpfr_div_ui, fr_arg, ui_arg)
+FR_FRESH2(_calx_fr_div, mpfr_div, fr_arg, fr_arg)
+FR_FRESH2(_calx_fr_ui_sub, mpfr_ui_sub, ui_arg, fr_arg)
+FR_FRESH2(_calx_fr_ui_div, mpfr_ui_div, ui_arg, fr_arg)
+FR_FRESH2(_calx_fr_mul_2ui, mpfr_mul_2ui, fr_arg, ui_arg)
+FR_FRESH2(_calx_fr_div_2ui, mpfr_div_2ui, fr_arg, ui_arg)
+FR_FRESH2(_calx_fr_pow_ui, mpfr_pow_ui, fr_arg, ui_arg)
+FR_FRESH2(_calx_fr_pow, mpfr_pow, fr_arg, fr_arg)
+FR_FRESH2(_calx_fr_ui_pow, mpfr_ui_pow, ui_arg, fr_arg)
 
 // ---------------------------------------------------------------------------
 // One-operand functions.
 
-#define FR_UNARY(name) FR_FROM(name, mpfr_##name, fr_arg)
-
-FR_UNARY(neg)
-FR_UNARY(abs)
-FR_UNARY(sin)
-FR_UNARY(cos)
-FR_UNARY(tan)
-FR_UNARY(asin)
-FR_UNARY(acos)
-FR_UNARY(atan)
-FR_UNARY(sinh)
-FR_UNARY(cosh)
-FR_UNARY(tanh)
-FR_UNARY(asinh)
-FR_UNARY(acosh)
-FR_UNARY(atanh)
-FR_UNARY(sqrt)
-FR_UNARY(exp)
-FR_UNARY(exp2)
-FR_UNARY(rint)
+FR_FRESH1(_calx_fr_neg, mpfr_neg, fr_arg)
+FR_FRESH1(_calx_fr_abs, mpfr_abs, fr_arg)
+FR_FRESH1(_calx_fr_sin, mpfr_sin, fr_arg)
+FR_FRESH1(_calx_fr_cos, mpfr_cos, fr_arg)
+FR_FRESH1(_calx_fr_tan, mpfr_tan, fr_arg)
+FR_FRESH1(_calx_fr_asin, mpfr_asin, fr_arg)
+FR_FRESH1(_calx_fr_acos, mpfr_acos, fr_arg)
+FR_FRESH1(_calx_fr_atan, mpfr_atan, fr_arg)
+FR_FRESH1(_calx_fr_sinh, mpfr_sinh, fr_arg)
+FR_FRESH1(_calx_fr_cosh, mpfr_cosh, fr_arg)
+FR_FRESH1(_calx_fr_tanh, mpfr_tanh, fr_arg)
+FR_FRESH1(_calx_fr_asinh, mpfr_asinh, fr_arg)
+FR_FRESH1(_calx_fr_acosh, mpfr_acosh, fr_arg)
+FR_FRESH1(_calx_fr_atanh, mpfr_atanh, fr_arg)
+FR_FRESH1(_calx_fr_sqrt, mpfr_sqrt, fr_arg)
+FR_FRESH1(_calx_fr_exp, mpfr_exp, fr_arg)
+FR_FRESH1(_calx_fr_exp2, mpfr_exp2, fr_arg)
+FR_FRESH1(_calx_fr_rint, mpfr_rint, fr_arg)
 
 // Integer roundings in a fixed direction; they take no mode.
-#define FR_ROUNDING(name, mode) \
-  CALX_PRIM _calx_fr_##name(value prec, value a) { return fresh_rounding<mode>("Numbra.FR." #name, prec, a); }
-
-FR_ROUNDING(ceil, MPFR_RNDU)
-FR_ROUNDING(floor, MPFR_RNDD)
-FR_ROUNDING(trunc, MPFR_RNDZ)
+FR_ROUNDING(_calx_fr_ceil, MPFR_RNDU)
+FR_ROUNDING(_calx_fr_floor, MPFR_RNDD)
+FR_ROUNDING(_calx_fr_trunc, MPFR_RNDZ)
 
 // ---------------------------------------------------------------------------
 // Comparison.  These allocate nothing and raise nothing: bound [@@noalloc],
@@ -372,9 +353,7 @@ CALX_PRIM _calx_fr_eq(value a, value b, value nbits) {
   return Val_bool(mpfr_eq(mpfr_val(a), mpfr_val(b), Ulong_val(nbits)));
 }
 
-CALX_PRIM _calx_fr_reldiff(value prec, value mode, value a, value b) {
-  return fresh2<mpfr_reldiff, fr_arg, fr_arg>("Numbra.FR.reldiff", prec, mode, a, b);
-}
+FR_FRESH2(_calx_fr_reldiff, mpfr_reldiff, fr_arg, fr_arg)
 
 // ---------------------------------------------------------------------------
 // Random numbers.
@@ -393,41 +372,20 @@ CALX_PRIM _calx_fr_urandomb(value prec, value state) {
 // ---------------------------------------------------------------------------
 // Logarithms, roots, two-operand functions, constants and classification.
 
-FR_UNARY(log)
-FR_UNARY(log2)
-FR_UNARY(log10)
-FR_UNARY(log1p)
-FR_UNARY(expm1)
-FR_UNARY(cbrt)
+FR_FRESH1(_calx_fr_log, mpfr_log, fr_arg)
+FR_FRESH1(_calx_fr_log2, mpfr_log2, fr_arg)
+FR_FRESH1(_calx_fr_log10, mpfr_log10, fr_arg)
+FR_FRESH1(_calx_fr_log1p, mpfr_log1p, fr_arg)
+FR_FRESH1(_calx_fr_expm1, mpfr_expm1, fr_arg)
+FR_FRESH1(_calx_fr_cbrt, mpfr_cbrt, fr_arg)
 
 // hypot a b = sqrt(a^2 + b^2); atan2 y x = the angle of the point (x, y).
-FR_BINARY(hypot, mpfr_hypot, fr_arg, fr_arg)
-FR_BINARY(atan2, mpfr_atan2, fr_arg, fr_arg)
+FR_FRESH2(_calx_fr_hypot, mpfr_hypot, fr_arg, fr_arg)
+FR_FRESH2(_calx_fr_atan2, mpfr_atan2, fr_arg, fr_arg)
 
-namespace {
-
-// prec, mode -> a fresh constant
-template <int (*op)(mpfr_ptr, mpfr_rnd_t)>
-value fresh_constant(const char *name, value prec, value mode) {
-  CAMLparam2(prec, mode);
-  CAMLlocal1(r);
-  check_prec(prec, name);
-  check_call(rounded_need<op>(prec));
-  r = alloc_init_rounded(prec);
-  op(mpfr_val(r), Mode_val(mode));
-  CAMLreturn(r);
-}
-
-}  // namespace
-
-#define FR_CONSTANT(name)                                               \
-  CALX_PRIM _calx_fr_##name(value prec, value mode) {                   \
-    return fresh_constant<mpfr_##name>("Numbra.FR." #name, prec, mode); \
-  }
-
-FR_CONSTANT(const_pi)
-FR_CONSTANT(const_log2)
-FR_CONSTANT(const_euler)
+FR_FRESH0(_calx_fr_const_pi, mpfr_const_pi)
+FR_FRESH0(_calx_fr_const_log2, mpfr_const_log2)
+FR_FRESH0(_calx_fr_const_euler, mpfr_const_euler)
 
 // These allocate nothing and raise nothing.
 CALX_PRIM _calx_fr_get_prec(value a) { return Val_long(mpfr_get_prec(mpfr_val(a))); }

@@ -11,6 +11,8 @@
 // bound [@@noalloc].  Zero divisors and denominators, which GMP answers by
 // killing the process, raise Division_by_zero before anything is allocated.
 #include "conversions.h"
+#include "custom_records.h"
+#include "frames.h"
 
 #include <math.h>
 
@@ -45,136 +47,117 @@ bool is_canonical(mpq_srcptr q) {
 // ---------------------------------------------------------------------------
 // The rational kind.
 
-extern "C" {
+namespace {
 
-static void _calx_q_finalize(value v) { mpq_clear(mpq_val(v)); }
+struct rational_blocks {
+  static constexpr const char *identifier = "Numbra.Q.t";
 
-static int _calx_q_custom_compare(value a, value b) { return mpq_cmp(mpq_val(a), mpq_val(b)); }
+  static void finalize(value v) { mpq_clear(mpq_val(v)); }
 
-// The remainders of numerator and denominator by the largest prime below
-// 2^32, combined by exclusive or: equal rationals hash alike.
-static intnat _calx_q_hash(value v) {
-  unsigned long n = mpz_fdiv_ui(mpq_numref(mpq_val(v)), 4294967291UL);
-  unsigned long d = mpz_fdiv_ui(mpq_denref(mpq_val(v)), 4294967291UL);
-  return static_cast<intnat>(n ^ d);
-}
+  static int compare(value a, value b) { return mpq_cmp(mpq_val(a), mpq_val(b)); }
 
-// Numerator then denominator, each a length-prefixed base-16 digit text; the
-// reported sizes are those of mpq_t on 32-bit and 64-bit targets.
-static void _calx_q_serialize(value v, uintnat *wsize_32, uintnat *wsize_64) {
-  *wsize_32 = 24;
-  *wsize_64 = 32;
-  serialize_mpz_text(mpq_numref(mpq_val(v)), "Numbra.Q.t: rational too large to marshal");
-  serialize_mpz_text(mpq_denref(mpq_val(v)), "Numbra.Q.t: rational too large to marshal");
-}
-
-// Both integers are read before anything is judged, so that the block always
-// holds two initialised integers; a refused pair is reset to 0/0 without
-// digit storage, then reported.
-static uintnat _calx_q_deserialize(void *dst) {
-  mpq_ptr q = static_cast<mpq_ptr>(dst);
-  bool read = deserialize_mpz_text(mpq_numref(q));
-  if (read)
-    read = deserialize_mpz_text(mpq_denref(q));
-  else
-    mpz_init(mpq_denref(q));
-  if (!read) {
-    reset_to_zero(q);
-    caml_deserialize_error(const_cast<char *>("Numbra.Q.t: unreadable rational"));
+  // The remainders of numerator and denominator by the largest prime below
+  // 2^32, combined by exclusive or: equal rationals hash alike.
+  static intnat hash(value v) {
+    unsigned long n = mpz_fdiv_ui(mpq_numref(mpq_val(v)), 4294967291UL);
+    unsigned long d = mpz_fdiv_ui(mpq_denref(mpq_val(v)), 4294967291UL);
+    return static_cast<intnat>(n ^ d);
   }
-  if (!is_canonical(q)) {
-    reset_to_zero(q);
-    caml_deserialize_error(const_cast<char *>("Numbra.Q.t: not a rational in lowest terms"));
+
+  // Numerator then denominator, each a length-prefixed base-16 digit text;
+  // the reported sizes are those of mpq_t on 32-bit and 64-bit targets.
+  static void serialize(value v, uintnat *wsize_32, uintnat *wsize_64) {
+    *wsize_32 = 24;
+    *wsize_64 = 32;
+    serialize_mpz_text(mpq_numref(mpq_val(v)), "Numbra.Q.t: rational too large to marshal");
+    serialize_mpz_text(mpq_denref(mpq_val(v)), "Numbra.Q.t: rational too large to marshal");
   }
-  return sizeof(__mpq_struct);
-}
 
-struct custom_operations _calx_custom_q = {
-    "Numbra.Q.t",      _calx_q_finalize,    _calx_q_custom_compare,     _calx_q_hash,
-    _calx_q_serialize, _calx_q_deserialize, custom_compare_ext_default, custom_fixed_length_default};
+  // Both integers are read before anything is judged, so that the block
+  // always holds two initialised integers; a refused pair is reset to 0/0
+  // without digit storage, then reported.
+  static uintnat deserialize(void *dst) {
+    mpq_ptr q = static_cast<mpq_ptr>(dst);
+    bool read = deserialize_mpz_text(mpq_numref(q));
+    if (read)
+      read = deserialize_mpz_text(mpq_denref(q));
+    else
+      mpz_init(mpq_denref(q));
+    if (!read) {
+      reset_to_zero(q);
+      caml_deserialize_error(const_cast<char *>("Numbra.Q.t: unreadable rational"));
+    }
+    if (!is_canonical(q)) {
+      reset_to_zero(q);
+      caml_deserialize_error(const_cast<char *>("Numbra.Q.t: not a rational in lowest terms"));
+    }
+    return sizeof(__mpq_struct);
+  }
+};
 
-}  // extern "C"
+}  // namespace
 
-CALX_PRIM _calx_q_initialize(value unit) {
-  (void)unit;
-  CAMLparam0();
-  caml_register_custom_operations(&_calx_custom_q);
-  CAMLreturn(Val_unit);
-}
+CALX_REGISTERED_RECORD(_calx_custom_q, rational_blocks, _calx_q_initialize)
 
 // ---------------------------------------------------------------------------
-// Frames shared by the families below.
+// How rational results are made, for the frames of frames.h.
 
 namespace {
 
-using q_binary = void (*)(mpq_ptr, mpq_srcptr, mpq_srcptr);
-using q_unary = void (*)(mpq_ptr, mpq_srcptr);
-
-inline bool is_zero(value q) { return mpq_sgn(mpq_val(q)) == 0; }
-
-inline void no_check(value) {}
-
-inline void check_divisor(value q) {
-  if (is_zero(q)) division_by_zero();
-}
-
-// What an operation on a and b needs (size_limits.h), and one on a alone.
-inline call_need rational_need_of(value a, value b) {
-  mpq_srcptr x = mpq_val(a), y = mpq_val(b);
+// What an operation on rationals (or on an integer) needs (size_limits.h),
+// and the digit storage its operands hold, from which a fresh result's is
+// estimated.
+inline call_need rational_need_of(mpq_srcptr x, mpq_srcptr y) {
   return rational_need(limbs_of(mpq_numref(x)), limbs_of(mpq_denref(x)), limbs_of(mpq_numref(y)),
                        limbs_of(mpq_denref(y)));
 }
-inline call_need copy_need_of(value a) {
-  mpq_srcptr x = mpq_val(a);
-  return copy_need(limbs_of(mpq_numref(x)) + limbs_of(mpq_denref(x)));
+inline call_need rational_need_of(mpq_srcptr x) { return copy_need(limbs_of(mpq_numref(x)) + limbs_of(mpq_denref(x))); }
+inline call_need rational_need_of(mpz_srcptr z) { return copy_need(limbs_of(z)); }
+
+inline size_t operand_bytes(mpq_srcptr q) { return mpq_bytes(q); }
+inline size_t operand_bytes(mpz_srcptr z) { return mpz_bytes(z); }
+
+// A fresh result is allocated first, at the operands' size (so its
+// operands are held in roots), then computed in its block; an in-place one
+// is computed in its destination.  Storage beyond the estimate is reported
+// to the collector either way.
+struct rational_results {
+  struct setting {};
+
+  template <auto op, auto... read>
+  static value fresh(const char *, setting, host_value<read>... operands) {
+    check_call(rational_need_of(read(operands)...));
+    size_t told = accounted_bytes((size_t{0} + ... + operand_bytes(read(operands))));
+    return with_roots(
+        [&](auto &...held) {
+          value r = alloc_init_mpq(told);
+          op(mpq_val(r), read(held)...);
+          account_growth(told, mpq_alloc_bytes(mpq_val(r)));
+          return r;
+        },
+        operands...);
+  }
+
+  template <auto op, auto... read>
+  static value in_place(value dest, host_value<read>... operands) {
+    check_call(rational_need_of(read(operands)...));
+    size_t before = mpq_alloc_bytes(mpq_val(dest));
+    op(mpq_val(dest), read(operands)...);
+    account_growth(before, mpq_alloc_bytes(mpq_val(dest)));
+    return Val_unit;
+  }
+};
+
+// A zero divisor, as the second operand or the only one.
+void divisor_check(const char *, value, value d) {
+  if (mpq_sgn(mpq_val(d)) == 0) division_by_zero();
+}
+void nonzero_check(const char *, value a) {
+  if (mpq_sgn(mpq_val(a)) == 0) division_by_zero();
 }
 
-// rational, rational -> rational
-template <q_binary op, void (*check)(value) = no_check>
-value fresh_qq(value a, value b) {
-  CAMLparam2(a, b);
-  CAMLlocal1(r);
-  check(b);
-  check_call(rational_need_of(a, b));
-  size_t told = accounted_bytes(mpq_bytes(mpq_val(a)) + mpq_bytes(mpq_val(b)));
-  r = alloc_init_mpq(told);
-  op(mpq_val(r), mpq_val(a), mpq_val(b));
-  account_growth(told, mpq_alloc_bytes(mpq_val(r)));
-  CAMLreturn(r);
-}
-
-// The same, written into dest.
-template <q_binary op>
-value inplace_qq(value dest, value a, value b) {
-  check_call(rational_need_of(a, b));
-  size_t before = mpq_alloc_bytes(mpq_val(dest));
-  op(mpq_val(dest), mpq_val(a), mpq_val(b));
-  account_growth(before, mpq_alloc_bytes(mpq_val(dest)));
-  return Val_unit;
-}
-
-template <q_binary op>
-value checked_inplace_qq(value dest, value a, value b) {
-  CAMLparam3(dest, a, b);
-  check_divisor(b);
-  check_call(rational_need_of(a, b));
-  size_t before = mpq_alloc_bytes(mpq_val(dest));
-  op(mpq_val(dest), mpq_val(a), mpq_val(b));
-  account_growth(before, mpq_alloc_bytes(mpq_val(dest)));
-  CAMLreturn(Val_unit);
-}
-
-// rational -> rational
-template <q_unary op, void (*check)(value) = no_check>
-value fresh_q(value a) {
-  CAMLparam1(a);
-  CAMLlocal1(r);
-  check(a);
-  check_call(copy_need_of(a));
-  r = alloc_init_mpq(mpq_bytes(mpq_val(a)));
-  op(mpq_val(r), mpq_val(a));
-  CAMLreturn(r);
-}
+#define Q_FORMS2(fresh, in_place, op, check) CALX_FORMS2(rational_results, fresh, in_place, op, check, q_arg, q_arg)
+#define Q_FRESH1(fresh, op, check, read) CALX_FRESH1(rational_results, fresh, op, check, read)
 
 // rational -> its numerator or denominator, as a fresh integer
 template <void (*get)(mpz_ptr, mpq_srcptr), mpz_srcptr (*part)(mpq_srcptr)>
@@ -197,14 +180,7 @@ CALX_PRIM _calx_q_create(value unit) {
   CAMLreturn(alloc_init_mpq());
 }
 
-CALX_PRIM _calx_q_from_z(value a) {
-  CAMLparam1(a);
-  CAMLlocal1(r);
-  check_call(copy_need(limbs_of(mpz_val(a))));
-  r = alloc_init_mpq(mpz_bytes(mpz_val(a)));
-  mpq_set_z(mpq_val(r), mpz_val(a));
-  CAMLreturn(r);
-}
+Q_FRESH1(_calx_q_from_z, mpq_set_z, no_check, z_arg)
 
 // n / d with d read as an unsigned word; 0 / 0 is 0, as GMP stores it.
 CALX_PRIM _calx_q_from_si(value n, value d) {
@@ -220,7 +196,7 @@ CALX_PRIM _calx_q_from_si(value n, value d) {
 CALX_PRIM _calx_q_from_float(value x) {
   CAMLparam1(x);
   CAMLlocal1(r);
-  if (!isfinite(Double_val(x))) caml_invalid_argument("Numbra.Q.from_float: not a finite float");
+  check_finite("Numbra.Q.from_float", x);
   r = alloc_init_mpq();
   mpq_set_d(mpq_val(r), Double_val(x));
   CAMLreturn(r);
@@ -235,18 +211,14 @@ CALX_PRIM _calx_q_to_float(value a) {
 // ---------------------------------------------------------------------------
 // Arithmetic.
 
-CALX_PRIM _calx_q_add(value a, value b) { return fresh_qq<mpq_add>(a, b); }
-CALX_PRIM _calx_q2_add(value d, value a, value b) { return inplace_qq<mpq_add>(d, a, b); }
-CALX_PRIM _calx_q_sub(value a, value b) { return fresh_qq<mpq_sub>(a, b); }
-CALX_PRIM _calx_q2_sub(value d, value a, value b) { return inplace_qq<mpq_sub>(d, a, b); }
-CALX_PRIM _calx_q_mul(value a, value b) { return fresh_qq<mpq_mul>(a, b); }
-CALX_PRIM _calx_q2_mul(value d, value a, value b) { return inplace_qq<mpq_mul>(d, a, b); }
-CALX_PRIM _calx_q_div(value a, value b) { return fresh_qq<mpq_div, check_divisor>(a, b); }
-CALX_PRIM _calx_q2_div(value d, value a, value b) { return checked_inplace_qq<mpq_div>(d, a, b); }
+Q_FORMS2(_calx_q_add, _calx_q2_add, mpq_add, no_check)
+Q_FORMS2(_calx_q_sub, _calx_q2_sub, mpq_sub, no_check)
+Q_FORMS2(_calx_q_mul, _calx_q2_mul, mpq_mul, no_check)
+Q_FORMS2(_calx_q_div, _calx_q2_div, mpq_div, divisor_check)
 
-CALX_PRIM _calx_q_neg(value a) { return fresh_q<mpq_neg>(a); }
-CALX_PRIM _calx_q_inv(value a) { return fresh_q<mpq_inv, check_divisor>(a); }
-CALX_PRIM _calx_q_abs(value a) { return fresh_q<mpq_abs>(a); }
+Q_FRESH1(_calx_q_neg, mpq_neg, no_check, q_arg)
+Q_FRESH1(_calx_q_inv, mpq_inv, nonzero_check, q_arg)
+Q_FRESH1(_calx_q_abs, mpq_abs, no_check, q_arg)
 
 CALX_PRIM _calx_q_get_num(value a) { return fresh_part<mpq_get_num, numerator>(a); }
 CALX_PRIM _calx_q_get_den(value a) { return fresh_part<mpq_get_den, denominator>(a); }

@@ -1,13 +1,24 @@
 // The random generator state: a GMP linear congruential generator in place.
 #include "conversions.h"
+#include "custom_records.h"
+
+namespace {
+
+// States neither compare (the runtime raises for them) nor hash, nor are
+// marshalled.
+struct random_states {
+  static constexpr const char *identifier = "Numbra.Random.randstate_t";
+  static void finalize(value v) { gmp_randclear(randstate_val(v)); }
+  static constexpr std::nullptr_t compare = nullptr;
+  static constexpr auto hash = no_hash;
+  static constexpr std::nullptr_t serialize = nullptr;
+  static constexpr std::nullptr_t deserialize = nullptr;
+};
+
+}  // namespace
 
 extern "C" {
-
-static void _calx_random_finalize(value v) { gmp_randclear(randstate_val(v)); }
-
-struct custom_operations _calx_custom_random = {
-    "Numbra.Random.randstate_t", _calx_random_finalize,      custom_compare_default,     custom_hash_default,
-    custom_serialize_default,    custom_deserialize_default, custom_compare_ext_default, custom_fixed_length_default};
+struct custom_operations _calx_custom_random = custom_record<random_states>();
 }
 
 // A fresh generator using at least `size` bits of each internal value; every

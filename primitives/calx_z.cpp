@@ -1,9 +1,9 @@
 // Integers: the integer kind's custom operations and every integer primitive.
 //
-// Each family of primitives is written once, as a template over the GMP call;
-// the macros at the head of each section give every member its own name.
-// Fresh forms (_calx_z_*) return a new integer; in-place forms (_calx_z2_*)
-// write into their first argument, which may also be an operand.
+// Each operation is written once, through the frames of frames.h over the
+// GMP call: one line gives its fresh form (_calx_z_*), which returns a new
+// integer, and its in-place form (_calx_z2_*), which writes into its first
+// argument (that may also be an operand), both with the same check.
 //
 // In-place and immediate primitives that neither allocate in the OCaml heap
 // nor raise are bound [@@noalloc] and open no frame: no collection can run
@@ -11,6 +11,8 @@
 // computed before their block is allocated (see integer_forms.h), so the
 // operands of most fresh primitives need no roots either.
 #include "conversions.h"
+#include "custom_records.h"
+#include "frames.h"
 #include "integer_needs.h"
 #include "integer_arith.h"
 
@@ -18,56 +20,48 @@
 #include <math.h>
 
 // ---------------------------------------------------------------------------
-// The integer kind.
-
-extern "C" {
-
-// Only heap-form blocks have a finalizer.
-static void _calx_z_finalize(value v) { mpz_clear(heap_mpz(v)); }
-
-static int _calx_z_custom_compare(value a, value b) { return mpz_cmp(mpz_val(a), mpz_val(b)); }
-
-// The remainder of floor division by the largest prime below 2^32, so equal
-// integers hash alike and the hash of every sign lies in 0 .. 2^32 - 6.
-static intnat _calx_z_hash(value v) { return static_cast<intnat>(mpz_fdiv_ui(mpz_val(v), 4294967291UL)); }
-
-// A length-prefixed base-16 digit text; the reported sizes are those of
-// mpz_t on 32-bit and 64-bit targets.
-static void _calx_z_serialize(value v, uintnat *wsize_32, uintnat *wsize_64) {
-  *wsize_32 = 12;
-  *wsize_64 = 16;
-  serialize_mpz_text(mpz_val(v), "Numbra.Z.t: integer too large to marshal");
-}
-
-// Builds a heap-form integer: the reader allocates blocks with the
-// registered record.
-static uintnat _calx_z_deserialize(void *dst) {
-  if (!deserialize_mpz_text(static_cast<mpz_ptr>(dst)))
-    caml_deserialize_error(const_cast<char *>("Numbra.Z.t: unreadable integer"));
-  return sizeof(__mpz_struct);
-}
-
-struct custom_operations _calx_custom_z = {
-    "Numbra.Z.t",      _calx_z_finalize,    _calx_z_custom_compare,     _calx_z_hash,
-    _calx_z_serialize, _calx_z_deserialize, custom_compare_ext_default, custom_fixed_length_default};
-
-// The inline form: the same identifier and functions, no finalizer.
-struct custom_operations _calx_custom_z_inline = {
-    "Numbra.Z.t",      custom_finalize_default, _calx_z_custom_compare,     _calx_z_hash,
-    _calx_z_serialize, _calx_z_deserialize,     custom_compare_ext_default, custom_fixed_length_default};
-
-}  // extern "C"
-
-CALX_PRIM _calx_z_initialize(value unit) {
-  (void)unit;
-  caml_register_custom_operations(&_calx_custom_z);
-  return Val_unit;
-}
+// The integer kind.  Both records of integer_forms.h come from these traits:
+// only heap-form blocks have a finalizer.
 
 namespace {
 
-using z_binary = void (*)(mpz_ptr, mpz_srcptr, mpz_srcptr);
-using z_unary = void (*)(mpz_ptr, mpz_srcptr);
+struct integer_blocks {
+  static constexpr const char *identifier = "Numbra.Z.t";
+
+  static void finalize(value v) { mpz_clear(heap_mpz(v)); }
+
+  static int compare(value a, value b) { return mpz_cmp(mpz_val(a), mpz_val(b)); }
+
+  // The remainder of floor division by the largest prime below 2^32, so equal
+  // integers hash alike and the hash of every sign lies in 0 .. 2^32 - 6.
+  static intnat hash(value v) { return static_cast<intnat>(mpz_fdiv_ui(mpz_val(v), 4294967291UL)); }
+
+  // A length-prefixed base-16 digit text; the reported sizes are those of
+  // mpz_t on 32-bit and 64-bit targets.
+  static void serialize(value v, uintnat *wsize_32, uintnat *wsize_64) {
+    *wsize_32 = 12;
+    *wsize_64 = 16;
+    serialize_mpz_text(mpz_val(v), "Numbra.Z.t: integer too large to marshal");
+  }
+
+  // Builds a heap-form integer: the reader allocates blocks with the
+  // registered record.
+  static uintnat deserialize(void *dst) {
+    if (!deserialize_mpz_text(static_cast<mpz_ptr>(dst)))
+      caml_deserialize_error(const_cast<char *>("Numbra.Z.t: unreadable integer"));
+    return sizeof(__mpz_struct);
+  }
+};
+
+}  // namespace
+
+CALX_REGISTERED_RECORD(_calx_custom_z, integer_blocks, _calx_z_initialize)
+
+extern "C" {
+struct custom_operations _calx_custom_z_inline = custom_record<integer_blocks>(record_entries::no_finalizer);
+}
+
+namespace {
 
 // Sizes used to refuse results too large to store.
 double log2_abs(mpz_srcptr z) {
@@ -86,86 +80,46 @@ double binomial_bits(double n, double log2n, double k) {
   return k * log2n + 2;
 }
 
-inline bool is_zero(value z) { return mpz_sgn(mpz_val(z)) == 0; }
-
 inline void check_divisor(value d) {
-  if (is_zero(d)) division_by_zero();
+  if (mpz_sgn(mpz_val(d)) == 0) division_by_zero();
 }
 
-inline void check_ui_divisor(value d) {
+// Checks of the frames (frames.h): a zero divisor, as an integer or as an
+// unsigned word.
+void divisor_check(const char *, value, value d) { check_divisor(d); }
+void ui_divisor_check(const char *, value, value d) {
   if (Long_val(d) == 0) division_by_zero();
 }
 
 // ---------------------------------------------------------------------------
-// Frames shared by the families below.  `Check` validates the arguments
-// before anything is computed or allocated.
+// How integer results are made, for the frames of frames.h: the size
+// estimate of the GMP call (integer_needs.h), then the call into a scratch
+// integer copied into a fresh block, or into the destination.
 
-inline void no_check1(value) {}
-inline void no_check2(value, value) {}
+struct integer_results {
+  struct setting {};
 
-inline mpz_srcptr mpz_src_val(value v) { return mpz_val(v); }
+  template <auto op, auto... read>
+  static value fresh(const char *, setting, host_value<read>... operands) {
+    check_call(need_of<op>(read(operands)...));
+    return fresh_integer([&](mpz_ptr r) { op(r, read(operands)...); });
+  }
 
-// Two operands -> integer.  `first` and `second` turn each host value into
-// the argument GMP takes: an integer's structure (mpz_src_val) or an
-// unsigned word (Ulong_val).
-template <auto op, auto first, auto second, void (*check)(value, value)>
-value fresh2(value a, value b) {
-  check(a, b);
-  check_call(need_of<op>(first(a), second(b)));
-  return fresh_integer([&](mpz_ptr r) { op(r, first(a), second(b)); });
-}
+  template <auto op, auto... read>
+  static value in_place(value dest, host_value<read>... operands) {
+    check_call(need_of<op>(read(operands)...));
+    assign_integer(dest, [&](mpz_ptr r) { op(r, read(operands)...); });
+    return Val_unit;
+  }
+};
 
-template <auto op, auto first, auto second, void (*check)(value, value)>
-value inplace2(value dest, value a, value b) {
-  check(a, b);
-  check_call(need_of<op>(first(a), second(b)));
-  assign_integer(dest, [&](mpz_ptr r) { op(r, first(a), second(b)); });
-  return Val_unit;
-}
-
-// integer, integer -> integer
-template <z_binary op, void (*check)(value, value) = no_check2>
-value fresh_zz(value a, value b) {
-  return fresh2<op, mpz_src_val, mpz_src_val, check>(a, b);
-}
-
-template <z_binary op, void (*check)(value, value) = no_check2>
-value inplace_zz(value dest, value a, value b) {
-  return inplace2<op, mpz_src_val, mpz_src_val, check>(dest, a, b);
-}
-
-// integer, unsigned word -> integer
-template <auto op, void (*check)(value, value) = no_check2>
-value fresh_zu(value a, value b) {
-  return fresh2<op, mpz_src_val, Ulong_val, check>(a, b);
-}
-
-template <auto op, void (*check)(value, value) = no_check2>
-value inplace_zu(value dest, value a, value b) {
-  return inplace2<op, mpz_src_val, Ulong_val, check>(dest, a, b);
-}
-
-// unsigned word, unsigned word -> integer
-template <auto op, void (*check)(value, value)>
-value fresh_uu(value a, value b) {
-  return fresh2<op, Ulong_val, Ulong_val, check>(a, b);
-}
-
-// integer -> integer
-template <z_unary op, void (*check)(value) = no_check1>
-value fresh_z(value a) {
-  check(a);
-  check_call(need_of<op>(mpz_val(a)));
-  return fresh_integer([&](mpz_ptr r) { op(r, mpz_val(a)); });
-}
-
-template <z_unary op, void (*check)(value) = no_check1>
-value inplace_z(value dest, value a) {
-  check(a);
-  check_call(need_of<op>(mpz_val(a)));
-  assign_integer(dest, [&](mpz_ptr r) { op(r, mpz_val(a)); });
-  return Val_unit;
-}
+#define Z_FORMS1(fresh, in_place, op, check, read) CALX_FORMS1(integer_results, fresh, in_place, op, check, read)
+#define Z_FORMS2(fresh, in_place, op, check, read1, read2) \
+  CALX_FORMS2(integer_results, fresh, in_place, op, check, read1, read2)
+#define Z_FORMS3(fresh, in_place, op, check, read1, read2, read3) \
+  CALX_FORMS3(integer_results, fresh, in_place, op, check, read1, read2, read3)
+#define Z_FRESH1(fresh, op, check, read) CALX_FRESH1(integer_results, fresh, op, check, read)
+#define Z_FRESH2(fresh, op, check, read1, read2) CALX_FRESH2(integer_results, fresh, op, check, read1, read2)
 
 // A pair, a triple of fresh integers holding the values of scratch integers.
 value pair_of(mpz_ptr x, mpz_ptr y) {
@@ -192,15 +146,20 @@ value triple_of(mpz_ptr x, mpz_ptr y, mpz_ptr z) {
   CAMLreturn(tuple);
 }
 
-// Quotient and remainder of n by d, with an integer or an unsigned-word d.
-template <auto op, typename Divisor, Divisor (*convert)(value), void (*check)(value)>
-value fresh_qr(value n, value d) {
-  check(d);
-  check_call(need_of<op>(mpz_val(n), convert(d)));
-  mpz_ptr q = scratch(0), r = scratch(1);
-  op(q, r, mpz_val(n), convert(d));
-  return pair_of(q, r);
+// Two integers from one call, op(first, second, operands...): a quotient and
+// a remainder, a root and a remainder.  The frame of the one-result forms,
+// with a pair for a result.
+template <auto op, auto check, auto... read>
+value fresh_pair(const char *name, host_value<read>... operands) {
+  run_check<check>(name, operands...);
+  check_call(need_of<op>(read(operands)...));
+  mpz_ptr first = scratch(0), second = scratch(1);
+  op(first, second, read(operands)...);
+  return pair_of(first, second);
 }
+
+#define Z_PAIR2(fresh, op, check, read1, read2) \
+  CALX_PRIM fresh(value a, value b) { return fresh_pair<op, check, read1, read2>(CALX_NAME(fresh), a, b); }
 
 // Some x.
 value some_of(value x) {
@@ -227,10 +186,6 @@ value pair_z_long(value z, long n) {
 // Construction and conversion.
 
 namespace {
-
-void check_finite(double x, const char *op) {
-  if (!isfinite(x)) invalid_argument_because(op, "not a finite float");
-}
 
 // In base 0, GMP reads a "0x", "0X", "0b" or "0B" prefix followed by no digit
 // at all as 0; such a text has no digits and is refused like any other.
@@ -260,10 +215,7 @@ CALX_PRIM _calx_z_create(value unit) {
   return integer_of_limb(0, false);
 }
 
-CALX_PRIM _calx_z_copy(value from) {
-  check_call(copy_need(limbs_of(mpz_val(from))));
-  return fresh_integer([&](mpz_ptr r) { mpz_set(r, mpz_val(from)); });
-}
+Z_FRESH1(_calx_z_copy, mpz_set, no_check, z_arg)
 
 namespace {
 // |n| as an unsigned word (also for the least host integer).
@@ -284,7 +236,7 @@ CALX_PRIM _calx_z_from_string_base(value base, value text) {
 }
 
 CALX_PRIM _calx_z_from_float(value x) {
-  check_finite(Double_val(x), "Numbra.Z.from_float");
+  check_finite("Numbra.Z.from_float", x);
   return fresh_integer([&](mpz_ptr r) { mpz_set_d(r, Double_val(x)); });
 }
 
@@ -314,7 +266,7 @@ CALX_PRIM _calx_z2_from_string_base(value dest, value base, value text) {
 }
 
 CALX_PRIM _calx_z2_from_float(value dest, value x) {
-  check_finite(Double_val(x), "Numbra.Z2.from_float");
+  check_finite("Numbra.Z2.from_float", x);
   assign_integer(dest, [&](mpz_ptr r) { mpz_set_d(r, Double_val(x)); });
   return Val_unit;
 }
@@ -341,18 +293,6 @@ CALX_PRIM _calx_z_to_float(value x) {
 // ---------------------------------------------------------------------------
 // Arithmetic.
 
-#define Z_PAIR_ZZ(name, op)                                                 \
-  CALX_PRIM _calx_z_##name(value a, value b) { return fresh_zz<op>(a, b); } \
-  CALX_PRIM _calx_z2_##name(value d, value a, value b) { return inplace_zz<op>(d, a, b); }
-
-#define Z_PAIR_ZU(name, op, ...)                                                           \
-  CALX_PRIM _calx_z_##name(value a, value b) { return fresh_zu<op, ##__VA_ARGS__>(a, b); } \
-  CALX_PRIM _calx_z2_##name(value d, value a, value b) { return inplace_zu<op, ##__VA_ARGS__>(d, a, b); }
-
-#define Z_PAIR_Z(name, op)                                     \
-  CALX_PRIM _calx_z_##name(value a) { return fresh_z<op>(a); } \
-  CALX_PRIM _calx_z2_##name(value d, value a) { return inplace_z<op>(d, a); }
-
 // Sums, differences and products (integer_arith.h).
 CALX_PRIM _calx_z_add(value a, value b) { return fresh_arith<arith::add>(a, b); }
 CALX_PRIM _calx_z2_add(value d, value a, value b) { return inplace_arith<arith::add>(d, a, b); }
@@ -361,51 +301,32 @@ CALX_PRIM _calx_z2_sub(value d, value a, value b) { return inplace_arith<arith::
 CALX_PRIM _calx_z_mul(value a, value b) { return fresh_arith<arith::mul>(a, b); }
 CALX_PRIM _calx_z2_mul(value d, value a, value b) { return inplace_arith<arith::mul>(d, a, b); }
 
-Z_PAIR_ZU(add_ui, mpz_add_ui)
-Z_PAIR_ZU(sub_ui, mpz_sub_ui)
-Z_PAIR_ZU(mul_ui, mpz_mul_ui)
-Z_PAIR_Z(neg, mpz_neg)
-Z_PAIR_Z(abs, mpz_abs)
+Z_FORMS2(_calx_z_add_ui, _calx_z2_add_ui, mpz_add_ui, no_check, z_arg, ui_arg)
+Z_FORMS2(_calx_z_sub_ui, _calx_z2_sub_ui, mpz_sub_ui, no_check, z_arg, ui_arg)
+Z_FORMS2(_calx_z_mul_ui, _calx_z2_mul_ui, mpz_mul_ui, no_check, z_arg, ui_arg)
+Z_FORMS1(_calx_z_neg, _calx_z2_neg, mpz_neg, no_check, z_arg)
+Z_FORMS1(_calx_z_abs, _calx_z2_abs, mpz_abs, no_check, z_arg)
 
 namespace {
 
 // Powers: refuse results too large to store.
-void check_pow(value a, value e) {
+void check_pow(const char *, value a, value e) {
   if (mpz_cmpabs_ui(mpz_val(a), 1) > 0) check_result_bits(log2_abs(mpz_val(a)) * Ulong_val(e));
-}
-void check_ui_pow(value a, value e) {
-  if (Ulong_val(a) > 1) check_call(power_need(log2(static_cast<double>(Ulong_val(a))) * Ulong_val(e)));
 }
 
 // Roots of negative integers are refused where they are not real.
-void check_sqrt(value a) {
-  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.sqrt: negative argument");
+void check_nonnegative(const char *name, value a) {
+  if (mpz_sgn(mpz_val(a)) < 0) invalid_argument_because(name, "negative argument");
 }
-void check_sqrt2(value a) {
-  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z2.sqrt: negative argument");
-}
-void check_root_of(value a, value degree, const char *op) {
+void check_root(const char *name, value a, value degree) {
   unsigned long k = Ulong_val(degree);
-  if (k == 0) invalid_argument_because(op, "degree 0");
-  if (k % 2 == 0 && mpz_sgn(mpz_val(a)) < 0) invalid_argument_because(op, "even root of a negative integer");
+  if (k == 0) invalid_argument_because(name, "degree 0");
+  if (k % 2 == 0 && mpz_sgn(mpz_val(a)) < 0) invalid_argument_because(name, "even root of a negative integer");
 }
-void check_root(value a, value degree) { check_root_of(a, degree, "Numbra.Z.root"); }
-void check_root2(value a, value degree) { check_root_of(a, degree, "Numbra.Z2.root"); }
-void root(mpz_ptr r, mpz_srcptr a, unsigned long k) { mpz_root(r, a, k); }
-
-}  // namespace
-
-// need_of is declared in integer_needs.h, outside any namespace.
-template <>
-inline call_need need_of<root>(mpz_srcptr a, unsigned long k) {
-  return root_need(limbs_of(a), k);
-}
-
-namespace {
 
 // A zero modulus, or a negative exponent of a base without an inverse, is a
 // division by zero for GMP; both are refused before GMP is called.
-void check_powm(value a, value e, value m) {
+void check_powm(const char *, value a, value e, value m) {
   check_divisor(m);
   if (mpz_sgn(mpz_val(e)) < 0) {
     mpz_t inverse;
@@ -415,153 +336,96 @@ void check_powm(value a, value e, value m) {
     if (!invertible) division_by_zero();
   }
 }
-
-void powm(mpz_ptr r, value a, value e, value m) { mpz_powm(r, mpz_val(a), mpz_val(e), mpz_val(m)); }
-void powm_ui(mpz_ptr r, value a, value e, value m) { mpz_powm_ui(r, mpz_val(a), Ulong_val(e), mpz_val(m)); }
-void check_powm_ui(value, value, value m) { check_divisor(m); }
-
-call_need powm_table_need(value a, value e, value m) {
-  return powm_need(limbs_of(mpz_val(a)), mpz_sizeinbase(mpz_val(e), 2), limbs_of(mpz_val(m)));
-}
-call_need powm_ui_table_need(value a, value e, value m) {
-  unsigned long k = Ulong_val(e);
-  return powm_need(limbs_of(mpz_val(a)), k == 0 ? 0 : 64 - __builtin_clzl(k), limbs_of(mpz_val(m)));
-}
-
-// base, exponent, modulus -> integer
-template <void (*op)(mpz_ptr, value, value, value), void (*check)(value, value, value),
-          call_need (*need)(value, value, value)>
-value fresh_powm(value a, value e, value m) {
-  check(a, e, m);
-  check_call(need(a, e, m));
-  return fresh_integer([&](mpz_ptr r) { op(r, a, e, m); });
-}
-
-template <void (*op)(mpz_ptr, value, value, value), void (*check)(value, value, value),
-          call_need (*need)(value, value, value)>
-value inplace_powm(value dest, value a, value e, value m) {
-  check(a, e, m);
-  check_call(need(a, e, m));
-  assign_integer(dest, [&](mpz_ptr r) { op(r, a, e, m); });
-  return Val_unit;
-}
+void check_powm_ui(const char *, value, value, value m) { check_divisor(m); }
 
 }  // namespace
 
-CALX_PRIM _calx_z_pow_ui(value a, value e) { return fresh_zu<mpz_pow_ui, check_pow>(a, e); }
-CALX_PRIM _calx_z2_pow_ui(value d, value a, value e) { return inplace_zu<mpz_pow_ui, check_pow>(d, a, e); }
-
-CALX_PRIM _calx_z_ui_pow_ui(value a, value e) { return fresh_uu<mpz_ui_pow_ui, check_ui_pow>(a, e); }
-CALX_PRIM _calx_z2_ui_pow_ui(value d, value a, value e) {
-  check_ui_pow(a, e);
-  assign_integer(d, [&](mpz_ptr r) { mpz_ui_pow_ui(r, Ulong_val(a), Ulong_val(e)); });
-  return Val_unit;
+// A power of a word by a word: its size is known from the operands alone.
+template <>
+inline call_need need_of<mpz_ui_pow_ui>(unsigned long a, unsigned long e) {
+  if (a > 1) return power_need(log2(static_cast<double>(a)) * e);
+  return {0, 0};
 }
 
-#define Z_PAIR_POWM(name, op, check, need)                                                             \
-  CALX_PRIM _calx_z_##name(value a, value e, value m) { return fresh_powm<op, check, need>(a, e, m); } \
-  CALX_PRIM _calx_z2_##name(value d, value a, value e, value m) { return inplace_powm<op, check, need>(d, a, e, m); }
+Z_FORMS2(_calx_z_pow_ui, _calx_z2_pow_ui, mpz_pow_ui, check_pow, z_arg, ui_arg)
+Z_FORMS2(_calx_z_ui_pow_ui, _calx_z2_ui_pow_ui, mpz_ui_pow_ui, no_check, ui_arg, ui_arg)
+Z_FORMS3(_calx_z_powm, _calx_z2_powm, mpz_powm, check_powm, z_arg, z_arg, z_arg)
+Z_FORMS3(_calx_z_powm_ui, _calx_z2_powm_ui, mpz_powm_ui, check_powm_ui, z_arg, ui_arg, z_arg)
 
-Z_PAIR_POWM(powm, powm, check_powm, powm_table_need)
-Z_PAIR_POWM(powm_ui, powm_ui, check_powm_ui, powm_ui_table_need)
-
-CALX_PRIM _calx_z_sqrt(value a) { return fresh_z<mpz_sqrt, check_sqrt>(a); }
-CALX_PRIM _calx_z2_sqrt(value d, value a) { return inplace_z<mpz_sqrt, check_sqrt2>(d, a); }
-
-CALX_PRIM _calx_z_sqrtrem(value a) {
-  if (mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.sqrtrem: negative argument");
-  check_call(root_need(limbs_of(mpz_val(a)), 2));
-  mpz_ptr s = scratch(0), r = scratch(1);
-  mpz_sqrtrem(s, r, mpz_val(a));
-  return pair_of(s, r);
-}
-
-CALX_PRIM _calx_z_root(value a, value k) { return fresh_zu<root, check_root>(a, k); }
-CALX_PRIM _calx_z2_root(value d, value a, value k) { return inplace_zu<root, check_root2>(d, a, k); }
+Z_FORMS1(_calx_z_sqrt, _calx_z2_sqrt, mpz_sqrt, check_nonnegative, z_arg)
+CALX_PRIM _calx_z_sqrtrem(value a) { return fresh_pair<mpz_sqrtrem, check_nonnegative, z_arg>("Numbra.Z.sqrtrem", a); }
+Z_FORMS2(_calx_z_root, _calx_z2_root, mpz_root, check_root, z_arg, ui_arg)
 
 CALX_PRIM _calx_z_perfect_power_p(value a) { return Val_bool(mpz_perfect_power_p(mpz_val(a))); }
 CALX_PRIM _calx_z_perfect_square_p(value a) { return Val_bool(mpz_perfect_square_p(mpz_val(a))); }
 
 // ---------------------------------------------------------------------------
 // Division.  Every primitive with a divisor tests it for zero before it
-// allocates or writes anything.
+// allocates or writes anything.  For each rounding (toward zero, floor,
+// ceiling): quotient, remainder and both, by an integer or an unsigned word,
+// and the remainder's magnitude by a word.
 
-#define Z_DIV_FAMILY(round)                                                                                           \
-  CALX_PRIM _calx_z_##round##_qr(value n, value d) {                                                                  \
-    return fresh_qr<mpz_##round##_qr, mpz_srcptr, mpz_src_val, check_divisor>(n, d);                                  \
-  }                                                                                                                   \
-  CALX_PRIM _calx_z_##round##_q(value n, value d) { return fresh_zz<mpz_##round##_q, divisor_check>(n, d); }          \
-  CALX_PRIM _calx_z2_##round##_q(value q, value n, value d) {                                                         \
-    return inplace_zz<mpz_##round##_q, divisor_check>(q, n, d);                                                       \
-  }                                                                                                                   \
-  CALX_PRIM _calx_z_##round##_r(value n, value d) { return fresh_zz<mpz_##round##_r, divisor_check>(n, d); }          \
-  CALX_PRIM _calx_z2_##round##_r(value r, value n, value d) {                                                         \
-    return inplace_zz<mpz_##round##_r, divisor_check>(r, n, d);                                                       \
-  }                                                                                                                   \
-  CALX_PRIM _calx_z_##round##_qr_ui(value n, value d) {                                                               \
-    return fresh_qr<mpz_##round##_qr_ui, unsigned long, Ulong_val, check_ui_divisor>(n, d);                           \
-  }                                                                                                                   \
-  CALX_PRIM _calx_z_##round##_q_ui(value n, value d) { return fresh_zu<mpz_##round##_q_ui, ui_divisor_check>(n, d); } \
-  CALX_PRIM _calx_z2_##round##_q_ui(value q, value n, value d) {                                                      \
-    return inplace_zu<mpz_##round##_q_ui, ui_divisor_check>(q, n, d);                                                 \
-  }                                                                                                                   \
-  CALX_PRIM _calx_z_##round##_r_ui(value n, value d) { return fresh_zu<mpz_##round##_r_ui, ui_divisor_check>(n, d); } \
-  CALX_PRIM _calx_z2_##round##_r_ui(value r, value n, value d) {                                                      \
-    return inplace_zu<mpz_##round##_r_ui, ui_divisor_check>(r, n, d);                                                 \
-  }                                                                                                                   \
-  CALX_PRIM _calx_z_##round##_ui(value n, value d) {                                                                  \
-    check_ui_divisor(d);                                                                                              \
-    return Val_long(mpz_##round##_ui(mpz_val(n), Ulong_val(d)));                                                      \
-  }
+Z_FORMS2(_calx_z_tdiv_q, _calx_z2_tdiv_q, mpz_tdiv_q, divisor_check, z_arg, z_arg)
+Z_FORMS2(_calx_z_tdiv_r, _calx_z2_tdiv_r, mpz_tdiv_r, divisor_check, z_arg, z_arg)
+Z_PAIR2(_calx_z_tdiv_qr, mpz_tdiv_qr, divisor_check, z_arg, z_arg)
+Z_FORMS2(_calx_z_tdiv_q_ui, _calx_z2_tdiv_q_ui, mpz_tdiv_q_ui, ui_divisor_check, z_arg, ui_arg)
+Z_FORMS2(_calx_z_tdiv_r_ui, _calx_z2_tdiv_r_ui, mpz_tdiv_r_ui, ui_divisor_check, z_arg, ui_arg)
+Z_PAIR2(_calx_z_tdiv_qr_ui, mpz_tdiv_qr_ui, ui_divisor_check, z_arg, ui_arg)
 
+Z_FORMS2(_calx_z_fdiv_q, _calx_z2_fdiv_q, mpz_fdiv_q, divisor_check, z_arg, z_arg)
+Z_FORMS2(_calx_z_fdiv_r, _calx_z2_fdiv_r, mpz_fdiv_r, divisor_check, z_arg, z_arg)
+Z_PAIR2(_calx_z_fdiv_qr, mpz_fdiv_qr, divisor_check, z_arg, z_arg)
+Z_FORMS2(_calx_z_fdiv_q_ui, _calx_z2_fdiv_q_ui, mpz_fdiv_q_ui, ui_divisor_check, z_arg, ui_arg)
+Z_FORMS2(_calx_z_fdiv_r_ui, _calx_z2_fdiv_r_ui, mpz_fdiv_r_ui, ui_divisor_check, z_arg, ui_arg)
+Z_PAIR2(_calx_z_fdiv_qr_ui, mpz_fdiv_qr_ui, ui_divisor_check, z_arg, ui_arg)
+
+Z_FORMS2(_calx_z_cdiv_q, _calx_z2_cdiv_q, mpz_cdiv_q, divisor_check, z_arg, z_arg)
+Z_FORMS2(_calx_z_cdiv_r, _calx_z2_cdiv_r, mpz_cdiv_r, divisor_check, z_arg, z_arg)
+Z_PAIR2(_calx_z_cdiv_qr, mpz_cdiv_qr, divisor_check, z_arg, z_arg)
+Z_FORMS2(_calx_z_cdiv_q_ui, _calx_z2_cdiv_q_ui, mpz_cdiv_q_ui, ui_divisor_check, z_arg, ui_arg)
+Z_FORMS2(_calx_z_cdiv_r_ui, _calx_z2_cdiv_r_ui, mpz_cdiv_r_ui, ui_divisor_check, z_arg, ui_arg)
+Z_PAIR2(_calx_z_cdiv_qr_ui, mpz_cdiv_qr_ui, ui_divisor_check, z_arg, ui_arg)
+
+// The remainder's magnitude as a host integer.
 namespace {
-void divisor_check(value, value d) { check_divisor(d); }
-void ui_divisor_check(value, value d) { check_ui_divisor(d); }
-
-void mod_ui(mpz_ptr r, mpz_srcptr n, unsigned long d) { mpz_fdiv_r_ui(r, n, d); }
+template <unsigned long (*op)(mpz_srcptr, unsigned long)>
+value remainder_by_word(value n, value d) {
+  ui_divisor_check(nullptr, n, d);
+  return Val_long(op(mpz_val(n), Ulong_val(d)));
+}
 }  // namespace
 
-Z_DIV_FAMILY(tdiv)
-Z_DIV_FAMILY(fdiv)
-Z_DIV_FAMILY(cdiv)
+CALX_PRIM _calx_z_tdiv_ui(value n, value d) { return remainder_by_word<mpz_tdiv_ui>(n, d); }
+CALX_PRIM _calx_z_fdiv_ui(value n, value d) { return remainder_by_word<mpz_fdiv_ui>(n, d); }
+CALX_PRIM _calx_z_cdiv_ui(value n, value d) { return remainder_by_word<mpz_cdiv_ui>(n, d); }
 
-CALX_PRIM _calx_z_divexact(value n, value d) { return fresh_zz<mpz_divexact, divisor_check>(n, d); }
-CALX_PRIM _calx_z2_divexact(value q, value n, value d) { return inplace_zz<mpz_divexact, divisor_check>(q, n, d); }
-CALX_PRIM _calx_z_mod(value n, value d) { return fresh_zz<mpz_mod, divisor_check>(n, d); }
-CALX_PRIM _calx_z2_mod(value r, value n, value d) { return inplace_zz<mpz_mod, divisor_check>(r, n, d); }
-CALX_PRIM _calx_z_mod_ui(value n, value d) { return fresh_zu<mod_ui, ui_divisor_check>(n, d); }
-CALX_PRIM _calx_z2_mod_ui(value r, value n, value d) { return inplace_zu<mod_ui, ui_divisor_check>(r, n, d); }
+Z_FORMS2(_calx_z_divexact, _calx_z2_divexact, mpz_divexact, divisor_check, z_arg, z_arg)
+Z_FORMS2(_calx_z_mod, _calx_z2_mod, mpz_mod, divisor_check, z_arg, z_arg)
+Z_FORMS2(_calx_z_mod_ui, _calx_z2_mod_ui, mpz_fdiv_r_ui, ui_divisor_check, z_arg, ui_arg)
 
 // Powers of two.  A shift that would make the result too large to store is
 // refused; the quotients and the remainders toward the sign of a stay small.
 namespace {
-void check_grow_by_shift(value a, value shift) {
+void check_grow_by_shift(const char *, value a, value shift) {
   if (mpz_sgn(mpz_val(a)) != 0)
     check_result_bits(static_cast<double>(mpz_sizeinbase(mpz_val(a), 2)) + Ulong_val(shift));
 }
 // fdiv_r of a negative, and cdiv_r of a positive integer, are about 2^shift.
-void check_fdiv_r_2exp(value a, value shift) {
+void check_fdiv_r_2exp(const char *, value a, value shift) {
   if (mpz_sgn(mpz_val(a)) < 0) check_result_bits(static_cast<double>(Ulong_val(shift)));
 }
-void check_cdiv_r_2exp(value a, value shift) {
+void check_cdiv_r_2exp(const char *, value a, value shift) {
   if (mpz_sgn(mpz_val(a)) > 0) check_result_bits(static_cast<double>(Ulong_val(shift)));
 }
 }  // namespace
 
-#define Z_SHIFT(name, ...)                                                                         \
-  CALX_PRIM _calx_z_##name(value a, value s) { return fresh_zu<mpz_##name, ##__VA_ARGS__>(a, s); } \
-  CALX_PRIM _calx_z2_##name(value d, value a, value s) { return inplace_zu<mpz_##name, ##__VA_ARGS__>(d, a, s); }
-
-CALX_PRIM _calx_z_mul_2exp(value a, value s) { return fresh_zu<mpz_mul_2exp, check_grow_by_shift>(a, s); }
-CALX_PRIM _calx_z2_mul_2exp(value d, value a, value s) {
-  return inplace_zu<mpz_mul_2exp, check_grow_by_shift>(d, a, s);
-}
-Z_SHIFT(tdiv_q_2exp)
-Z_SHIFT(tdiv_r_2exp)
-Z_SHIFT(fdiv_q_2exp)
-Z_SHIFT(fdiv_r_2exp, check_fdiv_r_2exp)
-Z_SHIFT(cdiv_q_2exp)
-Z_SHIFT(cdiv_r_2exp, check_cdiv_r_2exp)
+Z_FORMS2(_calx_z_mul_2exp, _calx_z2_mul_2exp, mpz_mul_2exp, check_grow_by_shift, z_arg, ui_arg)
+Z_FORMS2(_calx_z_tdiv_q_2exp, _calx_z2_tdiv_q_2exp, mpz_tdiv_q_2exp, no_check, z_arg, ui_arg)
+Z_FORMS2(_calx_z_tdiv_r_2exp, _calx_z2_tdiv_r_2exp, mpz_tdiv_r_2exp, no_check, z_arg, ui_arg)
+Z_FORMS2(_calx_z_fdiv_q_2exp, _calx_z2_fdiv_q_2exp, mpz_fdiv_q_2exp, no_check, z_arg, ui_arg)
+Z_FORMS2(_calx_z_fdiv_r_2exp, _calx_z2_fdiv_r_2exp, mpz_fdiv_r_2exp, check_fdiv_r_2exp, z_arg, ui_arg)
+Z_FORMS2(_calx_z_cdiv_q_2exp, _calx_z2_cdiv_q_2exp, mpz_cdiv_q_2exp, no_check, z_arg, ui_arg)
+Z_FORMS2(_calx_z_cdiv_r_2exp, _calx_z2_cdiv_r_2exp, mpz_cdiv_r_2exp, check_cdiv_r_2exp, z_arg, ui_arg)
 
 // ---------------------------------------------------------------------------
 // Comparison, sign and primality.
@@ -585,19 +449,9 @@ CALX_PRIM _calx_z_probab_prime_p(value n, value reps) {
 // Number theory.
 
 namespace {
-void gcd_ui(mpz_ptr r, mpz_srcptr a, unsigned long b) { mpz_gcd_ui(r, a, b); }
-
-void check_fac(value n) { check_call(power_need(log2_factorial(static_cast<double>(Ulong_val(n))))); }
-// F(n) has about n log2(golden ratio) bits.
-void check_fib(value n) { check_call(power_need(0.6943 * static_cast<double>(Ulong_val(n)) + 1)); }
-
-void check_bin_uiui(value n, value k) {
-  double dn = static_cast<double>(Ulong_val(n)), dk = static_cast<double>(Ulong_val(k));
-  if (dk <= dn) check_call(power_need(binomial_bits(dn, log2(dn), dk)));
-}
 
 // n over k for an integer n; a negative n gives (-1)^k ((k - n - 1) over k).
-void check_bin_ui(value n, value k) {
+void check_bin_ui(const char *, value n, value k) {
   mpz_srcptr z = mpz_val(n);
   unsigned long uk = Ulong_val(k);
   int sign = mpz_sgn(z);
@@ -611,23 +465,34 @@ void check_bin_ui(value n, value k) {
   check_call(power_need(binomial_bits(dn, log2n, dk)));
 }
 
-template <auto op, void (*check)(value)>
-value fresh_u(value n) {
-  check(n);
-  return fresh_integer([&](mpz_ptr r) { op(r, Ulong_val(n)); });
-}
 }  // namespace
 
-Z_PAIR_Z(nextprime, mpz_nextprime)
-Z_PAIR_ZZ(gcd, mpz_gcd)
-Z_PAIR_ZU(gcd_ui, gcd_ui)
-Z_PAIR_ZZ(lcm, mpz_lcm)
+// Numbers of a word's argument: their sizes are known from it alone.
+template <>
+inline call_need need_of<mpz_fac_ui>(unsigned long n) {
+  return power_need(log2_factorial(static_cast<double>(n)));
+}
+// F(n) has about n log2(golden ratio) bits.
+template <>
+inline call_need need_of<mpz_fib_ui>(unsigned long n) {
+  return power_need(0.6943 * static_cast<double>(n) + 1);
+}
+template <>
+inline call_need need_of<mpz_bin_uiui>(unsigned long n, unsigned long k) {
+  double dn = static_cast<double>(n), dk = static_cast<double>(k);
+  if (dk <= dn) return power_need(binomial_bits(dn, log2(dn), dk));
+  return {0, 0};
+}
 
-CALX_PRIM _calx_z_fac_ui(value n) { return fresh_u<mpz_fac_ui, check_fac>(n); }
-CALX_PRIM _calx_z_fib_ui(value n) { return fresh_u<mpz_fib_ui, check_fib>(n); }
-CALX_PRIM _calx_z_bin_uiui(value n, value k) { return fresh_uu<mpz_bin_uiui, check_bin_uiui>(n, k); }
-CALX_PRIM _calx_z_bin_ui(value n, value k) { return fresh_zu<mpz_bin_ui, check_bin_ui>(n, k); }
-CALX_PRIM _calx_z2_bin_ui(value d, value n, value k) { return inplace_zu<mpz_bin_ui, check_bin_ui>(d, n, k); }
+Z_FORMS1(_calx_z_nextprime, _calx_z2_nextprime, mpz_nextprime, no_check, z_arg)
+Z_FORMS2(_calx_z_gcd, _calx_z2_gcd, mpz_gcd, no_check, z_arg, z_arg)
+Z_FORMS2(_calx_z_gcd_ui, _calx_z2_gcd_ui, mpz_gcd_ui, no_check, z_arg, ui_arg)
+Z_FORMS2(_calx_z_lcm, _calx_z2_lcm, mpz_lcm, no_check, z_arg, z_arg)
+
+Z_FRESH1(_calx_z_fac_ui, mpz_fac_ui, no_check, ui_arg)
+Z_FRESH1(_calx_z_fib_ui, mpz_fib_ui, no_check, ui_arg)
+Z_FRESH2(_calx_z_bin_uiui, mpz_bin_uiui, no_check, ui_arg, ui_arg)
+Z_FORMS2(_calx_z_bin_ui, _calx_z2_bin_ui, mpz_bin_ui, check_bin_ui, z_arg, ui_arg)
 
 CALX_PRIM _calx_z_gcdext(value a, value b) {
   check_call(gcd_need(limbs_of(mpz_val(a)), limbs_of(mpz_val(b)), true));
@@ -665,10 +530,10 @@ CALX_PRIM _calx_z_si_kronecker(value a, value b) { return Val_long(mpz_si_kronec
 // Bits.  Counts and indexes are unsigned words: GMP's all-ones answer (an
 // infinite count, no such bit) reaches the host as -1.
 
-Z_PAIR_ZZ(and, mpz_and)
-Z_PAIR_ZZ(ior, mpz_ior)
-Z_PAIR_ZZ(xor, mpz_xor)
-Z_PAIR_Z(com, mpz_com)
+Z_FORMS2(_calx_z_and, _calx_z2_and, mpz_and, no_check, z_arg, z_arg)
+Z_FORMS2(_calx_z_ior, _calx_z2_ior, mpz_ior, no_check, z_arg, z_arg)
+Z_FORMS2(_calx_z_xor, _calx_z2_xor, mpz_xor, no_check, z_arg, z_arg)
+Z_FORMS1(_calx_z_com, _calx_z2_com, mpz_com, no_check, z_arg)
 
 CALX_PRIM _calx_z_popcount(value a) { return Val_long(mpz_popcount(mpz_val(a))); }
 CALX_PRIM _calx_z_hamdist(value a, value b) { return Val_long(mpz_hamdist(mpz_val(a), mpz_val(b))); }
@@ -679,23 +544,27 @@ CALX_PRIM _calx_z_scan1(value a, value start) { return Val_long(mpz_scan1(mpz_va
 // Random integers; each draw advances the state in place.
 
 namespace {
-void check_random_bits(value n) { check_call(power_need(static_cast<double>(Ulong_val(n)))); }
-
-template <auto op>
-value fresh_random_bits(value state, value n) {
-  check_random_bits(n);
-  return fresh_integer([&](mpz_ptr r) { op(r, randstate_val(state), Ulong_val(n)); });
+void check_positive_bound(const char *name, value, value n) {
+  if (mpz_sgn(mpz_val(n)) <= 0) invalid_argument_because(name, "bound not positive");
 }
 }  // namespace
 
-CALX_PRIM _calx_z_urandomb(value state, value n) { return fresh_random_bits<mpz_urandomb>(state, n); }
-CALX_PRIM _calx_z_rrandomb(value state, value n) { return fresh_random_bits<mpz_rrandomb>(state, n); }
-
-CALX_PRIM _calx_z_urandomm(value state, value n) {
-  if (mpz_sgn(mpz_val(n)) <= 0) caml_invalid_argument("Numbra.Z.urandomm: bound not positive");
-  check_call(copy_need(limbs_of(mpz_val(n))));
-  return fresh_integer([&](mpz_ptr r) { mpz_urandomm(r, randstate_val(state), mpz_val(n)); });
+template <>
+inline call_need need_of<mpz_urandomb>(__gmp_randstate_struct *, unsigned long n) {
+  return power_need(static_cast<double>(n));
 }
+template <>
+inline call_need need_of<mpz_rrandomb>(__gmp_randstate_struct *, unsigned long n) {
+  return power_need(static_cast<double>(n));
+}
+template <>
+inline call_need need_of<mpz_urandomm>(__gmp_randstate_struct *, mpz_srcptr n) {
+  return copy_need(limbs_of(n));
+}
+
+Z_FRESH2(_calx_z_urandomb, mpz_urandomb, no_check, state_arg, ui_arg)
+Z_FRESH2(_calx_z_rrandomb, mpz_rrandomb, no_check, state_arg, ui_arg)
+Z_FRESH2(_calx_z_urandomm, mpz_urandomm, check_positive_bound, state_arg, z_arg)
 
 // ---------------------------------------------------------------------------
 // Roots with remainder, the Kronecker symbol, primorials, double factorials,
@@ -706,38 +575,39 @@ CALX_PRIM _calx_z_urandomm(value state, value n) {
 namespace {
 
 // A root's degree must be positive, and odd for a negative radicand.
-void check_signed_root(value a, value degree) {
+void check_signed_root(const char *name, value a, value degree) {
   long k = Long_val(degree);
-  if (k <= 0) caml_invalid_argument("Numbra.Z.rootrem: degree not positive");
-  if (k % 2 == 0 && mpz_sgn(mpz_val(a)) < 0) caml_invalid_argument("Numbra.Z.rootrem: even root of a negative integer");
+  if (k <= 0) invalid_argument_because(name, "degree not positive");
+  if (k % 2 == 0 && mpz_sgn(mpz_val(a)) < 0) invalid_argument_because(name, "even root of a negative integer");
 }
-
-// The product of the primes up to n is below e^(1.01624 n).
-void check_primorial(value n) { check_call(power_need(1.4662 * static_cast<double>(Ulong_val(n)) + 64)); }
-// n!! squared is n! times n!! / (n - 1)!!, which is at most n.
-void check_2fac(value n) {
-  double dn = static_cast<double>(Ulong_val(n));
-  check_call(power_need((log2_factorial(dn) + log2(dn + 1)) / 2 + 2));
-}
-// L(n) has about n log2(golden ratio) bits, like F(n).
-void check_lucnum(value n) { check_call(power_need(0.6943 * static_cast<double>(Ulong_val(n)) + 2)); }
 
 }  // namespace
 
-// (root, a - root^k), the root truncated toward zero.
-CALX_PRIM _calx_z_rootrem(value a, value degree) {
-  check_signed_root(a, degree);
-  check_call(root_need(limbs_of(mpz_val(a)), Ulong_val(degree)));
-  mpz_ptr root = scratch(0), rem = scratch(1);
-  mpz_rootrem(root, rem, mpz_val(a), Ulong_val(degree));
-  return pair_of(root, rem);
+// The product of the primes up to n is below e^(1.01624 n).
+template <>
+inline call_need need_of<mpz_primorial_ui>(unsigned long n) {
+  return power_need(1.4662 * static_cast<double>(n) + 64);
 }
+// n!! squared is n! times n!! / (n - 1)!!, which is at most n.
+template <>
+inline call_need need_of<mpz_2fac_ui>(unsigned long n) {
+  double dn = static_cast<double>(n);
+  return power_need((log2_factorial(dn) + log2(dn + 1)) / 2 + 2);
+}
+// L(n) has about n log2(golden ratio) bits, like F(n).
+template <>
+inline call_need need_of<mpz_lucnum_ui>(unsigned long n) {
+  return power_need(0.6943 * static_cast<double>(n) + 2);
+}
+
+// (root, a - root^k), the root truncated toward zero.
+Z_PAIR2(_calx_z_rootrem, mpz_rootrem, check_signed_root, z_arg, ui_arg)
 
 CALX_PRIM _calx_z_kronecker(value a, value b) { return Val_long(mpz_kronecker(mpz_val(a), mpz_val(b))); }
 
-CALX_PRIM _calx_z_primorial_ui(value n) { return fresh_u<mpz_primorial_ui, check_primorial>(n); }
-CALX_PRIM _calx_z_2fac_ui(value n) { return fresh_u<mpz_2fac_ui, check_2fac>(n); }
-CALX_PRIM _calx_z_lucnum_ui(value n) { return fresh_u<mpz_lucnum_ui, check_lucnum>(n); }
+Z_FRESH1(_calx_z_primorial_ui, mpz_primorial_ui, no_check, ui_arg)
+Z_FRESH1(_calx_z_2fac_ui, mpz_2fac_ui, no_check, ui_arg)
+Z_FRESH1(_calx_z_lucnum_ui, mpz_lucnum_ui, no_check, ui_arg)
 
 // Bit n of the two's-complement bit string (n an unsigned word).
 CALX_PRIM _calx_z_tstbit(value a, value n) { return Val_bool(mpz_tstbit(mpz_val(a), Ulong_val(n))); }

@@ -1,6 +1,6 @@
 // What each rounded-float operation needs (size_limits.h), keyed by the
-// MPFR call: the frames of calx_fr.cpp ask rounded_need<op>(prec, operands)
-// before they call op.
+// MPFR call: the rounded results of calx_fr.cpp ask rounded_need<op>(prec,
+// operands) before they call op.
 //
 // Measured with counting allocation functions (MPFR 4.2, up to 10^6 bits),
 // the scratch space of a call, in numbers of the result's size: none for a

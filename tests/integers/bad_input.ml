@@ -90,6 +90,10 @@ let domain_errors =
     @ invalid_in_place "Numbra.Z2.root: degree 0" [ ("Z2.root 8 0", fun d -> NZ2.root d (z "8") 0) ]
     @ invalid_in_place "Numbra.Z2.root: even root of a negative integer"
         [ ("Z2.root -8 4", fun d -> NZ2.root d (z "-8") 4) ]
+    @ invalid "Numbra.Z.rootrem: degree not positive"
+        [ case "rootrem 8 0" (fun () -> NZ.rootrem (z "8") 0); case "rootrem 8 (-3)" (fun () -> NZ.rootrem (z "8") (-3)) ]
+    @ invalid "Numbra.Z.rootrem: even root of a negative integer"
+        [ case "rootrem -8 2" (fun () -> NZ.rootrem (z "-8") 2) ]
     @ invalid "Numbra.Z.remove: factor 0, 1 or -1"
         [ case "remove by 0" (fun () -> NZ.remove seven zero); case "remove by 1" (fun () -> NZ.remove seven NZ.one);
           case "remove by -1" (fun () -> NZ.remove seven (z "-1")) ]
