@@ -355,7 +355,7 @@ CALX_PRIM _calx_f_to_float(value v) {
 // significant digits.
 CALX_PRIM _calx_f_to_string_exp_base_digits(value base, value digits, value v) {
   CAMLparam3(base, digits, v);
-  CAMLlocal2(text, pair);
+  CAMLlocal1(text);
   if (!valid_output_base(Long_val(base))) caml_invalid_argument("Numbra.F.to_string_base_digits: invalid base");
   // At most the digits the precision holds, whatever the count asked for.
   check_call(text_need(mpf_get_prec(mpf_val(v)) + GMP_NUMB_BITS, Long_val(base)));
@@ -363,10 +363,7 @@ CALX_PRIM _calx_f_to_string_exp_base_digits(value base, value digits, value v) {
   char *raw = mpf_get_str(nullptr, &e, Int_val(base), Ulong_val(digits), mpf_val(v));
   text = copy_text(raw);
   free_gmp_text(raw);
-  pair = caml_alloc_tuple(2);
-  Store_field(pair, 0, text);
-  Store_field(pair, 1, Val_long(e));
-  CAMLreturn(pair);
+  CAMLreturn(pair_with_int(text, e));
 }
 
 namespace {

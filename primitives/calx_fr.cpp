@@ -238,15 +238,10 @@ CALX_PRIM _calx_fr_to_float(value mode, value v) {
 // (z, e) with v = z * 2^e exactly; z = 0 for zeros, NaN and the infinities.
 CALX_PRIM _calx_fr_to_z_exp(value v) {
   CAMLparam1(v);
-  CAMLlocal2(pair, z);
   check_call(copy_need(operand_limbs(fr_arg(v))));
   mpz_ptr m = scratch(0);
   mpfr_exp_t exp = mpfr_get_z_2exp(m, mpfr_val(v));
-  z = integer_of(m);
-  pair = caml_alloc_tuple(2);
-  Store_field(pair, 0, z);
-  Store_field(pair, 1, Val_long(exp));
-  CAMLreturn(pair);
+  CAMLreturn(pair_with_int(integer_of(m), exp));
 }
 
 // The digits (sign first when negative) and the exponent e with
@@ -254,7 +249,7 @@ CALX_PRIM _calx_fr_to_z_exp(value v) {
 // special text and e is 0.
 CALX_PRIM _calx_fr_to_string_exp_base_digits(value mode, value base, value digits, value v) {
   CAMLparam4(mode, base, digits, v);
-  CAMLlocal2(pair, text);
+  CAMLlocal1(text);
   const char *op = "Numbra.FR.to_string_base_digits";
   if (!valid_output_base(Long_val(base))) invalid_argument_because(op, "invalid base");
   if (Long_val(digits) < 0) invalid_argument_because(op, "negative digit count");
@@ -269,10 +264,7 @@ CALX_PRIM _calx_fr_to_string_exp_base_digits(value mode, value base, value digit
   if (is_special(mpfr_val(v))) exp = 0;
   text = copy_text(s);
   mpfr_free_str(s);
-  pair = caml_alloc_tuple(2);
-  Store_field(pair, 0, text);
-  Store_field(pair, 1, Val_long(exp));
-  CAMLreturn(pair);
+  CAMLreturn(pair_with_int(text, exp));
 }
 
 // The whole text must read as a number in MPFR's syntax for the base (or as

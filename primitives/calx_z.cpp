@@ -170,16 +170,6 @@ value some_of(value x) {
   CAMLreturn(option);
 }
 
-// A pair of a fresh integer and a host integer.
-value pair_z_long(value z, long n) {
-  CAMLparam1(z);
-  CAMLlocal1(tuple);
-  tuple = caml_alloc_tuple(2);
-  Store_field(tuple, 0, z);
-  Store_field(tuple, 1, Val_long(n));
-  CAMLreturn(tuple);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -518,7 +508,7 @@ CALX_PRIM _calx_z_remove(value a, value f) {
   check_call(quotient_need(limbs_of(mpz_val(a)), limbs_of(mpz_val(f))));
   mpz_ptr r = scratch(0);
   long count = static_cast<long>(mpz_remove(r, mpz_val(a), mpz_val(f)));
-  return pair_z_long(integer_of(r), count);
+  return pair_with_int(integer_of(r), count);
 }
 
 CALX_PRIM _calx_z_legendre(value a, value p) { return Val_long(mpz_jacobi(mpz_val(a), mpz_val(p))); }

@@ -52,6 +52,16 @@ inline unsigned long Ulong_val(value v) { return static_cast<unsigned long>(Long
 // MPFR rounding mode: the constructor index of the host variant is MPFR's own.
 inline mpfr_rnd_t Mode_val(value v) { return static_cast<mpfr_rnd_t>(Int_val(v)); }
 
+// The host pair (first, n).
+inline value pair_with_int(value first, long n) {
+  CAMLparam1(first);
+  CAMLlocal1(pair);
+  pair = caml_alloc_tuple(2);
+  Store_field(pair, 0, first);
+  Store_field(pair, 1, Val_long(n));
+  CAMLreturn(pair);
+}
+
 // ---------------------------------------------------------------------------
 // Refusals that say what was wrong: Invalid_argument "<operation>: <reason>",
 // as "Numbra.Z.sqrt: negative argument".
