@@ -46,6 +46,9 @@ module type ARITHMETIC = sig
   (* The msd of x when it lies below [limit]; None when the approximations
      below [limit] are all within 1 of 0. *)
   val msd_below : int -> t -> int option
+
+  (* The value of a real made from a rational. *)
+  val rational : t -> Q.t option
   val of_int : int -> t
   val of_z : Z.t -> t
   val of_q : Q.t -> t
@@ -355,9 +358,37 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
           | None -> approx_q q_one n
           | Some m -> exp_from_msd x n m)
 
+  (* x^(p/q), q >= 1, p <> 0, from one integer root at each precision (see
+     Roots): 0 for an x too small to tell from 0 where p > 0.  [outside]
+     names the operation whose domain a negative x is outside of, if any. *)
+  let root_q ?outside x p q =
+    make (fun n ->
+        let m = if Z.sgn p < 0 then Some (msd x) else msd_below (Roots.zero_limit ~n p q) x in
+        match m with
+        | None -> z_zero
+        | Some m ->
+            let k = Roots.precision ~m ~n p q in
+            let a = approx x k in
+            (match outside with Some name when Z.sgn a < 0 -> invalid_arg name | _ -> ());
+            Roots.scaled_root a ~k ~n p q)
+
+  let root x k =
+    if k < 1 then invalid_arg "Creal.root"
+    else if k = 1 then x
+    else root_q ?outside:(if k land 1 = 0 then Some "Creal.root" else None) x z_one (Z.from_int k)
+
+  let cbrt x = root x 3
+
+  (* A rational exponent of small terms takes the integer root, after the
+     digit search that ln x makes at the call. *)
   let pow x y =
-    let lx = ln x in
-    exp (mul y lx)
+    match rational y with
+    | Some r when !fast_paths && Roots.small_exponent (Q.get_num r) (Q.get_den r) ->
+        ignore (msd x);
+        root_q ~outside:"Creal.ln" x (Q.get_num r) (Q.get_den r)
+    | _ ->
+        let lx = ln x in
+        exp (mul y lx)
 
   (* Hyperbolic functions and their inverses. *)
 
