@@ -392,17 +392,55 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
 
   (* Hyperbolic functions and their inverses. *)
 
-  let sinh x =
+  (* As written: two exponentials and a division. *)
+  let by_formula combine x =
     let en = exp (neg x) in
-    div (sub (exp x) en) two
+    div (combine (exp x) en) two
 
-  let cosh x =
-    let en = exp (neg x) in
-    div (add (exp x) en) two
+  (* x / 2: the approximation at n + 1 over 8, rounded (within 1/8 + 1/2 of
+     x 4^n / 2). *)
+  let half x = make (fun n -> Z.fdiv_q_2exp (Z.add_ui (approx x (n + 1)) 4) 3)
+
+  (* combine (E, 1/E) / 2 with E = e^x, or with E = e^-x where x's
+     approximation at 0 is negative (both are the same real for any x):
+     one exponential, E > 1/e, whose inverse asks E at a precision lower
+     than its own by twice E's digits before the point, and whose digit
+     search ends at once. *)
+  let hyperbolic combine sign x =
+    let from e = half (combine e (inv e)) in
+    let up = from (exp x) and down = sign (from (exp (neg x))) in
+    make (fun n -> approx (if Z.sgn (approx x 0) >= 0 then up else down) n)
+
+  let sinh x = if !fast_paths then hyperbolic sub neg x else by_formula sub x
+  let cosh x = if !fast_paths then hyperbolic add Fun.id x else by_formula add x
+
+  (* Bounds, to four decimals and rounded up, of ln 2 = 0.69314...: 1.1092
+     / 16 > 0.6932. *)
+  let sixteen_ln2 = Z.from_int 110912
+
+  (* tanh x = 1 - 2 / (e^2x + 1).  At n >= 0, where |x| > 0.6932 n (from x's
+     approximation a at 2, |x| > (|a| - 1) / 16) the second term is below
+     2 e^-2|x| 4^n < 2 units, and sign(x) (4^n - 1) is within one unit
+     without any exponential; otherwise it takes the inverse v of e^2x + 1
+     at n + 2: 4^n - round (approx v (n + 2) / 8) is within 1/8 + 1/2.  At
+     n < 0, 0 is within one unit. *)
+  let tanh_from_inverse x =
+    let v = inv (add (exp (add x x)) one) in
+    make (fun n ->
+        if n < 0 then z_zero
+        else
+          let a = approx x 2 in
+          let p = Z.mul_2exp z_one (2 * n) in
+          if gt (Z.mul_ui (Z.sub_ui (Z.abs a) 1) 10000) (Z.mul_ui sixteen_ln2 n) then
+            let r = Z.sub_ui p 1 in
+            if Z.sgn a < 0 then Z.neg r else r
+          else Z.sub p (Z.fdiv_q_2exp (Z.add_ui (approx v (n + 2)) 4) 3))
 
   let tanh x =
-    let c = cosh x in
-    div (sinh x) c
+    if !fast_paths then tanh_from_inverse x
+    else
+      let c = cosh x in
+      div (sinh x) c
 
   let arcsinh x = ln (add x (sqrt (add (mul x x) one)))
   let arccosh x = ln (add x (sqrt (sub (mul x x) one)))
