@@ -397,22 +397,28 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
     let en = exp (neg x) in
     div (combine (exp x) en) two
 
-  (* x / 2: the approximation at n + 1 over 8, rounded (within 1/8 + 1/2 of
-     x 4^n / 2). *)
-  let half x = make (fun n -> Z.fdiv_q_2exp (Z.add_ui (approx x (n + 1)) 4) 3)
-
   (* combine (E, 1/E) / 2 with E = e^x, or with E = e^-x where x's
      approximation at 0 is negative (both are the same real for any x):
-     one exponential, E > 1/e, whose inverse asks E at a precision lower
-     than its own by twice E's digits before the point, and whose digit
-     search ends at once. *)
+     one exponential, E > 1/e, whose digit search ends at once.  At n, with
+     k = n + 3, E is asked first at the higher of k and the precision its
+     inverse asks of it (k + 2 msd E + 1), so that it is computed once; b
+     and i, E and 1/E at k, are within one unit each, and (b ± i) / 128 is
+     within 1/64 of the result times 4^n: rounded, within one unit. *)
   let hyperbolic combine sign x =
-    let from e = half (combine e (inv e)) in
+    let from e =
+      let ie = inv e in
+      make (fun n ->
+          let k = n + 3 in
+          ignore (approx e (max k (k + (2 * msd e) + 1)));
+          let b = approx e k in
+          let i = approx ie k in
+          Z.fdiv_q_2exp (Z.add_ui (combine b i) 64) 7)
+    in
     let up = from (exp x) and down = sign (from (exp (neg x))) in
     make (fun n -> approx (if Z.sgn (approx x 0) >= 0 then up else down) n)
 
-  let sinh x = if !fast_paths then hyperbolic sub neg x else by_formula sub x
-  let cosh x = if !fast_paths then hyperbolic add Fun.id x else by_formula add x
+  let sinh x = if !fast_paths then hyperbolic Z.sub neg x else by_formula sub x
+  let cosh x = if !fast_paths then hyperbolic Z.add Fun.id x else by_formula add x
 
   (* Bounds, to four decimals and rounded up, of ln 2 = 0.69314...: 1.1092
      / 16 > 0.6932. *)
