@@ -209,13 +209,20 @@ let exp_neg ?scale a m =
       difference (widen f 1) r_bounds)
 
 (* For q > 1, 2 (y + y^3/3 + y^5/5 + ...), y = (q-1)/(q+1), stopped at the
-   first term t with t / (1 - y^2) < 4^-m: 2 (atanh y - R). *)
-let ln_above_one q m =
-  let y = Q.div (Q.sub q (Q.from_si 1 1)) (Q.add q (Q.from_si 1 1)) in
-  let ly = log2_q y in
-  let yf = Q.to_float y in
-  if yf >= 0.9 then raise Cannot;
-  let y_lo = X.from_q low down y and y_hi = X.from_q low up y in
+   first term t with t / (1 - y^2) < 4^-m: 2 (atanh y - R), that is
+   ln q - 2 R, [log_q] being ln q correctly rounded at [precision m] (the
+   logarithm of MPFR costs less than half its atanh).  y is never formed as
+   a rational (whose reduction is a gcd of full-precision integers): its
+   bounds at [low] bits are quotients of the exact q - 1 and q + 1 times
+   q's denominator. *)
+let ln_above_one q ~log_q m =
+  let exact z = X.from_z (max 2 (numbits z)) nearest z in
+  let u = Q.get_num q and v = Q.get_den q in
+  let d = exact (Z.sub u v) and s = exact (Z.add u v) in
+  let y_lo = X.div low down d s and y_hi = X.div low up d s in
+  let yf = X.to_float nearest y_hi in
+  if not (yf > 1e-300 && yf < 0.9) then raise Cannot;
+  let ly = Float.log2 yf in
   let term j =
     let e = (2 * j) + 1 in
     (X.div_ui low down (X.pow_ui low down y_lo e) e, X.div_ui low up (X.pow_ui low up y_hi e) e)
@@ -230,22 +237,22 @@ let ln_above_one q m =
   (* The rest after a term t is below t / (1 - y^2). *)
   let factor = X.ui_div low up 1 (X.ui_sub low down 1 (X.mul low up y_hi y_hi)) in
   let rest t = q_of_fr (X.mul low up t factor) in
-  let r_bounds = tail ~alternating:false ~term ~next:(fun j _ -> term (j + 1)) ~rest n in
-  (* atanh of y rounded: off by half an ulp of y times 1 / (1 - y^2), and
-     half an ulp of its own (an ulp of y is at most one of atanh y). *)
-  let p = precision m in
-  let f = X.atanh p nearest (X.from_q p nearest y) in
-  let ulps = 2 + int_of_float (Float.ceil (1.01 /. (1. -. (yf *. yf)))) in
-  let lo, hi = difference (widen f ulps) r_bounds in
+  let r_lo, r_hi = tail ~alternating:false ~term ~next:(fun j _ -> term (j + 1)) ~rest n in
   let two = Q.from_si 2 1 in
-  (Q.mul two lo, Q.mul two hi)
+  difference (widen log_q 1) (Q.mul two r_lo, Q.mul two r_hi)
 
-(* Bounds of what ln_q q answers at m: the series on q, or on 1 / q negated
-   when q < 1. *)
+(* Bounds of what ln_q q answers at m, for a q whose denominator or
+   numerator is a power of 2: the series on q, or on 1 / q negated when
+   q < 1. *)
 let ln ?scale q m =
   attempt ?scale m (fun () ->
       if Q.sgn q <= 0 then raise Cannot;
       let c = Q.cmp q (Q.from_si 1 1) in
       if c = 0 then (Q.from_si 0 1, Q.from_si 0 1)
-      else if c < 0 then neg (ln_above_one (Q.inv q) m)
-      else ln_above_one q m)
+      else
+        let p = precision m in
+        let log_q =
+          if Z.popcount (Q.get_den q) = 1 then X.log p nearest (exact_fr q)
+          else X.neg p nearest (X.log p nearest (exact_fr (Q.inv q)))
+        in
+        if c < 0 then neg (ln_above_one (Q.inv q) ~log_q:(X.neg p nearest log_q) m) else ln_above_one q ~log_q m)
