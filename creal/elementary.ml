@@ -288,7 +288,13 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
   let near_one x n =
     let ip = Q.inv (pow4 n) in
     let u = Q.add q_one ip in
-    if n > 0 then
+    if n > 0 && !fast_paths && Z.compare_si (Z.abs (approx x 0)) 2 >= 0 then
+      (* |x| > 1, while the test below holds only for |x 4^(n+2)| < 14: it
+         would fail, and asking x at n + 2 for it would compute x once more
+         than the exponential needs (at the precision below, a little
+         higher). *)
+      false
+    else if n > 0 then
       let k =
         if !fast_paths then
           (* g = log4 (7 / L) with L = ln ((4^n + 1) / (4^n - 1)), which is
