@@ -218,13 +218,19 @@ val arctan_reciprocal : int -> t
 (** {1 Hyperbolic functions} *)
 
 val sinh : t -> t
-(** [sinh x = (e^x - e^-x) / 2]. *)
+(** [sinh x = (e^x - e^-x) / 2], from one exponential (of [x], or of [-x]
+    where [x]'s approximation at precision 0 is negative) and its
+    inverse. *)
 
 val cosh : t -> t
-(** [cosh x = (e^x + e^-x) / 2]. *)
+(** [cosh x = (e^x + e^-x) / 2], as {!sinh}. *)
 
 val tanh : t -> t
-(** [tanh x = sinh x / cosh x]. *)
+(** [tanh x = 1 - 2 / (e^2x + 1)].  At a precision [n >= 0] where
+    [|x| > 0.6932 n] (from [x]'s approximation at precision 2) it answers
+    [4^n - 1] or its negative, within one unit, without any exponential:
+    [tanh] of [10^8] prints its digits at once.  At a negative precision its
+    approximation is 0. *)
 
 val arcsinh : t -> t
 (** [arcsinh x = ln (x + sqrt (x^2 + 1))]; calls {!ln} (see there). *)
