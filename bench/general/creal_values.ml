@@ -2,8 +2,11 @@
    with DIGITS decimal digits by to_string; the same expressions are in
    fr_values.ml (MPFR alone) and values.gp (PARI/GP).
 
-   Usage: creal_values DIGITS NAME   (NAME "-" computes nothing)
-          creal_values -list          (the names, one a line) *)
+   Usage: creal_values DIGITS NAME           (prints the value)
+          creal_values DIGITS NAME REPEATS   (the processor time of one
+                                             evaluation and its text, the
+                                             mean of REPEATS, each built anew)
+          creal_values -list                 (the names, one a line) *)
 
 open Creal
 module Q = Numbra.Q
@@ -28,9 +31,18 @@ let expressions =
     ("decimal-sqrt", fun () -> sub (pow_int (sqrt two +! sqrt (of_int 3)) 2) (two *! sqrt (of_int 6)));
     ("decimal-cbrt", fun () -> cbrt (of_int 54) -! cbrt two -! cbrt (of_int 16) +! one) ]
 
+let text name digits = to_string ((List.assoc name expressions) ()) digits
+
 let () =
   match Sys.argv with
   | [| _; "-list" |] -> List.iter (fun (name, _) -> print_endline name) expressions
-  | [| _; digits; name |] ->
-      if name <> "-" then print_endline (to_string ((List.assoc name expressions) ()) (int_of_string digits))
-  | _ -> prerr_endline "usage: creal_values DIGITS NAME | -list"; exit 2
+  | [| _; digits; name |] -> print_endline (text name (int_of_string digits))
+  | [| _; digits; name; repeats |] ->
+      let r = int_of_string repeats and start = Sys.time () in
+      for _ = 1 to r do
+        ignore (text name (int_of_string digits))
+      done;
+      Printf.printf "%.5f\n" ((Sys.time () -. start) /. float_of_int r)
+  | _ ->
+      prerr_endline "usage: creal_values DIGITS NAME [REPEATS] | -list";
+      exit 2

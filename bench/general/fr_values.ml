@@ -2,7 +2,7 @@
    alone, at the binary precision of DIGITS decimal digits plus 32 guard
    bits, written in decimal: the MPFR side of creal_values.ml.
 
-   Usage: fr_values DIGITS NAME   (NAME "-" computes nothing) *)
+   Usage: fr_values DIGITS NAME [REPEATS]   (as creal_values) *)
 
 module FR = Numbra.FR
 module Q = Numbra.Q
@@ -35,5 +35,11 @@ let expressions =
 let () =
   let digits = int_of_string Sys.argv.(1) and name = Sys.argv.(2) in
   FR.default_prec := int_of_float (ceil (float_of_int digits *. Float.log2 10.)) + 32;
-  if name <> "-" then
-    print_endline (FR.to_string_base_digits FR.Round_nearest 10 (digits + 1) ((List.assoc name expressions) ()))
+  let text () = FR.to_string_base_digits FR.Round_nearest 10 (digits + 1) ((List.assoc name expressions) ()) in
+  if Array.length Sys.argv = 3 then print_endline (text ())
+  else
+    let r = int_of_string Sys.argv.(3) and start = Sys.time () in
+    for _ = 1 to r do
+      ignore (text ())
+    done;
+    Printf.printf "%.5f\n" ((Sys.time () -. start) /. float_of_int r)

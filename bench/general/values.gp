@@ -1,5 +1,7 @@
 \\ The general expressions of bench/general/run.sh with PARI/GP: the GP side
-\\ of creal_values.ml.  Usage: echo 'print(v("NAME"))' | gp -q -D realprecision=DIGITS values.gp
+\\ of creal_values.ml.  Usage: echo 'print(v("NAME"))' | gp -q -D realprecision=DIGITS values.gp,
+\\ or with 'timing("NAME", REPEATS)': the processor time of one evaluation
+\\ and its text, the mean of REPEATS.
 nest(k, f, x) = for (i = 1, k, x = f(x)); x;
 v(name) = {
   if (name == "nested-sqrt", return (nest(30, x -> sqrt(2 + x), 2)));
@@ -16,4 +18,9 @@ v(name) = {
   if (name == "decimal-sqrt", return ((sqrt(2) + sqrt(3))^2 - 2 * sqrt(6)));
   if (name == "decimal-cbrt", return (sqrtn(54, 3) - sqrtn(2, 3) - sqrtn(16, 3) + 1));
   0
+};
+timing(name, r) = {
+  my (t = getabstime());
+  for (i = 1, r, Str(v(name)));
+  printf("%.5f\n", (getabstime() - t) / (1000. * r))
 };
