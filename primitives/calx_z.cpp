@@ -230,6 +230,9 @@ CALX_PRIM _calx_z_from_float(value x) {
   return fresh_integer([&](mpz_ptr r) { mpz_set_d(r, Double_val(x)); });
 }
 
+// Bound [@@noalloc]: a host integer fits the one limb every inline block has
+// room for, so the block never switches to the heap form here (which may
+// collect).
 CALX_PRIM _calx_z2_from_int(value dest, value n) {
   if (is_inline(dest)) {
     mp_limb_t u = magnitude(Long_val(n));
