@@ -13,14 +13,14 @@ let exceptions = [| Out_of_memory; Stack_overflow; Invalid_argument "injected"; 
 
 (* [f ()], with the [countdown]th sampled allocation raising [e]; whether an
    exception passed. *)
-let raised_with_fault e countdown f =
+let raised_with_fault ~sampling_rate e countdown f =
   let left = ref countdown in
   let raise_once _ =
     decr left;
     if !left = 0 then raise e else None
   in
   let tracker = { Gc.Memprof.null_tracker with alloc_minor = raise_once; alloc_major = raise_once } in
-  ignore (Gc.Memprof.start ~sampling_rate:1e-3 tracker);
+  ignore (Gc.Memprof.start ~sampling_rate tracker);
   match f () with
   | () ->
       Gc.Memprof.stop ();
@@ -50,9 +50,9 @@ let round ~fast rng =
       | _ -> fun () -> ignore (F.approx (F.div (F.ln (F.add (pick ()) F.two)) (pick ())) n)
     in
     let e = exceptions.(Random.State.int rng (Array.length exceptions)) in
-    (* log-uniform, 1 to 256 *)
-    let countdown = 1 + Random.State.int rng (1 lsl Random.State.int rng 9) in
-    if raised_with_fault e countdown work then incr passed
+    (* log-uniform, 1 to 2^14 *)
+    let countdown = 1 + Random.State.int rng (1 lsl Random.State.int rng 15) in
+    if raised_with_fault ~sampling_rate:1e-2 e countdown work then incr passed
   done;
   (match Check.all_problems values with
   | [] -> ()
@@ -68,4 +68,23 @@ let test_faults _ =
   (* Most faults come before the work ends. *)
   assert_bool (Printf.sprintf "only %d faults passed" !passed) (!passed >= 24)
 
-let suite = "faults" >::: [ "exceptions at random points inside approximations" >:: test_faults ]
+(* e alone, whose series moves on at each finer request: a fault at any of
+   its allocations, at each of 300 rising precisions. *)
+let test_e_faults _ =
+  let rng = Random.State.make [| 2718 |] in
+  List.iter
+    (fun fast ->
+      let module F = Creal_unsealed.Make () in
+      let module Check = Instance_check.Make (F) in
+      F.fast_paths := fast;
+      for i = 1 to 300 do
+        let e = exceptions.(i mod Array.length exceptions) in
+        ignore (raised_with_fault ~sampling_rate:0.5 e (1 + Random.State.int rng (1 lsl Random.State.int rng 12)) (fun () -> ignore (F.approx F.e (7 * i))))
+      done;
+      match Check.all_problems [] with [] -> () | problems -> assert_failure (String.concat "\n" problems))
+    [ true; false ]
+
+let suite =
+  "faults"
+  >::: [ "exceptions at random points inside approximations" >:: test_faults;
+         "exceptions inside e's series" >:: test_e_faults ]
