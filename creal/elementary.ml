@@ -368,18 +368,21 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
           | Some m -> exp_from_msd x n m)
 
   (* x^(p/q), q >= 1, p <> 0, from one integer root at each precision (see
-     Roots): 0 for an x too small to tell from 0 where p > 0.  [outside]
-     names the operation whose domain a negative x is outside of, if any. *)
-  let root_q ?outside x p q =
-    make (fun n ->
-        let m = if Z.sgn p < 0 then Some (msd x) else msd_below (Roots.zero_limit ~n p q) x in
-        match m with
-        | None -> z_zero
-        | Some m ->
-            let k = Roots.precision ~m ~n p q in
-            let a = approx x k in
-            (match outside with Some name when Z.sgn a < 0 -> invalid_arg name | _ -> ());
-            Roots.scaled_root a ~k ~n p q)
+     Roots): 0 for an x too small to tell from 0; the inverse of x^(-p/q)
+     for p < 0 (a division of the result's size, where the root itself would
+     divide q times the result's bits).  [outside] names the operation whose
+     domain a negative x is outside of, if any. *)
+  let rec root_q ?outside x p q =
+    if Z.sgn p < 0 then inv (root_q ?outside x (Z.neg p) q)
+    else
+      make (fun n ->
+          match msd_below (Roots.zero_limit ~n p q) x with
+          | None -> z_zero
+          | Some m ->
+              let k = Roots.precision ~m ~n p q in
+              let a = approx x k in
+              (match outside with Some name when Z.sgn a < 0 -> invalid_arg name | _ -> ());
+              Roots.scaled_root a ~k ~n p q)
 
   let root x k =
     if k < 1 then invalid_arg "Creal.root"

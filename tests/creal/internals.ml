@@ -152,8 +152,8 @@ let test_compare_precisions _ =
 
 (* A root asks its radicand a few digits beyond the result's precision, not
    a multiple of it: 60 nested roots (each of 2 plus the next) ask the
-   innermost real at most 4 digits more per level; tanh of tanh ... at
-   most 9.  Also at a negative precision (where a root still asks its
+   innermost real at most 4 digits more per level (7 for a negative
+   exponent, through an inverse); tanh of tanh ... at most 9.  Also at a negative precision (where a root still asks its
    radicand at 2 or more, for the relative error), and where the radicand
    is tiny. *)
 let test_nested_demand _ =
@@ -173,7 +173,7 @@ let test_nested_demand _ =
         [ (1, 1665); (60, 1665); (60, -30); (20, 3) ])
     [ ("cbrt", (fun x -> C.cbrt (C.add C.two x)), 4);
       ("root 5", (fun x -> C.root (C.add C.two x) 5), 4);
-      ("x^(-3/2)", (fun x -> C.pow (C.add C.two x) (C.of_q (q (-3) 2))), 4);
+      ("x^(-3/2)", (fun x -> C.pow (C.add C.two x) (C.of_q (q (-3) 2))), 7);
       ("tanh", C.tanh, 9) ];
   (* A tiny radicand: found below 4^-(3n + 2), the cube root at n is 0 *)
   let leaf, top = highest (C.of_q (Q.from_zs Z.one (Z.mul_2exp Z.one 10000))) in
