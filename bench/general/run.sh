@@ -27,10 +27,11 @@ command -v gp > /dev/null && have_gp=true
 measure() {
   local out status=0
   out=$(timeout "$limit" "$@" 2> /dev/null) || status=$?
+  [ "$status" != 0 ] || [ -n "$out" ] || status=1
   if [ "$status" = 124 ]; then echo "-"; elif [ "$status" != 0 ]; then echo "x"; else echo "$out" | tail -n 1; fi
 }
 
-ratio() { echo "$1 $2" | awk '$1 ~ /^[-x]$/ || $2 ~ /^[-x]$/ { print "-"; next } { printf "%.2f", $1 / $2 }'; }
+ratio() { echo "$1 $2" | awk '$1 ~ /^[-x]$/ || $2 ~ /^[-x]$/ || $2 <= 0 { print "-"; next } { printf "%.2f", $1 / $2 }'; }
 better() { echo "$1 $2" | awk '$1 ~ /^[-x]$/ { print $2; next } $2 ~ /^[-x]$/ { print $1; next } { print ($1 < $2 ? $1 : $2) }'; }
 show() { case $1 in -) echo ">${limit}" ;; x) echo "fails" ;; *) echo "$1" ;; esac; }
 
@@ -45,7 +46,7 @@ for digits in "${digits_list[@]}"; do
     fr=$(measure "$mpfr" "$digits" "$name" "$repeats")
     gp_time="-"
     if $have_gp; then
-      gp_time=$(measure sh -c "echo 'timing(\"$name\", $repeats)' | gp -q -D realprecision=$digits bench/general/values.gp")
+      gp_time=$(measure sh -c "echo 'timing(\"$name\", $repeats)' | gp -q -D parisizemax=2000000000 -D realprecision=$digits bench/general/values.gp")
     fi
     printf "| %s | %d | %s | %s | %s | %s | %s | %s |\n" "$name" "$digits" "$(show "$ours")" "$(show "$fr")" \
       "$($have_gp && show "$gp_time" || echo "no gp")" "$(ratio "$ours" "$fr")" "$(ratio "$ours" "$gp_time")" \
