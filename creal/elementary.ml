@@ -432,8 +432,8 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
   let sinh x = if !fast_paths then hyperbolic Z.sub neg x else by_formula sub x
   let cosh x = if !fast_paths then hyperbolic Z.add Fun.id x else by_formula add x
 
-  (* Bounds, to four decimals and rounded up, of ln 2 = 0.69314...: 1.1092
-     / 16 > 0.6932. *)
+  (* 16 times 0.6932, a bound of ln 2 = 0.69314... from above, times 10^4:
+     (|a| - 1) 10^4 > 110912 n means (|a| - 1) / 16 > 0.6932 n. *)
   let sixteen_ln2 = Z.from_int 110912
 
   (* tanh x = 1 - 2 / (e^2x + 1).  At n >= 0, where |x| > 0.6932 n (from x's
