@@ -151,8 +151,17 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
     (* 1/k with the sign in the numerator: [Q.from_si] reads a negative
        denominator as an unsigned word, and -k overflows for min_int. *)
     let a = if k >= 0 then Q.from_si 1 k else Q.from_zs (Z.from_int (-1)) (Z.neg (Z.from_int k)) in
+    (* The longest split sum so far (see Series.kept): a request a few digits
+       beyond the cache (pi asked at n, then at n + 8 by a square root)
+       extends it.  Replaced whole; where domains race, one of the sums is
+       kept, either a true one. *)
+    let kept = Atomic.make None in
     make (fun n ->
-        if splits a then Series.round_scaled (Series.arctan (Q.get_num a) (Q.get_den a) (n + 1)) n
+        if splits a then begin
+          let sum, longest = Series.arctan_extending (Q.get_num a) (Q.get_den a) (n + 1) (Atomic.get kept) in
+          Atomic.set kept longest;
+          Series.round_scaled sum n
+        end
         else (* the sum times 4^(n+1), exactly *)
           round_q (Q.div (Exact.arctan a (n + 1)) q_four))
 
