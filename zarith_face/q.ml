@@ -203,8 +203,9 @@ let mul a b =
 
 let inv x = if sign x < 0 then canonical (Z.neg x.den) (Z.neg x.num) else canonical x.den x.num
 let div a b = mul a (inv b)
-let mul_2exp x n = make (Z.shift_left x.num n) x.den
-let div_2exp x n = make x.num (Z.shift_left x.den n)
+(* The infinities and undef are left as they are, whatever [n]. *)
+let mul_2exp x n = if is_real x then make (Z.shift_left x.num n) x.den else x
+let div_2exp x n = if is_real x then make x.num (Z.shift_left x.den n) else x
 
 (* Printing *)
 

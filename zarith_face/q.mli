@@ -170,12 +170,12 @@ val div : t -> t -> t
 (** [mul a (inv b)]. *)
 
 val mul_2exp : t -> int -> t
-(** [x * 2^n].
-    @raise Invalid_argument for a negative [n]. *)
+(** [x * 2^n]; an infinity or {!undef} itself, whatever [n].
+    @raise Invalid_argument for a negative [n] and a real [x]. *)
 
 val div_2exp : t -> int -> t
-(** [x / 2^n].
-    @raise Invalid_argument for a negative [n]. *)
+(** [x / 2^n]; an infinity or {!undef} itself, whatever [n].
+    @raise Invalid_argument for a negative [n] and a real [x]. *)
 
 (** {1 Printing} *)
 

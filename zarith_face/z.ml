@@ -7,7 +7,7 @@ module N = Numbra.Z
 
 type t = N.t
 
-exception Overflow = N.Overflow
+exception Overflow
 
 let zero = N.zero
 let one = N.one
@@ -117,7 +117,12 @@ let testbit x n =
   N.testbit x n
 
 let popcount x = if sign x < 0 then raise Overflow else N.popcount x
-let hamdist a b = if (sign a < 0) <> (sign b < 0) then raise Overflow else N.hamdist a b
+(* Zarith counts the bits of two negative integers only when both fit in
+   an [int]. *)
+let hamdist a b =
+  if (sign a < 0) <> (sign b < 0) then raise Overflow
+  else if sign a < 0 && not (N.fits_int a && N.fits_int b) then invalid_arg "Z.hamdist: negative arguments"
+  else N.hamdist a b
 
 (* Conversions *)
 
@@ -125,10 +130,12 @@ let fits_int = N.fits_int
 let fits_int32 = N.fits_int32
 let fits_int64 = N.fits_int64
 let fits_nativeint = N.fits_nativeint
-let to_int x = if fits_int x then N.to_int x else raise Overflow
-let to_int32 = N.to_int32
-let to_int64 = N.to_int64
-let to_nativeint = N.to_nativeint
+(* [checked fits convert x]: [convert x] when [x] fits, else [Overflow]. *)
+let checked fits convert x = if fits x then convert x else raise Overflow
+let to_int x = checked fits_int N.to_int x
+let to_int32 x = checked fits_int32 N.to_int32 x
+let to_int64 x = checked fits_int64 N.to_int64 x
+let to_nativeint x = checked fits_nativeint N.to_nativeint x
 
 (* One rounding in the processor's mode: an integer of at most 62 bits is
    converted by the processor; a larger one is cut to 55 bits toward zero,
@@ -220,7 +227,10 @@ let powm_sec b e m =
   if is_even m then invalid_arg "Z.powm_sec: modulus must be odd";
   N.powm b e m
 
-let invert a m = match N.invert a m with Some i -> i | None -> raise Division_by_zero
+(* Modulo 0, only 1 and -1 have an inverse, themselves. *)
+let invert a m =
+  if sign m = 0 then if equal (abs a) one then a else raise Division_by_zero
+  else match N.invert a m with Some i -> i | None -> raise Division_by_zero
 
 (* GMP proves primality below this bound; above it, a prime is only
    probable. *)
@@ -255,6 +265,7 @@ let facM n m =
   argument "Z.facM" n;
   argument "Z.facM" m;
   if m = 0 then of_int (Stdlib.max n 1)
+  else if n = 0 then one
   else if m = 1 then N.fac_ui n
   else if m = 2 then N.fac2 n
   else

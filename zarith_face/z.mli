@@ -18,7 +18,8 @@ type t = Numbra.Z.t
 
 exception Overflow
 (** Raised by a conversion when the integer does not fit in the type
-    converted to; the same exception as [Numbra.Z.Overflow]. *)
+    converted to (not [Numbra.Z.Overflow], which Numbra's conversions
+    raise). *)
 
 (** {1 Construction} *)
 
@@ -179,7 +180,9 @@ val popcount : t -> int
 
 val hamdist : t -> t -> int
 (** The number of bits where [a] and [b] differ.
-    @raise Overflow when one is negative and the other not. *)
+    @raise Overflow when one is negative and the other not.
+    @raise Invalid_argument when both are negative and one does not fit
+    in an [int]. *)
 
 (** {1 Conversions} *)
 
@@ -302,7 +305,8 @@ val powm_sec : t -> t -> t -> t
     @raise Invalid_argument for another exponent or modulus. *)
 
 val invert : t -> t -> t
-(** [invert a m]: the inverse of [a] modulo [m], in [0 .. |m| - 1].
+(** [invert a m]: the inverse of [a] modulo [m], in [0 .. |m| - 1];
+    modulo 0, [a] itself for 1 and -1.
     @raise Division_by_zero if there is none. *)
 
 val probab_prime : t -> int -> int
@@ -335,7 +339,8 @@ val fac2 : int -> t
     @raise Invalid_argument for a negative [n]. *)
 
 val facM : int -> int -> t
-(** [facM n m]: the [m]-multifactorial [n (n - m) (n - 2m) ...].
+(** [facM n m]: the [m]-multifactorial [n (n - m) (n - 2m) ...], down
+    to the last positive term (1 for [n = 0], [n] for [m = 0]).
     @raise Invalid_argument for a negative [n] or [m]. *)
 
 val primorial : int -> t
