@@ -218,8 +218,8 @@ val of_string : string -> t
     (["0x1.8p4"]), [_] allowed anywhere after the first character of the
     number and of the exponent (["1_000"], ["._5"], ["1e1_0"]).  Unlike
     Zarith, a text without digits ([""], ["."], ["e3"]) or an exponent
-    without digits (["1e"]) is refused, and
-    ["inf"], ["undef"] are not rationals.
+    without digits (["1e"]) is refused, and ["inf"], ["undef"] are not
+    rationals.
     @raise Invalid_argument ["Numbra.Q.of_string: invalid digit"] for
     any other text.
     @raise Division_by_zero for a zero denominator (["1/0"]).
