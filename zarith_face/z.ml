@@ -117,6 +117,7 @@ let testbit x n =
   N.testbit x n
 
 let popcount x = if sign x < 0 then raise Overflow else N.popcount x
+
 (* Zarith counts the bits of two negative integers only when both fit in
    an [int]. *)
 let hamdist a b =
@@ -130,6 +131,7 @@ let fits_int = N.fits_int
 let fits_int32 = N.fits_int32
 let fits_int64 = N.fits_int64
 let fits_nativeint = N.fits_nativeint
+
 (* [checked fits convert x]: [convert x] when [x] fits, else [Overflow]. *)
 let checked fits convert x = if fits x then convert x else raise Overflow
 let to_int x = checked fits_int N.to_int x
