@@ -14,8 +14,8 @@
 # Where the sources come from:
 #   - the compiler: the npm package ocaml@VERSION (its source tree), by
 #     `npm pack`, checked against the checksums below;
-#   - dune 3.17.2: a release tarball, looked for in $NUMBRA_DUNE_TARBALL, the
-#     cache's sources directory and the team's shared vendor directory;
+#   - dune 3.17.2: its release tarball, kept in tests/releases/vendor/ (or
+#     given by $NUMBRA_DUNE_TARBALL), checked against the checksum below;
 #   - findlib, OUnit, Zarith: Debian's source packages for the running Debian
 #     release, fetched by apt-get source through a private apt configuration
 #     kept in the cache (the system's apt sources are not changed);
@@ -91,15 +91,14 @@ fetch_ocaml() {
 
 find_dune_tarball() {
   local name=dune-$dune_version.tar.gz candidate
-  for candidate in "${NUMBRA_DUNE_TARBALL:-}" "$sources/$name" \
-                   "$root/../shared/vendor/$name" "$root/../../shared/vendor/$name"; do
+  for candidate in "${NUMBRA_DUNE_TARBALL:-}" "$sources/$name" "$here/vendor/$name"; do
     if [ -n "$candidate" ] && [ -s "$candidate" ]; then
       [ "$candidate" = "$sources/$name" ] || cp "$candidate" "$sources/$name"
       check_sha256 "$sources/$name"
       return 0
     fi
   done
-  die "the dune $dune_version sources ($name) were not found: put the release tarball in $sources/ or set NUMBRA_DUNE_TARBALL to its path"
+  die "the dune $dune_version sources ($name) were not found in $here/vendor/: set NUMBRA_DUNE_TARBALL to the release tarball's path"
 }
 
 # Debian source packages, through an apt configuration of our own that adds
