@@ -81,7 +81,8 @@ let () =
     other domain changes meanwhile: an operation touches only its arguments
     and its result, the primitives keep no state of their own without
     synchronisation, GMP is reentrant and MPFR keeps its flags and caches
-    per thread.  Reading one number from several domains at once is safe;
+    per thread (the caches, of constants such as pi at the precisions used,
+    are freed when their domain or thread ends).  Reading one number from several domains at once is safe;
     changing it in place ({!Z2}, {!Q2}) while another domain uses it is a
     data race that can corrupt it.  Shared by all domains, and not
     synchronised:
