@@ -58,6 +58,10 @@ if ! [[ $version =~ ^[0-9]+\.[0-9A-Za-z.+~-]+$ ]]; then
   echo "test-ocaml: '$version' is not an OCaml version (as 5.3.0 or 4.14.1000)" >&2
   exit 1
 fi
+if [ -n "$tsan" ] && ! [[ $version =~ ^5\.([2-9]|[1-9][0-9]) ]]; then
+  echo "test-ocaml: ThreadSanitizer builds are OCaml 5.2 and later's, not $version" >&2
+  exit 1
+fi
 
 say() { printf 'test-ocaml %s: %s\n' "$flavour" "$*" >&2; }
 die() { say "$*"; exit 1; }
