@@ -46,8 +46,8 @@ void check_prec(value prec, const char *op) {
 }
 
 // MPFR keeps, in each thread, caches of the constants it has computed (pi,
-// log 2, Euler's and Catalan's constants, some megabytes at high precision)
-// and a pool of integers.  Those of a thread that made rounded floats are
+// log 2, Euler's and Catalan's constants, 25 KB each at 200 000 bits) and a
+// pool of integers.  Those of a thread that made rounded floats are
 // freed when it ends.  An MPFR built without thread-local storage has one
 // set for the whole process, which a thread must not free.
 void free_mpfr_caches(void *) { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
