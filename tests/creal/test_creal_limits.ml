@@ -71,10 +71,14 @@ let memory_case ~which ~n0 ~step ~room () =
   Gc.compact ();
   finish (Check.all_problems values) met
 
+let rec deep k f = if k = 0 then f () else 1 + deep (k - 1) f
+
 (* Approximations started deep in the stack, [depth] frames of a plain
-   recursion down, so that they meet its end somewhere inside: real
-   compositions of the instance's reals at rising precisions, each attempt
-   deeper, until one raises Stack_overflow. *)
+   recursion down: real compositions of the instance's reals, each attempt
+   a little deeper (by 0.2 to 2 %), until one meets the end of the stack,
+   which is then somewhere inside the approximation.  (One overflow per
+   process: on OCaml 4.13, a process that overflows its stack many times
+   can have its static data overwritten.) *)
 let stack_case ~seed () =
   let module F = Creal_unsealed.Make () in
   let module Check = Instance_check.Make (F) in
@@ -82,16 +86,15 @@ let stack_case ~seed () =
   let reals = Array.of_list (List.map (fun v -> v.Instance_check.real) (Check.constants @ values)) in
   let rng = Random.State.make [| seed |] in
   let pick () = reals.(Random.State.int rng (Array.length reals)) in
-  let rec deep k f = if k = 0 then f () else 1 + deep (k - 1) f in
   let rec attempt k depth =
-    if k = 200 then false
+    if k = 400 then false
     else
       let x = if k mod 2 = 0 then pick () else F.exp (F.sin (F.mul (pick ()) (pick ()))) in
-      match deep depth (fun () -> Z.numbits (F.approx x (50 * (k + 1)))) with
-      | _ -> attempt (k + 1) (depth + 500 + Random.State.int rng 5000)
+      match deep depth (fun () -> Z.numbits (F.approx x (100 + (37 * k mod 2000)))) with
+      | _ -> attempt (k + 1) (depth + (depth / 500) + Random.State.int rng (depth / 55))
       | exception Stack_overflow -> true
   in
-  finish (Check.all_problems values) (attempt 0 (100_000 + Random.State.int rng 20_000))
+  finish (Check.all_problems values) (attempt 0 100_000)
 
 let run_table name ~jobs cases =
   let returned, raised, died = Harness.run_cases ~jobs cases in
