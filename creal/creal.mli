@@ -98,9 +98,9 @@ let () =
     new one, never a mix.  A new approximation does not replace a finer
     one it finds cached (two writes at the same instant may still leave
     the coarser of the two, which is right too); of two states of the
-    series of {!e} computed at once, the more advanced is kept.  Two domains asking
-    a real for the same new precision at the same time may both compute
-    it: nothing waits.
+    series of {!e} computed at once, the more advanced is kept.  Two
+    domains asking a real for the same new precision at the same time may
+    both compute it: nothing waits.
 
     What several domains or threads change is which cached approximation
     answers a request, and so, at a given precision, which of the (at most
@@ -122,7 +122,10 @@ val approx : t -> int -> Numbra.Z.t
     cache (by a shift rounding toward minus infinity); a higher one calls
     the real's function and keeps its result.
     @raise Out_of_memory for [n > 2^32], and for approximations whose
-    operands would need such precisions. *)
+    operands would need such precisions or more memory than there is.
+    @raise Stack_overflow for an expression nested too deeply for the
+    stack.  An exception leaves the reals and the constants usable (see
+    Errors above). *)
 
 (** {1 Arithmetic} *)
 

@@ -16,12 +16,7 @@
 module Z = Numbra.Z
 module Q = Numbra.Q
 
-(* What the process maps now, in KB, by /proc/self/statm (in 4 KB pages). *)
-let mapped_kb () =
-  let ic = open_in "/proc/self/statm" in
-  let pages = Scanf.sscanf (input_line ic) "%d" Fun.id in
-  close_in ic;
-  pages * 4
+let mapped_kb = Harness.mapped_kb
 
 let () =
   if Array.length Sys.argv > 1 && Sys.argv.(1) = "--mapped" then begin
