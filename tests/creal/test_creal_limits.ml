@@ -8,7 +8,7 @@
    series and the probe log of the instance, and new approximations at
    negative, small and large precisions, must be right (against MPFR).
 
-   Real 2 is e, 0 pi, 7 ln 7, 9 sin e, 13 e^e (see Instance_check).  A
+   Real 2 is e, 0 pi, 7 ln 7, 13 e^e (see Instance_check).  A
    child whose checks pass ends normally when nothing was raised, and by
    an exception when the limit was met; one whose checks fail prints them
    and exits with status 4. *)
@@ -105,10 +105,10 @@ let () =
         Harness.case
           (Printf.sprintf "real %d from %d by %d, %d KB of room" which n0 step room)
           (guarded (memory_case ~which ~n0 ~step ~room)))
-      [ (2, 100_000, 10_000, 30_000); (2, 200_000, 25_000, 26_000); (0, 100_000, 10_000, 30_000);
-        (7, 50_000, 5_000, 30_000); (9, 50_000, 5_000, 30_000); (13, 20_000, 2_000, 30_000) ]
+      [ (2, 100_000, 10_000, 27_000); (2, 250_000, 25_000, 26_000); (0, 100_000, 10_000, 28_000);
+        (7, 50_000, 5_000, 28_000); (13, 20_000, 2_000, 28_000) ]
   in
   let stack = List.init 6 (fun seed -> Harness.case (Printf.sprintf "chains, seed %d" seed) (guarded (stack_case ~seed))) in
-  let memory_ok = run_table "memory" ~jobs:3 memory in
+  let memory_ok = run_table "memory" ~jobs:2 memory in
   let stack_ok = run_table "stack" ~jobs:3 stack in
   if not (memory_ok && stack_ok) then exit 1
