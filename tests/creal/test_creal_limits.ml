@@ -2,9 +2,9 @@
    address space (the dune action runs this under ulimit -v, 300 MB more
    than the program maps at start-up, and passes the limit in KB), where a
    ballast of integers leaves too little room for a large approximation,
-   which raises Out_of_memory somewhere inside; and the stack, where chains
-   of reals deep enough to overflow it are approximated at rising
-   precisions.  Afterwards, the ballast dropped, every cache, msd, e's
+   which raises Out_of_memory somewhere inside; and the stack, where
+   approximations start deep in a plain recursion and meet its end
+   somewhere inside.  Afterwards, the ballast dropped, every cache, msd, e's
    series and the probe log of the instance, and new approximations at
    negative, small and large precisions, must be right (against MPFR).
 
@@ -14,7 +14,6 @@
    and exits with status 4. *)
 
 module Z = Numbra.Z
-module Q = Numbra.Q
 
 let mapped_kb = Harness.mapped_kb
 
@@ -108,7 +107,7 @@ let () =
       [ (2, 100_000, 10_000, 27_000); (2, 250_000, 25_000, 26_000); (0, 100_000, 10_000, 28_000);
         (7, 50_000, 5_000, 28_000); (13, 20_000, 2_000, 28_000) ]
   in
-  let stack = List.init 6 (fun seed -> Harness.case (Printf.sprintf "chains, seed %d" seed) (guarded (stack_case ~seed))) in
+  let stack = List.init 6 (fun seed -> Harness.case (Printf.sprintf "deep in the stack, seed %d" seed) (guarded (stack_case ~seed))) in
   let memory_ok = run_table "memory" ~jobs:2 memory in
   let stack_ok = run_table "stack" ~jobs:3 stack in
   if not (memory_ok && stack_ok) then exit 1
