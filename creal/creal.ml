@@ -30,8 +30,10 @@ module Make () = struct
      new immutable record, so that a reader sees the old value or the new,
      never a mix; and a value is written only after everything that can
      raise has been computed, so that an exception leaves it as it was.  A
-     change that would lose ground (a coarser cache, a less advanced e,
-     after another domain went further meanwhile) is not made.  Every change
+     change that would lose ground after another domain went further
+     meanwhile is not made: e's state is replaced by compare-and-set, a
+     cache only over a coarser one (two writes at the same instant may
+     still leave the coarser, which is as right).  Every change
      a probe may have to undo is announced to [logged] first; an undoing
      restores the old value only where the probe's own value is still in
      place. *)
@@ -51,7 +53,11 @@ module Make () = struct
 
     (* While probes run in a domain, every change to a cache or to the
        state of e is logged in the domain's cell with its undoing, newest
-       first; nested probes share the log of the outermost. *)
+       first; nested probes share the log of the outermost.  Threads of
+       one domain share the cell: a probe may then log and undo another
+       thread's changes, or miss some of its own; every value it restores
+       or leaves is a right one, only which approximation answers a later
+       request may differ. *)
     let undo_log : (unit -> unit) list ref option Domain_local.t = Domain_local.make (fun () -> None)
 
     let logged undo = match Domain_local.get undo_log with Some log -> log := undo :: !log | None -> ()

@@ -54,10 +54,25 @@ let () =
     Building a real checks nothing; an error surfaces when an approximation
     is requested, from the call of {!approx} (or of a conversion that
     approximates), unless an entry says that the operation approximates its
-    argument when it is called.  A raise leaves the cache of the real being
-    approximated unchanged (and every real whose approximation the raise
-    interrupted; operands approximated before it keep what they computed).
-    Errors of {!Numbra.Z} and {!Numbra.Q} pass through unchanged.
+    argument when it is called.  Errors of {!Numbra.Z} and {!Numbra.Q} pass
+    through unchanged.  Beyond the errors each entry names, any
+    approximation can raise [Out_of_memory] (a result over the size bound,
+    or under an address-space limit), [Stack_overflow] (an expression
+    nested deeply enough, or a GMP call with too little stack left) and
+    whatever a signal handler raises ([Sys.Break]).
+
+    An exception that passes out of an approximation, whichever it is and
+    wherever it is raised, leaves every real it interrupted with its cache
+    and most significant digit as they were, and the series behind {!e}
+    as it was: each is changed only by one write of a value that is
+    complete, after everything that can raise has been computed.  Operands
+    approximated before it keep what they computed, which is right.  So a
+    program that catches [Out_of_memory] or [Stack_overflow] can go on with
+    the same reals and constants.  The search for the most significant
+    digit of a factor (in {!mul}, {!exp} and the functions built on them)
+    may first try one approximation at a high precision to end early; an
+    exception inside that try, [Sys.Break] excepted, is not passed on: the
+    changes it made are undone and the search goes on step by step.
 
     {2 Non-termination}
 
@@ -73,11 +88,27 @@ let () =
 
     {2 Domains and threads}
 
-    Nothing here is synchronised.  Every real changes its caches when it is
-    approximated, and the module's constants ({!pi}, {!half_pi}, {!e} and
-    the others), which most functions use, are shared by all domains, as is
-    the series state behind {!e}: use this module from one domain, or one
-    thread, at a time (a [Mutex] around its calls will do). *)
+    Several domains (OCaml 5) and threads (OCaml 4 and 5) may use this
+    module at once without a lock, on the same reals and on its constants
+    ({!pi}, {!half_pi}, {!e} and the others): every approximation keeps
+    the one-unit bound, and {!to_string} gives the same digits as in a
+    program with one domain.  A real's cache, its most significant digit
+    and the series behind {!e} are each replaced by one write of a
+    complete, immutable value, so that a reader sees the old one or the
+    new one, never a mix.  A new approximation does not replace a finer
+    one it finds cached (two writes at the same instant may still leave
+    the coarser of the two, which is right too); of two states of the
+    series of {!e} computed at once, the more advanced is kept.  Two
+    domains asking a real for the same new precision at the same time may
+    both compute it: nothing waits.
+
+    What several domains or threads change is which cached approximation
+    answers a request, and so, at a given precision, which of the (at most
+    two) integers within one unit {!approx} answers, as the order of
+    requests already does in one program; the digits of {!to_string} do
+    not depend on it.  The rules of {!Numbra} for numbers used by several
+    domains apply to the results (they are shared integers: see above).
+    Nothing here reads the default precision of {!Numbra.FR}. *)
 
 type t
 (** An exact real: an approximation function, its best approximation so far
@@ -91,7 +122,10 @@ val approx : t -> int -> Numbra.Z.t
     cache (by a shift rounding toward minus infinity); a higher one calls
     the real's function and keeps its result.
     @raise Out_of_memory for [n > 2^32], and for approximations whose
-    operands would need such precisions. *)
+    operands would need such precisions or more memory than there is.
+    @raise Stack_overflow for an expression nested too deeply for the
+    stack.  An exception leaves the reals and the constants usable (see
+    Errors above). *)
 
 (** {1 Arithmetic} *)
 

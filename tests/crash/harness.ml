@@ -51,6 +51,13 @@ let run_child c =
   Gc.minor ();
   Unix._exit code
 
+(* What the process maps now, in KB, by /proc/self/statm (in 4 KB pages). *)
+let mapped_kb () =
+  let ic = open_in "/proc/self/statm" in
+  let pages = Scanf.sscanf (input_line ic) "%d" Fun.id in
+  close_in ic;
+  pages * 4
+
 (* Runs one case in a child and waits for it. *)
 let run_one c =
   flush_all ();

@@ -40,12 +40,7 @@ let cases kind = List.map (fun (name, f) -> Harness.case name (kind f))
 (* 3 * 2^k: k + 2 bits, built without a large intermediate. *)
 let big k = Z.mul_2exp (Z.from_int 3) k
 
-(* What the process maps now, in KB, by /proc/self/statm (in 4 KB pages). *)
-let mapped_kb () =
-  let ic = open_in "/proc/self/statm" in
-  let pages = Scanf.sscanf (input_line ic) "%d" Fun.id in
-  close_in ic;
-  pages * 4
+let mapped_kb = Harness.mapped_kb
 
 (* Run with --mapped: print what a process of this program maps at start. *)
 let () =

@@ -30,12 +30,13 @@ module Make (C : Instance_check.INSTANCE) = struct
     C.to_string x digits
 end
 
-(* The requests of worker w, (kind, digits), in an order of its own, the
-   digits rising so that the workers extend the same caches at about the
-   same time. *)
+(* The requests of worker w, (kind, digits): the same kinds in the same
+   order for every worker, at digits rising so that the workers extend the
+   same caches (and e's series) at about the same time, each a little
+   further than the others. *)
 let requests ~kinds w =
-  let rng = Random.State.make [| 20; w |] in
-  List.init 50 (fun i -> (Random.State.int rng kinds, (80 * i) + Random.State.int rng 80))
+  let rng = Random.State.make [| 20 |] in
+  List.init 60 (fun i -> (Random.State.int rng kinds, (60 * i) + (7 * w)))
 
 (* [spawn f] starts [f] in a worker and answers a function that waits for
    its result.  Answers the problems found. *)

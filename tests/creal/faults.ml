@@ -65,7 +65,7 @@ let test_faults _ =
   for r = 1 to 8 do
     passed := !passed + round ~fast:(r mod 4 <> 0) rng
   done;
-  (* Most faults come before the work ends. *)
+  (* Most faults come before the work ends (some 70 of the 96). *)
   assert_bool (Printf.sprintf "only %d faults passed" !passed) (!passed >= 24)
 
 (* e alone, whose series moves on at each finer request: a fault at any of
@@ -79,7 +79,8 @@ let test_e_faults _ =
       F.fast_paths := fast;
       for i = 1 to 300 do
         let e = exceptions.(i mod Array.length exceptions) in
-        ignore (raised_with_fault ~sampling_rate:0.5 e (1 + Random.State.int rng (1 lsl Random.State.int rng 12)) (fun () -> ignore (F.approx F.e (7 * i))))
+        let countdown = 1 + Random.State.int rng (1 lsl Random.State.int rng 12) in
+        ignore (raised_with_fault ~sampling_rate:0.5 e countdown (fun () -> ignore (F.approx F.e (7 * i))))
       done;
       match Check.all_problems [] with [] -> () | problems -> assert_failure (String.concat "\n" problems))
     [ true; false ]
