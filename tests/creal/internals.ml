@@ -177,7 +177,9 @@ let test_caches_kept_on_raise _ =
   assert_cache (Some (0, z 2)) x;
   let rec chain k acc = if k = 0 then acc else chain (k - 1) (C.sqrt (List.hd acc) :: acc) in
   let reals = chain 30 [ C.of_q (q 2 1) ] in
-  assert_raises Out_of_memory (fun () -> C.approx (List.hd reals) 10);
+  (* Each square root asks its argument some digits more than it is asked:
+     the second level is already out of range. *)
+  assert_raises Out_of_memory (fun () -> C.approx (List.hd reals) (Rationals.max_precision - 2));
   List.iter (fun r -> assert_cache None r) reals
 
 (* The start-up state, on an instance of its own. *)
