@@ -165,8 +165,34 @@ let test_sqrt_raises_on_approximation _ =
   let r = C.sqrt (C.of_int (-4)) in
   List.iter
     (fun n -> assert_raises (Invalid_argument "Creal.sqrt") (fun () -> C.approx r n))
-    [ 0; 5; -3 ];
+    [ 0; 5; -3; 40 ];
   assert_cache None r
+
+(* A square root settled from a coarser approximation of its radicand is
+   the one the full request gives, isqrt (approx x (2n)): against a twin of
+   the radicand asked 2n, for radicands near 1, tiny ones, ones on or just
+   off a perfect square, and irrational ones. *)
+let sqrt_case =
+  QCheck.(
+    triple (pair (int_range 1 1_000_000) (int_range 1 1_000_000)) (pair (int_range 0 5) (int_range (-3) 3))
+      (int_range (-10) 400))
+
+let test_sqrt_is_the_full_request =
+  QCheck.Test.make ~count:300 ~name:"sqrt = isqrt of the radicand at twice the precision" sqrt_case
+    (fun ((a, b), (shape, offset), n) ->
+      let r = q a b in
+      let radicand () =
+        match shape with
+        | 0 -> C.of_q r
+        | 1 -> C.of_q (Q.div r (Q.from_z (Z.mul_2exp Z.one 90)))
+        | 2 ->
+            let d = Q.from_zs (z a) (Z.mul_2exp Z.one (b mod 50)) in
+            C.of_q (Q.add (Q.mul d d) (Q.from_zs (z offset) (Z.mul_2exp Z.one 300)))
+        | 3 -> C.mul C.pi (C.of_q r)
+        | 4 -> C.mul (C.sqrt (C.of_q r)) (C.sqrt (C.of_q r))
+        | _ -> C.exp (C.of_q (Q.div r (Q.from_si 1_000_000 1)))
+      in
+      Z.equal (C.approx (C.sqrt (radicand ())) n) (Z.sqrt (C.approx (radicand ()) (2 * n))))
 
 (* A precision out of range raises before any cache changes, at the real
    asked or at the operand whose precision grew out of range. *)
@@ -356,6 +382,7 @@ let suite =
          "precisions tested by compare and compare_within" >:: test_compare_precisions;
          "pow_int shapes" >:: test_pow_int_shapes;
          "sqrt raises when approximated" >:: test_sqrt_raises_on_approximation;
+         QCheck_ounit.to_ounit2_test test_sqrt_is_the_full_request;
          "caches kept on a raise" >:: test_caches_kept_on_raise;
          "start-up state of pi and e" >:: test_start_up_state;
          "exp's first test, made again, would fail again" >:: test_exp_bound_never_rises;
