@@ -297,18 +297,19 @@ module Make () = struct
             let a = approx x (2 * n) in
             if Z.sgn a < 0 then invalid_arg "Creal.sqrt" else Z.sqrt a
           in
-          let attempt p = if p >= 2 * n then None else sqrt_bracket (approx x p) ((2 * n) - p) in
-          if not !fast_paths then full ()
+          (* Up to n = sqrt_guard, 2n is no more than the first attempt. *)
+          if (not !fast_paths) || n <= sqrt_guard then full ()
           else
             let p1 = n + sqrt_guard in
-            match attempt p1 with
+            let b = approx x p1 in
+            match sqrt_bracket b (n - sqrt_guard) with
             | Some r -> r
             | None -> (
                 (* b has about 2 p1 + log2 x bits: log4 (1 / sqrt x) more
                    digits widen the margin back to sqrt_guard. *)
-                let b = approx x p1 in
-                let p2 = p1 + 1 + ((2 * p1) - Z.numbits b + 3) / 4 in
-                match if Z.sgn b > 0 && p2 > p1 + 1 then attempt p2 else None with
+                let p2 = p1 + 1 + (((2 * p1) - Z.numbits b + 3) / 4) in
+                let second = Z.sgn b > 0 && p2 > p1 + 1 && p2 < 2 * n in
+                match if second then sqrt_bracket (approx x p2) ((2 * n) - p2) else None with
                 | Some r -> r
                 | None -> full ()))
 
