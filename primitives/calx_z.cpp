@@ -30,18 +30,18 @@ struct integer_blocks {
 
   static void finalize(value v) { mpz_clear(heap_mpz(v)); }
 
-  static int compare(value a, value b) { return mpz_cmp(mpz_val(a), mpz_val(b)); }
+  static int compare(value a, value b) { return mpz_cmp(mpz_view(a), mpz_view(b)); }
 
   // The remainder of floor division by the largest prime below 2^32, so equal
   // integers hash alike and the hash of every sign lies in 0 .. 2^32 - 6.
-  static intnat hash(value v) { return static_cast<intnat>(mpz_fdiv_ui(mpz_val(v), 4294967291UL)); }
+  static intnat hash(value v) { return static_cast<intnat>(mpz_fdiv_ui(mpz_view(v), 4294967291UL)); }
 
   // A length-prefixed base-16 digit text; the reported sizes are those of
   // mpz_t on 32-bit and 64-bit targets.
   static void serialize(value v, uintnat *wsize_32, uintnat *wsize_64) {
     *wsize_32 = 12;
     *wsize_64 = 16;
-    serialize_mpz_text(mpz_val(v), "Numbra.Z.t: integer too large to marshal");
+    serialize_mpz_text(mpz_view(v), "Numbra.Z.t: integer too large to marshal");
   }
 
   // Builds a heap-form integer: the reader allocates blocks with the
@@ -81,7 +81,7 @@ double binomial_bits(double n, double log2n, double k) {
 }
 
 inline void check_divisor(value d) {
-  if (mpz_sgn(mpz_val(d)) == 0) division_by_zero();
+  if (mpz_sgn(mpz_view(d)) == 0) division_by_zero();
 }
 
 // Checks of the frames (frames.h): a zero divisor, as an integer or as an
@@ -230,6 +230,9 @@ CALX_PRIM _calx_z_from_float(value x) {
   return fresh_integer([&](mpz_ptr r) { mpz_set_d(r, Double_val(x)); });
 }
 
+// Bound [@@noalloc]: a host integer fits the one limb every inline block has
+// room for, so the block never switches to the heap form here (which may
+// collect).
 CALX_PRIM _calx_z2_from_int(value dest, value n) {
   if (is_inline(dest)) {
     mp_limb_t u = magnitude(Long_val(n));
@@ -265,19 +268,19 @@ CALX_PRIM _calx_z_to_string_base(value base, value x) {
   CAMLparam2(base, x);
   CAMLlocal1(s);
   if (!valid_output_base(Long_val(base))) caml_invalid_argument("Numbra.Z.to_string_base: invalid base");
-  check_call(text_need(limbs_of(mpz_val(x)) * limb_bits, Long_val(base)));
-  char *digits = mpz_get_str(nullptr, Int_val(base), mpz_val(x));
+  check_call(text_need(limbs_of(mpz_view(x)) * limb_bits, Long_val(base)));
+  char *digits = mpz_get_str(nullptr, Int_val(base), mpz_view(x));
   s = copy_text(digits);
   free_gmp_text(digits);
   CAMLreturn(s);
 }
 
 // Wraps modulo the host integer's range for integers outside it.
-CALX_PRIM _calx_z_to_int(value x) { return Val_long(mpz_get_si(mpz_val(x))); }
+CALX_PRIM _calx_z_to_int(value x) { return Val_long(mpz_get_si(mpz_view(x))); }
 
 CALX_PRIM _calx_z_to_float(value x) {
   CAMLparam1(x);
-  CAMLreturn(caml_copy_double(mpz_get_d(mpz_val(x))));
+  CAMLreturn(caml_copy_double(mpz_get_d(mpz_view(x))));
 }
 
 // ---------------------------------------------------------------------------
@@ -301,27 +304,27 @@ namespace {
 
 // Powers: refuse results too large to store.
 void check_pow(const char *, value a, value e) {
-  if (mpz_cmpabs_ui(mpz_val(a), 1) > 0) check_result_bits(log2_abs(mpz_val(a)) * Ulong_val(e));
+  if (mpz_cmpabs_ui(mpz_view(a), 1) > 0) check_result_bits(log2_abs(mpz_view(a)) * Ulong_val(e));
 }
 
 // Roots of negative integers are refused where they are not real.
 void check_nonnegative(const char *name, value a) {
-  if (mpz_sgn(mpz_val(a)) < 0) invalid_argument_because(name, "negative argument");
+  if (mpz_sgn(mpz_view(a)) < 0) invalid_argument_because(name, "negative argument");
 }
 void check_root(const char *name, value a, value degree) {
   unsigned long k = Ulong_val(degree);
   if (k == 0) invalid_argument_because(name, "degree 0");
-  if (k % 2 == 0 && mpz_sgn(mpz_val(a)) < 0) invalid_argument_because(name, "even root of a negative integer");
+  if (k % 2 == 0 && mpz_sgn(mpz_view(a)) < 0) invalid_argument_because(name, "even root of a negative integer");
 }
 
 // A zero modulus, or a negative exponent of a base without an inverse, is a
 // division by zero for GMP; both are refused before GMP is called.
 void check_powm(const char *, value a, value e, value m) {
   check_divisor(m);
-  if (mpz_sgn(mpz_val(e)) < 0) {
+  if (mpz_sgn(mpz_view(e)) < 0) {
     mpz_t inverse;
     mpz_init(inverse);
-    int invertible = mpz_invert(inverse, mpz_val(a), mpz_val(m));
+    int invertible = mpz_invert(inverse, mpz_view(a), mpz_view(m));
     mpz_clear(inverse);
     if (!invertible) division_by_zero();
   }
@@ -346,8 +349,8 @@ Z_FORMS1(_calx_z_sqrt, _calx_z2_sqrt, mpz_sqrt, check_nonnegative, z_arg)
 CALX_PRIM _calx_z_sqrtrem(value a) { return fresh_pair<mpz_sqrtrem, check_nonnegative, z_arg>("Numbra.Z.sqrtrem", a); }
 Z_FORMS2(_calx_z_root, _calx_z2_root, mpz_root, check_root, z_arg, ui_arg)
 
-CALX_PRIM _calx_z_perfect_power_p(value a) { return Val_bool(mpz_perfect_power_p(mpz_val(a))); }
-CALX_PRIM _calx_z_perfect_square_p(value a) { return Val_bool(mpz_perfect_square_p(mpz_val(a))); }
+CALX_PRIM _calx_z_perfect_power_p(value a) { return Val_bool(mpz_perfect_power_p(mpz_view(a))); }
+CALX_PRIM _calx_z_perfect_square_p(value a) { return Val_bool(mpz_perfect_square_p(mpz_view(a))); }
 
 // ---------------------------------------------------------------------------
 // Division.  Every primitive with a divisor tests it for zero before it
@@ -381,7 +384,7 @@ namespace {
 template <unsigned long (*op)(mpz_srcptr, unsigned long)>
 value remainder_by_word(value n, value d) {
   ui_divisor_check(nullptr, n, d);
-  return Val_long(op(mpz_val(n), Ulong_val(d)));
+  return Val_long(op(mpz_view(n), Ulong_val(d)));
 }
 }  // namespace
 
@@ -397,15 +400,15 @@ Z_FORMS2(_calx_z_mod_ui, _calx_z2_mod_ui, mpz_fdiv_r_ui, ui_divisor_check, z_arg
 // refused; the quotients and the remainders toward the sign of a stay small.
 namespace {
 void check_grow_by_shift(const char *, value a, value shift) {
-  if (mpz_sgn(mpz_val(a)) != 0)
-    check_result_bits(static_cast<double>(mpz_sizeinbase(mpz_val(a), 2)) + Ulong_val(shift));
+  if (mpz_sgn(mpz_view(a)) != 0)
+    check_result_bits(static_cast<double>(mpz_sizeinbase(mpz_view(a), 2)) + Ulong_val(shift));
 }
 // fdiv_r of a negative, and cdiv_r of a positive integer, are about 2^shift.
 void check_fdiv_r_2exp(const char *, value a, value shift) {
-  if (mpz_sgn(mpz_val(a)) < 0) check_result_bits(static_cast<double>(Ulong_val(shift)));
+  if (mpz_sgn(mpz_view(a)) < 0) check_result_bits(static_cast<double>(Ulong_val(shift)));
 }
 void check_cdiv_r_2exp(const char *, value a, value shift) {
-  if (mpz_sgn(mpz_val(a)) > 0) check_result_bits(static_cast<double>(Ulong_val(shift)));
+  if (mpz_sgn(mpz_view(a)) > 0) check_result_bits(static_cast<double>(Ulong_val(shift)));
 }
 }  // namespace
 
@@ -420,9 +423,9 @@ Z_FORMS2(_calx_z_cdiv_r_2exp, _calx_z2_cdiv_r_2exp, mpz_cdiv_r_2exp, check_cdiv_
 // ---------------------------------------------------------------------------
 // Comparison, sign and primality.
 
-CALX_PRIM _calx_z_compare(value a, value b) { return Val_long(mpz_cmp(mpz_val(a), mpz_val(b))); }
-CALX_PRIM _calx_z_compare_si(value a, value b) { return Val_long(mpz_cmp_si(mpz_val(a), Long_val(b))); }
-CALX_PRIM _calx_z_sgn(value a) { return Val_long(mpz_sgn(mpz_val(a))); }
+CALX_PRIM _calx_z_compare(value a, value b) { return Val_long(mpz_cmp(mpz_view(a), mpz_view(b))); }
+CALX_PRIM _calx_z_compare_si(value a, value b) { return Val_long(mpz_cmp_si(mpz_view(a), Long_val(b))); }
+CALX_PRIM _calx_z_sgn(value a) { return Val_long(mpz_sgn(mpz_view(a))); }
 
 // More rounds than the cap change nothing measurable (the error chance is
 // already below 4^-1000) but could run for hours: they count as the cap.  A
@@ -432,7 +435,7 @@ constexpr long max_prime_reps = 1000;
 CALX_PRIM _calx_z_probab_prime_p(value n, value reps) {
   long r = Long_val(reps);
   int bounded = r > max_prime_reps ? max_prime_reps : r < 0 ? 0 : static_cast<int>(r);
-  return Val_bool(mpz_probab_prime_p(mpz_val(n), bounded) != 0);
+  return Val_bool(mpz_probab_prime_p(mpz_view(n), bounded) != 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -442,7 +445,7 @@ namespace {
 
 // n over k for an integer n; a negative n gives (-1)^k ((k - n - 1) over k).
 void check_bin_ui(const char *, value n, value k) {
-  mpz_srcptr z = mpz_val(n);
+  mpz_view z(n);
   unsigned long uk = Ulong_val(k);
   int sign = mpz_sgn(z);
   if (sign == 0 || uk == 0 || (sign > 0 && mpz_cmp_ui(z, uk) < 0)) return;  // 0 or 1
@@ -485,17 +488,17 @@ Z_FRESH2(_calx_z_bin_uiui, mpz_bin_uiui, no_check, ui_arg, ui_arg)
 Z_FORMS2(_calx_z_bin_ui, _calx_z2_bin_ui, mpz_bin_ui, check_bin_ui, z_arg, ui_arg)
 
 CALX_PRIM _calx_z_gcdext(value a, value b) {
-  check_call(gcd_need(limbs_of(mpz_val(a)), limbs_of(mpz_val(b)), true));
+  check_call(gcd_need(limbs_of(mpz_view(a)), limbs_of(mpz_view(b)), true));
   mpz_ptr g = scratch(0), s = scratch(1), t = scratch(2);
-  mpz_gcdext(g, s, t, mpz_val(a), mpz_val(b));
+  mpz_gcdext(g, s, t, mpz_view(a), mpz_view(b));
   return triple_of(g, s, t);
 }
 
 CALX_PRIM _calx_z_invert(value a, value m) {
   check_divisor(m);
-  check_call(gcd_need(limbs_of(mpz_val(a)), limbs_of(mpz_val(m)), true));
+  check_call(gcd_need(limbs_of(mpz_view(a)), limbs_of(mpz_view(m)), true));
   mpz_ptr i = scratch(0);
-  if (!mpz_invert(i, mpz_val(a), mpz_val(m))) {
+  if (!mpz_invert(i, mpz_view(a), mpz_view(m))) {
     trim_scratch(i);
     return Val_none;
   }
@@ -504,17 +507,17 @@ CALX_PRIM _calx_z_invert(value a, value m) {
 
 // GMP defines no result for a factor of 0, 1 or -1.
 CALX_PRIM _calx_z_remove(value a, value f) {
-  if (mpz_cmpabs_ui(mpz_val(f), 1) <= 0) caml_invalid_argument("Numbra.Z.remove: factor 0, 1 or -1");
-  check_call(quotient_need(limbs_of(mpz_val(a)), limbs_of(mpz_val(f))));
+  if (mpz_cmpabs_ui(mpz_view(f), 1) <= 0) caml_invalid_argument("Numbra.Z.remove: factor 0, 1 or -1");
+  check_call(quotient_need(limbs_of(mpz_view(a)), limbs_of(mpz_view(f))));
   mpz_ptr r = scratch(0);
-  long count = static_cast<long>(mpz_remove(r, mpz_val(a), mpz_val(f)));
+  long count = static_cast<long>(mpz_remove(r, mpz_view(a), mpz_view(f)));
   return pair_with_int(integer_of(r), count);
 }
 
-CALX_PRIM _calx_z_legendre(value a, value p) { return Val_long(mpz_jacobi(mpz_val(a), mpz_val(p))); }
-CALX_PRIM _calx_z_jacobi(value a, value b) { return Val_long(mpz_jacobi(mpz_val(a), mpz_val(b))); }
-CALX_PRIM _calx_z_kronecker_si(value a, value b) { return Val_long(mpz_kronecker_si(mpz_val(a), Long_val(b))); }
-CALX_PRIM _calx_z_si_kronecker(value a, value b) { return Val_long(mpz_si_kronecker(Long_val(a), mpz_val(b))); }
+CALX_PRIM _calx_z_legendre(value a, value p) { return Val_long(mpz_jacobi(mpz_view(a), mpz_view(p))); }
+CALX_PRIM _calx_z_jacobi(value a, value b) { return Val_long(mpz_jacobi(mpz_view(a), mpz_view(b))); }
+CALX_PRIM _calx_z_kronecker_si(value a, value b) { return Val_long(mpz_kronecker_si(mpz_view(a), Long_val(b))); }
+CALX_PRIM _calx_z_si_kronecker(value a, value b) { return Val_long(mpz_si_kronecker(Long_val(a), mpz_view(b))); }
 
 // ---------------------------------------------------------------------------
 // Bits.  Counts and indexes are unsigned words: GMP's all-ones answer (an
@@ -525,17 +528,17 @@ Z_FORMS2(_calx_z_ior, _calx_z2_ior, mpz_ior, no_check, z_arg, z_arg)
 Z_FORMS2(_calx_z_xor, _calx_z2_xor, mpz_xor, no_check, z_arg, z_arg)
 Z_FORMS1(_calx_z_com, _calx_z2_com, mpz_com, no_check, z_arg)
 
-CALX_PRIM _calx_z_popcount(value a) { return Val_long(mpz_popcount(mpz_val(a))); }
-CALX_PRIM _calx_z_hamdist(value a, value b) { return Val_long(mpz_hamdist(mpz_val(a), mpz_val(b))); }
-CALX_PRIM _calx_z_scan0(value a, value start) { return Val_long(mpz_scan0(mpz_val(a), Ulong_val(start))); }
-CALX_PRIM _calx_z_scan1(value a, value start) { return Val_long(mpz_scan1(mpz_val(a), Ulong_val(start))); }
+CALX_PRIM _calx_z_popcount(value a) { return Val_long(mpz_popcount(mpz_view(a))); }
+CALX_PRIM _calx_z_hamdist(value a, value b) { return Val_long(mpz_hamdist(mpz_view(a), mpz_view(b))); }
+CALX_PRIM _calx_z_scan0(value a, value start) { return Val_long(mpz_scan0(mpz_view(a), Ulong_val(start))); }
+CALX_PRIM _calx_z_scan1(value a, value start) { return Val_long(mpz_scan1(mpz_view(a), Ulong_val(start))); }
 
 // ---------------------------------------------------------------------------
 // Random integers; each draw advances the state in place.
 
 namespace {
 void check_positive_bound(const char *name, value, value n) {
-  if (mpz_sgn(mpz_val(n)) <= 0) invalid_argument_because(name, "bound not positive");
+  if (mpz_sgn(mpz_view(n)) <= 0) invalid_argument_because(name, "bound not positive");
 }
 }  // namespace
 
@@ -568,7 +571,7 @@ namespace {
 void check_signed_root(const char *name, value a, value degree) {
   long k = Long_val(degree);
   if (k <= 0) invalid_argument_because(name, "degree not positive");
-  if (k % 2 == 0 && mpz_sgn(mpz_val(a)) < 0) invalid_argument_because(name, "even root of a negative integer");
+  if (k % 2 == 0 && mpz_sgn(mpz_view(a)) < 0) invalid_argument_because(name, "even root of a negative integer");
 }
 
 }  // namespace
@@ -593,16 +596,16 @@ inline call_need need_of<mpz_lucnum_ui>(unsigned long n) {
 // (root, a - root^k), the root truncated toward zero.
 Z_PAIR2(_calx_z_rootrem, mpz_rootrem, check_signed_root, z_arg, ui_arg)
 
-CALX_PRIM _calx_z_kronecker(value a, value b) { return Val_long(mpz_kronecker(mpz_val(a), mpz_val(b))); }
+CALX_PRIM _calx_z_kronecker(value a, value b) { return Val_long(mpz_kronecker(mpz_view(a), mpz_view(b))); }
 
 Z_FRESH1(_calx_z_primorial_ui, mpz_primorial_ui, no_check, ui_arg)
 Z_FRESH1(_calx_z_2fac_ui, mpz_2fac_ui, no_check, ui_arg)
 Z_FRESH1(_calx_z_lucnum_ui, mpz_lucnum_ui, no_check, ui_arg)
 
 // Bit n of the two's-complement bit string (n an unsigned word).
-CALX_PRIM _calx_z_tstbit(value a, value n) { return Val_bool(mpz_tstbit(mpz_val(a), Ulong_val(n))); }
+CALX_PRIM _calx_z_tstbit(value a, value n) { return Val_bool(mpz_tstbit(mpz_view(a), Ulong_val(n))); }
 
 // The number of bits of |a|; 0 for 0.
 CALX_PRIM _calx_z_numbits(value a) {
-  return Val_long(mpz_sgn(mpz_val(a)) == 0 ? 0 : static_cast<long>(mpz_sizeinbase(mpz_val(a), 2)));
+  return Val_long(mpz_sgn(mpz_view(a)) == 0 ? 0 : static_cast<long>(mpz_sizeinbase(mpz_view(a), 2)));
 }
