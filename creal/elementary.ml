@@ -347,23 +347,24 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
 
   let exp x =
     make (fun n ->
-        (* An argument below 4^-max(n,0) / 8 in magnitude (a real equal to
-           0 among them, whose msd search would not end) leaves exp(x)
-           within one unit of 4^n. *)
-        let below = lazy (msd_below (max n 0 + 3) x) in
         (* For n > 0 the test of [near_one] holds only for |x| < 4^-n (its
-           approximation at n + 2 below 14 in magnitude), and an msd m <= n
-           puts |x| above 4^-m: the msd, which [exp_from_msd] needs anyway,
-           rules the test out without asking x at n + 2, below the precision
-           that [exp_from_msd] asks, which would compute x twice (and every
-           level of a nest of exponentials once more than the one above). *)
-        let above_shortcut () =
-          !fast_paths && n > 0 && match Lazy.force below with Some m -> m <= n | None -> false
-        in
+           approximation at n + 2 below 14 in magnitude).  An approximation
+           above 1 in magnitude at a low precision j <= n puts |x| above
+           4^-j and rules the test out without asking x at n + 2, below the
+           precision that [exp_from_msd] asks: x would be computed twice,
+           and every level of a nest of exponentials once more than the
+           level above. *)
+        let beyond_shortcut () = !fast_paths && n > 0 && Z.compare_si (Z.abs (approx x (min n 8))) 2 >= 0 in
         (* Said first, so that e^-x is never built by repeated squaring. *)
         if far_below x n then z_zero
-        else if (not (above_shortcut ())) && near_one x n then approx_q q_one n
-        else match Lazy.force below with None -> approx_q q_one n | Some m -> exp_from_msd x n m)
+        else if (not (beyond_shortcut ())) && near_one x n then approx_q q_one n
+        else
+          (* An argument below 4^-max(n,0) / 8 in magnitude (a real equal to
+             0 among them, whose msd search would not end) leaves exp(x)
+             within one unit of 4^n. *)
+          match msd_below (max n 0 + 3) x with
+          | None -> approx_q q_one n
+          | Some m -> exp_from_msd x n m)
 
   let pow x y =
     let lx = ln x in
