@@ -328,8 +328,12 @@ module Make () = struct
             let a = approx x (2 * n) in
             if Z.sgn a < 0 then invalid_arg "Creal.sqrt" else Z.sqrt a
           in
-          (* Up to n = sqrt_guard, 2n is no more than the first attempt. *)
-          if (not !fast_paths) || n <= sqrt_guard then full ()
+          (* Up to n = sqrt_guard, 2n is no more than the first attempt.
+             The attempts answer the very integer of the full request, with
+             the fast paths off too (which would otherwise leave a shared
+             radicand's cache at another precision, and so other integers
+             for its other users). *)
+          if n <= sqrt_guard then full ()
           else
             let p1 = n + sqrt_guard in
             let b = approx x p1 in
