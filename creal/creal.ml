@@ -329,10 +329,10 @@ module Make () = struct
             if Z.sgn a < 0 then invalid_arg "Creal.sqrt" else Z.sqrt a
           in
           (* Up to n = sqrt_guard, 2n is no more than the first attempt.
-             The attempts answer the very integer of the full request, with
-             the fast paths off too (which would otherwise leave a shared
-             radicand's cache at another precision, and so other integers
-             for its other users). *)
+             The attempts give the very integer of the full request, and are
+             made with the fast paths off too: otherwise the radicand's cache
+             would stay at another precision there, and a radicand shared
+             with other users would answer them other integers. *)
           if n <= sqrt_guard then full ()
           else
             let p1 = n + sqrt_guard in

@@ -32,8 +32,9 @@ let () =
     approximation there would take more than a gigabyte.  Operations ask
     their operands a few digits more than they are asked (more where a
     magnitude calls for it: a factor times a huge one, the exponential of
-    a large argument), so an expression raises so too only when a
-    precision it needs is out of range.
+    a large argument; twice as many for the square root of a radicand on a
+    perfect square at that precision), so an expression raises so too only
+    when a precision it needs is out of range.
     Below [-65536], an approximation is the one at [-65536] shifted (so 0
     or -1 unless the real is beyond [4^65536] in magnitude); precisions
     down to [min_int] are answered so.
@@ -127,9 +128,9 @@ val pow_int : t -> int -> t
 val sqrt : t -> t
 (** [sqrt x] is the square root of [x] rounded down at each precision:
     [isqrt (approx x (2 n))] at [n].  It is usually settled by an
-    approximation of [x] a few digits beyond [n], which bounds every
-    approximation at [2 n]; [x] is asked twice the precision only when that
-    leaves the root undecided.
+    approximation of [x] a few digits beyond [n] (more for a tiny [x]),
+    which bounds every approximation at [2 n]; [x] is asked twice the
+    precision only when that leaves the root undecided.
     @raise Invalid_argument ["Creal.sqrt"] when approximated, if the
     approximation of [x] at twice the precision is negative (or a coarser
     one shows that it would be). *)

@@ -170,8 +170,8 @@ let test_sqrt_raises_on_approximation _ =
 
 (* A square root settled from a coarser approximation of its radicand is
    the one the full request gives, isqrt (approx x (2n)): against a twin of
-   the radicand asked 2n, for radicands near 1, tiny ones, ones on or just
-   off a perfect square, and irrational ones. *)
+   the radicand asked 2n, for rationals, tiny ones, dyadic squares and
+   others just off them, and irrational ones. *)
 let sqrt_case =
   QCheck.(
     triple (pair (int_range 1 1_000_000) (int_range 1 1_000_000)) (pair (int_range 0 5) (int_range (-3) 3))
