@@ -306,10 +306,56 @@ module Make () = struct
         let r = pow_int (mul x x) (k / 2) in
         if k mod 2 = 0 then r else mul r x
 
+    (* The square root at n is isqrt (approx x (2n)).  An approximation b at
+       a coarser precision p bounds every approximation at 2n: the integers
+       of ((b - 1) 4^s - 1, (b + 1) 4^s + 1), s = 2n - p, that is
+       [(b - 1) 4^s, (b + 1) 4^s].  When both ends have the same integer
+       square root, so has whatever approx x (2n) would answer, and that root
+       is the answer: with b at n + sqrt_guard the two roots differ by about
+       4^-sqrt_guard / sqrt x, so the bracket nearly always settles, and
+       each square root asks its argument a few digits more than it is
+       asked, not twice as many.  A small b (x below 4^-(2 sqrt_guard) or
+       so) widens the bracket: a second attempt asks the digits its
+       magnitude calls for, and only then is the full 2n asked. *)
+    let sqrt_guard = 8
+
+    (* isqrt of every integer in [(b - 1) 4^s, (b + 1) 4^s], when it is one
+       integer; raises as the full request would when all of them are
+       negative. *)
+    let sqrt_bracket b s =
+      let hi = Z.mul_2exp (Z.add_ui b 1) (2 * s) in
+      if Z.sgn hi < 0 then invalid_arg "Creal.sqrt";
+      let lo = Z.mul_2exp (Z.sub_ui b 1) (2 * s) in
+      if Z.sgn lo < 0 then None
+      else
+        let r = Z.sqrt hi in
+        if Z.compare (Z.mul r r) lo <= 0 then Some r else None
+
     let sqrt x =
       make (fun n ->
-          let a = approx x (2 * n) in
-          if Z.sgn a < 0 then invalid_arg "Creal.sqrt" else Z.sqrt a)
+          let full () =
+            let a = approx x (2 * n) in
+            if Z.sgn a < 0 then invalid_arg "Creal.sqrt" else Z.sqrt a
+          in
+          (* Up to n = sqrt_guard, 2n is no more than the first attempt.
+             The attempts give the very integer of the full request, and are
+             made with the fast paths off too: otherwise the radicand's cache
+             would stay at another precision there, and a radicand shared
+             with other users would answer them other integers. *)
+          if n <= sqrt_guard then full ()
+          else
+            let p1 = n + sqrt_guard in
+            let b = approx x p1 in
+            match sqrt_bracket b (n - sqrt_guard) with
+            | Some r -> r
+            | None -> (
+                (* b has about 2 p1 + log2 x bits: log4 (1 / sqrt x) more
+                   digits widen the margin back to sqrt_guard. *)
+                let p2 = p1 + 1 + (((2 * p1) - Z.numbits b + 3) / 4) in
+                let second = Z.sgn b > 0 && p2 > p1 + 1 && p2 < 2 * n in
+                match if second then sqrt_bracket (approx x p2) ((2 * n) - p2) else None with
+                | Some r -> r
+                | None -> full ()))
 
     (* Comparisons: raise the precision until the unit intervals around the two
        approximations separate. *)

@@ -30,9 +30,11 @@ let () =
     Precisions above [2^32] (on a 64-bit machine; [max_int / 8] on a
     32-bit one) raise [Out_of_memory] before anything is computed: an
     approximation there would take more than a gigabyte.  Operations ask
-    their operands for higher precisions than they are asked (a square root
-    twice as high), so a deep enough expression raises so too, at a lower
-    precision: 30 nested square roots of 2 already at 10 decimal digits.
+    their operands a few digits more than they are asked (more where a
+    magnitude calls for it: a factor times a huge one, the exponential of
+    a large argument; twice as many for the square root of a radicand on a
+    perfect square at that precision), so an expression raises so too only
+    when a precision it needs is out of range.
     Below [-65536], an approximation is the one at [-65536] shifted (so 0
     or -1 unless the real is beyond [4^65536] in magnitude); precisions
     down to [min_int] are answered so.
@@ -158,9 +160,14 @@ val pow_int : t -> int -> t
     a negative [k] gives [inv (pow_int x (-k))]. *)
 
 val sqrt : t -> t
-(** [sqrt x] is the square root of [x], rounded down at each precision.
+(** [sqrt x] is the square root of [x] rounded down at each precision:
+    [isqrt (approx x (2 n))] at [n].  It is usually settled by an
+    approximation of [x] a few digits beyond [n] (more for a tiny [x]),
+    which bounds every approximation at [2 n]; [x] is asked twice the
+    precision only when that leaves the root undecided.
     @raise Invalid_argument ["Creal.sqrt"] when approximated, if the
-    approximation of [x] (at twice the precision) is negative. *)
+    approximation of [x] at twice the precision is negative (or a coarser
+    one shows that it would be). *)
 
 (** {1 Logarithms and exponentials} *)
 
@@ -364,9 +371,9 @@ val to_string : t -> int -> string
 (** [to_string x d] is [x] in decimal with [d] digits after the point,
     truncated (never rounded): ["3.141"] for [pi] and 3, ["3."] for [pi]
     and 0.  The digits are those of [x] itself: [x] is approximated with two
-    guard digits, and again with 8, 16, 32, ... more base-4 digits while the
-    approximation leaves the last digit undecided (as for [pi] at 78
-    digits, whose next digits are 9986...).
+    guard digits and 8 more base-4 digits, and, when the approximation
+    leaves the last digit undecided (fewer than one real in a million), once
+    more with the [k + 64] more digits below.
 
     A real exactly on a digit boundary ([256], [1/8] at 3 digits, the
     square of [sqrt 2]) cannot be told by any approximation from reals just

@@ -300,13 +300,7 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
   let near_one x n =
     let ip = Q.inv (pow4 n) in
     let u = Q.add q_one ip in
-    if n > 0 && !fast_paths && Z.compare_si (Z.abs (approx x 0)) 2 >= 0 then
-      (* |x| > 1, while the test below holds only for |x 4^(n+2)| < 14: it
-         would fail, and asking x at n + 2 for it would compute x once more
-         than the exponential needs (at the precision below, a little
-         higher). *)
-      false
-    else if n > 0 then
+    if n > 0 then
       let k =
         if !fast_paths then
           (* g = log4 (7 / L) with L = ln ((4^n + 1) / (4^n - 1)), which is
@@ -365,9 +359,17 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
 
   let exp x =
     make (fun n ->
+        (* For n > 0 the test of [near_one] holds only for |x| < 4^-n (its
+           approximation at n + 2 below 14 in magnitude).  An approximation
+           above 1 in magnitude at a low precision j <= n puts |x| above
+           4^-j and rules the test out without asking x at n + 2, below the
+           precision that [exp_from_msd] asks: x would be computed twice,
+           and every level of a nest of exponentials once more than the
+           level above. *)
+        let beyond_shortcut () = !fast_paths && n > 0 && Z.compare_si (Z.abs (approx x (min n 8))) 2 >= 0 in
         (* Said first, so that e^-x is never built by repeated squaring. *)
         if far_below x n then z_zero
-        else if near_one x n then approx_q q_one n
+        else if (not (beyond_shortcut ())) && near_one x n then approx_q q_one n
         else
           (* An argument below 4^-max(n,0) / 8 in magnitude (a real equal to
              0 among them, whose msd search would not end) leaves exp(x)

@@ -53,11 +53,15 @@ end = struct
   (* floor(|x| 10^d), from approximations of x: at precision k, with
      a = approx x k, |x| 10^d lies strictly between (|a| - 1) 10^d / 4^k and
      (|a| + 1) 10^d / 4^k (and is not negative), and the floor is decided when
-     that interval holds no integer.  The first precision carries two guard
-     digits; while undecided, 8, 16, 32, ... more base-4 digits are asked, up to
-     k0 + 64 more.  An interval still undecided there holds one integer, which
-     |x| 10^d is within 2 10^d / 4^(2 k0 + 64) of: |x| is then a d-digit decimal,
-     or lies below one by less than 10^-(2d+42), and that decimal is the answer.
+     that interval holds no integer.  k0 carries two guard digits, and the
+     first precision asked 8 base-4 digits more, which leave undecided fewer
+     than one real in 4^10 (and cost little at any length); an undecided one
+     is asked at once with k0 + 64 more digits than k0: most such reals lie on
+     a decimal, which no precision settles, and steps between would each cost
+     a new approximation.  An interval still undecided there holds one
+     integer, which |x| 10^d is within 2 10^d / 4^(2 k0 + 64) of: |x| is then
+     a d-digit decimal, or lies below one by less than 10^-(2d+42), and that
+     decimal is the answer.
      Answers also the sign of the last approximation. *)
   let truncated_digits x d =
     let k0 = int_of_float (ceil (float_of_int (d + 2) *. Stdlib.log 10.0 /. Stdlib.log 4.0)) in
@@ -72,9 +76,9 @@ end = struct
       let decided = Z.compare (Z.mul (Z.add_ui a 1) p10) (Z.mul_2exp (Z.add_ui low 1) (2 * k)) <= 0 in
       if decided then (low, signed)
       else if guard >= k0 + 64 then (Z.add_ui low 1, signed)
-      else attempt (if guard = 0 then 8 else min (2 * guard) (k0 + 64))
+      else attempt (k0 + 64)
     in
-    let digits, a = attempt 0 in
+    let digits, a = attempt 8 in
     (Z.sgn a, digits)
 
   (* The sign of x's approximation, the integer part of |x| and d digits of its

@@ -157,6 +157,48 @@ let test_near_one _ =
   in
   check_all values [ 40; 0; -3; 17; 100; 1; -20; 8 ]
 
+(* Square roots by each of their ways (settled a few digits beyond the
+   precision; again with the digits a small radicand calls for; at twice the
+   precision, for radicands on or near a perfect square), and deep nests of
+   them and of the functions built on them, whose levels ask a few digits
+   more each. *)
+let test_roots_and_nests _ =
+  let rec iterate f k x = if k = 0 then x else iterate f (k - 1) (f x) in
+  let q_tenth k = Q.from_zs Z.one (Z.pow_ui (Z.from_int 10) k) in
+  let value label real float = { label; real; float } in
+  let sqrt_of label q = value ("sqrt " ^ label) (Creal.sqrt (Creal.of_q q)) (fun () -> FR.sqrt (FR.from_q q)) in
+  let two_plus_nest k =
+    value (Printf.sprintf "sqrt (2 + ...) %d deep" k)
+      (iterate (fun x -> Creal.sqrt (Creal.add Creal.two x)) k Creal.one)
+      (fun () -> iterate (fun x -> FR.sqrt (FR.add_ui x 2)) k (FR.from_int 1))
+  in
+  let nest name f g k start =
+    value (Printf.sprintf "%s %d deep" name k) (iterate f k (Creal.of_q start)) (fun () -> iterate g k (FR.from_q start))
+  in
+  let plus_one_real f x = f (Creal.add x Creal.one) and plus_one_float g x = g (FR.add_ui x 1) in
+  check_all
+    [ sqrt_of "2" (Q.from_si 2 1);
+      sqrt_of "7 10^-30" (Q.mul (Q.from_si 7 1) (q_tenth 30));
+      sqrt_of "10^-61" (q_tenth 61);
+      sqrt_of "9/4" (Q.from_si 9 4);
+      sqrt_of "4 - 10^-50" (Q.sub (Q.from_si 4 1) (q_tenth 50));
+      sqrt_of "1/4 + 10^-40" (Q.add (Q.from_si 1 4) (q_tenth 40));
+      value "sqrt (sqrt 2 sqrt 2)"
+        Creal.(sqrt (sqrt two *! sqrt two))
+        (fun () -> FR.sqrt (FR.mul (FR.sqrt (FR.from_int 2)) (FR.sqrt (FR.from_int 2))));
+      value "sqrt (pi 4^-40)" Creal.(sqrt (pi *! of_q (Q.from_zs Z.one (Z.mul_2exp Z.one 80)))) (fun () ->
+          FR.sqrt (FR.mul (pi_float ()) (FR.inv (FR.from_z (Z.mul_2exp Z.one 80)))));
+      two_plus_nest 60;
+      two_plus_nest 7;
+      nest "sqrt" Creal.sqrt FR.sqrt 60 (Q.from_si 3 1);
+      nest "arcsinh (x + 1)" (plus_one_real Creal.arcsinh) (plus_one_float FR.asinh) 12 (Q.from_si 1 3);
+      nest "arccosh (x + 1)" (plus_one_real Creal.arccosh) (plus_one_float FR.acosh) 12 (Q.from_si 1 3);
+      nest "arcsin (1/(x + 2))"
+        (fun x -> Creal.arcsin (Creal.inv (Creal.add x Creal.two)))
+        (fun x -> FR.asin (FR.inv (FR.add_ui x 2)))
+        12 (Q.from_si 1 3) ]
+    [ 40; -20; 0; 1500; 3; -3; 100; 1; 400; 17; 2; 9 ]
+
 (* The series of e is shared and moves forward only: each request of a
    history, and then requests below the precision reached (answered from the
    stored sum), on an instance of its own. *)
@@ -310,6 +352,7 @@ let suite =
   >::: [ "every function over a grid" >:: test_functions;
          "constants and arctan (1/k) to 3000 digits" >:: test_constants;
          "inverse circular functions near +-1" >:: test_near_one;
+         "square roots by each way, and deep nests" >:: test_roots_and_nests;
          "e after request histories" >:: test_e_histories;
          "the requests that missed" >:: test_former_misses;
          "internal operands" >:: test_internal_reals;

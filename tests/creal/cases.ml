@@ -275,13 +275,13 @@ let test_precision_range _ =
   assert_raises Out_of_memory (fun () -> to_q (of_int (-2)) min_int);
   assert_equal ~printer:Q.to_string Q.zero (to_q (of_int 2) min_int);
   assert_raises Out_of_memory (fun () -> approx (exp (pow_int (of_int 10) 30)) 0);
-  (* Each square root asks its argument twice the precision: 20 of them at
-     10 digits need 4^20 times more, still computed; 60 would need more than
-     can be stored. *)
+  (* Each square root asks its argument a few digits more than it is asked,
+     not twice as many: 60 of them at 10 digits stay far within range (2 to
+     the 2^-60 is 1 + 6.0e-19, to the 2^-30 1 + 6.46e-10). *)
   let rec nest k x = if k = 0 then x else nest (k - 1) (sqrt x) in
-  assert_text "1.0000006610" (to_string (nest 20 two) 10);
-  assert_raises Out_of_memory (fun () -> to_string (nest 60 two) 10);
-  assert_raises Out_of_memory (fun () -> to_string (nest 30 two) 10)
+  List.iter
+    (fun (k, expected) -> assert_text ~msg:(string_of_int k) expected (to_string (nest k two) 10))
+    [ (20, "1.0000006610"); (30, "1.0000000006"); (60, "1.0000000000") ]
 
 let suite =
   "cases"

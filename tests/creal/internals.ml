@@ -195,8 +195,34 @@ let test_sqrt_raises_on_approximation _ =
   let r = C.sqrt (C.of_int (-4)) in
   List.iter
     (fun n -> assert_raises (Invalid_argument "Creal.sqrt") (fun () -> C.approx r n))
-    [ 0; 5; -3 ];
+    [ 0; 5; -3; 40 ];
   assert_cache None r
+
+(* A square root settled from a coarser approximation of its radicand is
+   the one the full request gives, isqrt (approx x (2n)): against a twin of
+   the radicand asked 2n, for rationals, tiny ones, dyadic squares and
+   others just off them, and irrational ones. *)
+let sqrt_case =
+  QCheck.(
+    triple (pair (int_range 1 1_000_000) (int_range 1 1_000_000)) (pair (int_range 0 5) (int_range (-3) 3))
+      (int_range (-10) 400))
+
+let test_sqrt_is_the_full_request =
+  QCheck.Test.make ~count:300 ~name:"sqrt = isqrt of the radicand at twice the precision" sqrt_case
+    (fun ((a, b), (shape, offset), n) ->
+      let r = q a b in
+      let radicand () =
+        match shape with
+        | 0 -> C.of_q r
+        | 1 -> C.of_q (Q.div r (Q.from_z (Z.mul_2exp Z.one 90)))
+        | 2 ->
+            let d = Q.from_zs (z a) (Z.mul_2exp Z.one (b mod 50)) in
+            C.of_q (Q.add (Q.mul d d) (Q.from_zs (z offset) (Z.mul_2exp Z.one 300)))
+        | 3 -> C.mul C.pi (C.of_q r)
+        | 4 -> C.mul (C.sqrt (C.of_q r)) (C.sqrt (C.of_q r))
+        | _ -> C.exp (C.of_q (Q.div r (Q.from_si 1_000_000 1)))
+      in
+      Z.equal (C.approx (C.sqrt (radicand ())) n) (Z.sqrt (C.approx (radicand ()) (2 * n))))
 
 (* A precision out of range raises before any cache changes, at the real
    asked or at the operand whose precision grew out of range. *)
@@ -207,7 +233,9 @@ let test_caches_kept_on_raise _ =
   assert_cache (Some (0, z 2)) x;
   let rec chain k acc = if k = 0 then acc else chain (k - 1) (C.sqrt (List.hd acc) :: acc) in
   let reals = chain 30 [ C.of_q (q 2 1) ] in
-  assert_raises Out_of_memory (fun () -> C.approx (List.hd reals) 10);
+  (* Each square root asks its argument some digits more than it is asked:
+     the second level is already out of range. *)
+  assert_raises Out_of_memory (fun () -> C.approx (List.hd reals) (Rationals.max_precision - 2));
   List.iter (fun r -> assert_cache None r) reals
 
 (* The start-up state, on an instance of its own. *)
@@ -385,6 +413,7 @@ let suite =
          "pow_int shapes" >:: test_pow_int_shapes;
          "the demand of nested roots and tanh" >:: test_nested_demand;
          "sqrt raises when approximated" >:: test_sqrt_raises_on_approximation;
+         QCheck_ounit.to_ounit2_test test_sqrt_is_the_full_request;
          "caches kept on a raise" >:: test_caches_kept_on_raise;
          "start-up state of pi and e" >:: test_start_up_state;
          "exp's first test, made again, would fail again" >:: test_exp_bound_never_rises;
