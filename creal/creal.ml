@@ -72,13 +72,15 @@ module Make () = struct
      operations. *)
   module Arithmetic = struct
     type t = {
-      mutable cache : (int * Z.t) option;  (* best (precision, approximation) *)
-      mutable msd_cache : int option;  (* most significant digit, once known *)
+      (* Atomic, so that a value written in one domain is seen whole, with
+         the digits of its integer, by a reader in another. *)
+      cache : (int * Z.t) option Atomic.t;  (* best (precision, approximation) *)
+      msd_cache : int option Atomic.t;  (* most significant digit, once known *)
       approx_fn : int -> Z.t;
       rational : Q.t option;  (* the value, for a real made from a rational *)
     }
 
-    let make f = { cache = None; msd_cache = None; approx_fn = f; rational = None }
+    let make f = { cache = Atomic.make None; msd_cache = Atomic.make None; approx_fn = f; rational = None }
     let rational x = x.rational
 
     (* Approximation with memoisation.  A request below [lowest_precision] is
@@ -90,16 +92,16 @@ module Make () = struct
       if n > max_precision then raise Out_of_memory
       else if n < lowest_precision then scale4 (approx x lowest_precision) (lowest_precision - n)
       else
-        match x.cache with
+        match Atomic.get x.cache with
         | Some (p, a) when n <= p -> scale4 a (p - n)
         | _ ->
             let r = x.approx_fn n in
-            (match x.cache with
+            (match Atomic.get x.cache with
             | Some (p, _) when p >= n -> () (* another domain went as far meanwhile *)
             | old ->
                 let cell = Some (n, r) in
-                logged (fun () -> if x.cache == cell then x.cache <- old);
-                x.cache <- cell);
+                logged (fun () -> ignore (Atomic.compare_and_set x.cache cell old));
+                Atomic.set x.cache cell);
             r
 
     (* Undoes the entries of a log from its newest down to [start]. *)
@@ -167,7 +169,7 @@ module Make () = struct
        bisection, and it is the one the step-by-step scan would give. *)
     let msd_search limit x =
       if above_one x 0 then
-        match x.cache with
+        match Atomic.get x.cache with
         | Some (p, a) when p >= 0 ->
             (* The least n <= 0 where the test holds: gallop down to a failing
                -step, then bisect. *)
@@ -195,7 +197,7 @@ module Make () = struct
           else if zero_up_to_limit n then Option.get limit
           else up (n + 1)
         in
-        match x.cache with
+        match Atomic.get x.cache with
         | Some (p, a) when p >= 1 ->
             let top = match limit with Some l -> min p (max 1 l - 1) | None -> p in
             if top >= 1 && cached_above p a top then least (cached_above p a) 1 top else up (top + 1)
@@ -204,14 +206,14 @@ module Make () = struct
     (* The first msd found is kept (where domains search at once, each
        answer is a true one). *)
     let set_msd x m =
-      if x.msd_cache = None then begin
+      if Atomic.get x.msd_cache = None then begin
         let cell = Some m in
-        logged (fun () -> if x.msd_cache == cell then x.msd_cache <- None);
-        x.msd_cache <- cell
+        logged (fun () -> ignore (Atomic.compare_and_set x.msd_cache cell None));
+        Atomic.set x.msd_cache cell
       end
 
     let msd x =
-      match x.msd_cache with
+      match Atomic.get x.msd_cache with
       | Some m -> m
       | None ->
           let m = msd_search None x in
@@ -223,7 +225,7 @@ module Make () = struct
     (* The msd of x when it lies below [limit]; None when the approximations
        below [limit] are all within 1 of 0 (then |x| < 2 * 4^-(limit-1)). *)
     let msd_below limit x =
-      match x.msd_cache with
+      match Atomic.get x.msd_cache with
       | Some m -> Some m
       | None ->
           let m = msd_bounded limit x in
@@ -237,7 +239,7 @@ module Make () = struct
 
     let of_z z =
       let q = Q.from_z z in
-      { cache = Some (0, z); msd_cache = None; approx_fn = (fun n -> approx_q q n); rational = Some q }
+      { cache = Atomic.make (Some (0, z)); msd_cache = Atomic.make None; approx_fn = (fun n -> approx_q q n); rational = Some q }
 
     let of_int i = of_z (Z.from_int i)
     let of_q q = { (make (fun n -> approx_q q n)) with rational = Some q }
@@ -261,8 +263,13 @@ module Make () = struct
           Z.fdiv_q_2exp (Z.add_ui (Z.add a b) 2) 2)
 
     let neg x =
-      let cache = match x.cache with None -> None | Some (p, a) -> Some (p, Z.neg a) in
-      { cache; msd_cache = x.msd_cache; approx_fn = (fun n -> Z.neg (approx x n)); rational = Option.map Q.neg x.rational }
+      let cache = match Atomic.get x.cache with None -> None | Some (p, a) -> Some (p, Z.neg a) in
+      {
+        cache = Atomic.make cache;
+        msd_cache = Atomic.make (Atomic.get x.msd_cache);
+        approx_fn = (fun n -> Z.neg (approx x n));
+        rational = Option.map Q.neg x.rational;
+      }
 
     let sub x y = add x (neg y)
     let abs x = make (fun n -> Z.abs (approx x n))

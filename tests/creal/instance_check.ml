@@ -51,13 +51,13 @@ module Make (C : INSTANCE) = struct
   (* The cache holds an approximation within one unit; the msd m has
      4^-m < |x| < 2 4^-(m-1), what the searches conclude. *)
   let cache_problems v =
-    (match v.real.C.cache with
+    (match Atomic.get v.real.C.cache with
     | None -> []
     | Some (p, a) ->
         let ok, error = Oracle.within v.float a p in
         if ok then [] else [ "cache of " ^ miss v p a error ])
     @
-    match v.real.C.msd_cache with
+    match Atomic.get v.real.C.msd_cache with
     | None -> []
     | Some m ->
         let ok =

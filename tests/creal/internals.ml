@@ -25,7 +25,7 @@ let assert_cache expected (x : C.t) =
     | Some (p, a), Some (p', a') -> p = p' && Z.equal a a'
     | _ -> false
   in
-  assert_equal ~cmp:same ~printer:cache_printer expected x.C.cache
+  assert_equal ~cmp:same ~printer:cache_printer expected (Atomic.get x.C.cache)
 
 (* The same real with an approximation function that must not be called. *)
 let forbidden (x : C.t) = { x with C.approx_fn = (fun n -> assert_failure (Printf.sprintf "function called at %d" n)) }
@@ -66,11 +66,11 @@ let test_neg_abs_caches _ =
   let x = C.of_int 100 in
   assert_int (-2) (C.msd x);
   let n = C.neg x in
-  assert_equal (Some (-2)) n.C.msd_cache;
+  assert_equal (Some (-2)) (Atomic.get n.C.msd_cache);
   assert_cache (Some (0, z (-100))) n;
   let a = C.abs x in
   assert_cache None a;
-  assert_equal None a.C.msd_cache
+  assert_equal None (Atomic.get a.C.msd_cache)
 
 let test_msd _ =
   (* 100 / 4^3 floors to 1, but -100 / 4^3 to -2, so -100 reaches one digit
@@ -111,13 +111,13 @@ let test_search_by_bisection =
       let fn n = Z.add (Rationals.scale4 base (shift - n)) (z ((n land 3) - 1)) in
       let build () =
         let x = C.make fn in
-        (match cached with Some p -> x.C.cache <- Some (p, fn p) | None -> ());
+        (match cached with Some p -> Atomic.set x.C.cache (Some (p, fn p)) | None -> ());
         x
       in
       let fast = build () and slow = build () in
       let searched = match limit with Some l -> C.msd_bounded l fast | None -> C.msd fast in
       searched = step_by_step limit slow
-      && (match (fast.C.cache, slow.C.cache) with
+      && (match (Atomic.get fast.C.cache, Atomic.get slow.C.cache) with
          | Some (p, a), Some (p', a') -> p = p' && Z.equal a a'
          | None, None -> true
          | _ -> false))
@@ -280,7 +280,7 @@ let test_exp_bound_never_rises _ =
     (fun k ->
       let module F = Creal_unsealed.Make () in
       ignore (F.approx (F.mul (F.of_int k) F.ln4) 0);
-      match F.ln4.F.cache with
+      match Atomic.get F.ln4.F.cache with
       | Some (p, _) -> assert_int ~msg:(string_of_int k) (3 + log4 (k / 2)) p
       | None -> assert_failure "ln 4 not asked")
     (7 :: 65536 :: List.concat_map (fun j -> [ (2 lsl (2 * j)) - 1; 2 lsl (2 * j) ]) [ 1; 2; 3; 4; 5; 6; 7 ]);

@@ -215,7 +215,7 @@ let test_probe_undone _ =
   let f = F.of_q tiny and o = O.of_q tiny in
   assert_equal ~printer:string_of_int (O.msd_bounded 60 o) (F.msd_bounded 60 f);
   let show = function None -> "none" | Some (p, a) -> Printf.sprintf "(%d, %s)" p (Z.to_string a) in
-  assert_equal ~printer:show (O.(o.cache)) (F.(f.cache))
+  assert_equal ~printer:show (Atomic.get O.(o.cache)) (Atomic.get F.(f.cache))
     ~cmp:(fun a b -> match (a, b) with Some (p, a), Some (p', a') -> p = p' && Z.equal a a' | None, None -> true | _ -> false)
 
 (* The brackets of the series on a long argument contain the term-by-term
