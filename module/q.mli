@@ -74,7 +74,7 @@ external get_den : t -> Z.t = "_calx_q_get_den"
 
 (** {2 Comparison} *)
 
-external cmp : t -> t -> int = "_calx_q_cmp" [@@noalloc]
+external cmp : t -> t -> int = "_calx_q_cmp"
 (** Negative, zero or positive as [a < b], [a = b], [a > b]; only the sign
     means anything. *)
 
@@ -92,7 +92,7 @@ external sgn : t -> int = "_calx_q_sgn" [@@noalloc]
 external to_float_trunc : t -> float = "_calx_q_to_float"
 (** {!to_float}: truncates toward zero. *)
 
-external compare : t -> t -> int = "_calx_q_cmp" [@@noalloc]
+external compare : t -> t -> int = "_calx_q_cmp"
 (** {!cmp}, under the name that [Map.Make] and [Set.Make] expect. *)
 
 external ( +/ ) : t -> t -> t = "_calx_q_add"

@@ -254,11 +254,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // Allocation and completion of results.
 
-// GMP's float operations truncate their operands to the result's precision
-// and work on at most two such numbers' worth of scratch (a product, a
-// quotient, a square root): numbers of the result's size alive at once.
-constexpr size_t float_temporaries = 4;
-
 // A fresh float of value 0 and at least `prec` bits (the tagged host
 // integer), after the precision is checked; `op` names the host operation.
 value alloc_init_mpf(value prec, const char *op) {
@@ -358,7 +353,7 @@ CALX_PRIM _calx_f_to_string_exp_base_digits(value base, value digits, value v) {
   CAMLlocal1(text);
   if (!valid_output_base(Long_val(base))) caml_invalid_argument("Numbra.F.to_string_base_digits: invalid base");
   // At most the digits the precision holds, whatever the count asked for.
-  check_call(text_need(mpf_get_prec(mpf_val(v)) + GMP_NUMB_BITS, Long_val(base)));
+  check_call(text_need(mpf_get_prec(mpf_val(v)) + GMP_NUMB_BITS, Long_val(base), float_text_scratch));
   mp_exp_t e;
   char *raw = mpf_get_str(nullptr, &e, Int_val(base), Ulong_val(digits), mpf_val(v));
   text = copy_text(raw);

@@ -140,7 +140,7 @@ void serialize_mpfr(value v, uintnat *wsize_32, uintnat *wsize_64) {
   // The text is had from MPFR, which ends the process when it cannot get
   // memory for it: refused first (the marshaller's buffers are then lost, as
   // when the runtime refuses a value).
-  check_call(text_need(static_cast<size_t>(mpfr_get_prec(x)), 16, rounded_text_scratch));
+  check_call(text_need(static_cast<size_t>(mpfr_get_prec(x)), 16, float_text_scratch));
   caml_serialize_int_4(static_cast<int32_t>(static_cast<uint32_t>(mpfr_get_prec(x))));
   mpfr_exp_t exp = 0;
   char *text = mpfr_get_str(nullptr, &exp, 16, 0, x, MPFR_RNDN);
@@ -258,7 +258,7 @@ CALX_PRIM _calx_fr_to_string_exp_base_digits(value mode, value base, value digit
   double digit_bits = log2(fabs(static_cast<double>(Long_val(base))));
   double bits = Long_val(digits) == 0 ? static_cast<double>(mpfr_get_prec(mpfr_val(v)))
                                       : static_cast<double>(Long_val(digits)) * digit_bits;
-  check_call(text_need(the_size(bits), Long_val(base), rounded_text_scratch));
+  check_call(text_need(the_size(bits), Long_val(base), float_text_scratch));
   mpfr_exp_t exp = 0;
   char *s = mpfr_get_str(nullptr, &exp, Int_val(base), Long_val(digits), mpfr_val(v), Mode_val(mode));
   if (is_special(mpfr_val(v))) exp = 0;
