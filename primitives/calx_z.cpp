@@ -437,7 +437,7 @@ Z_FORMS2(_calx_z_lcm, _calx_z2_lcm, mpz_lcm, no_check, z_arg, z_arg)
 Z_FRESH1(_calx_z_fac_ui, mpz_fac_ui, no_check, ui_arg)
 Z_FRESH1(_calx_z_fib_ui, mpz_fib_ui, no_check, ui_arg)
 Z_FRESH2(_calx_z_bin_uiui, mpz_bin_uiui, no_check, ui_arg, ui_arg)
-Z_FORMS2(_calx_z_bin_ui, _calx_z2_bin_ui, mpz_bin_ui, no_check, z_arg, ui_arg)
+Z_FORMS2(_calx_z_bin_ui, _calx_z2_bin_ui, binomial, no_check, z_arg, ui_arg)
 
 CALX_PRIM _calx_z_gcdext(value a, value b) {
   check_call(need_of_gcdext(mpz_val(a), mpz_val(b)));

@@ -157,8 +157,17 @@ inline call_need need_of<mpz_bin_uiui>(unsigned long n, unsigned long k) {
   return {0, 0};
 }
 // n over k for an integer n; a negative n gives (-1)^k ((k - n - 1) over k).
+// GMP's general binomial takes up to about 35 results' size of scratch for
+// a word-sized n, and more as k grows; its binomial of two words 8.3.  So
+// a word-sized n goes to the latter.
+inline void binomial(mpz_ptr r, mpz_srcptr n, unsigned long k) {
+  if (mpz_sgn(n) >= 0 && mpz_fits_ulong_p(n))
+    mpz_bin_uiui(r, mpz_get_ui(n), k);
+  else
+    mpz_bin_ui(r, n, k);
+}
 template <>
-inline call_need need_of<mpz_bin_ui>(mpz_srcptr z, unsigned long k) {
+inline call_need need_of<binomial>(mpz_srcptr z, unsigned long k) {
   int sign = mpz_sgn(z);
   if (sign == 0 || k == 0 || (sign > 0 && mpz_cmp_ui(z, k) < 0)) return copy_need(1);  // 0 or 1
   double dk = static_cast<double>(k), log2n = log2_magnitude(z);

@@ -274,12 +274,21 @@ outcome measure(const std::string &name, size_t n) {
       return r.bits();
     });
   }
+  if (name == "bin_ui_of_word") {
+    unsigned long k = static_cast<unsigned long>(n / 0.8113);
+    result a, r;
+    mpz_set_ui(a, k);
+    return measured(need_of<binomial>(a, k / 4), [&] {
+      binomial(r, a, k / 4);
+      return r.bits();
+    });
+  }
   if (name == "bin_ui") {
-    operand a(64);
-    unsigned long k = n / 60;
+    operand a(70);  // not a word: GMP's general binomial
+    unsigned long k = n / 66;
     result r;
-    return measured(need_of<mpz_bin_ui>(a, k), [&] {
-      mpz_bin_ui(r, a, k);
+    return measured(need_of<binomial>(a, k), [&] {
+      binomial(r, a, k);
       return r.bits();
     });
   }

@@ -7,7 +7,9 @@
 
    NUMBRA_NEEDS_SCALE=k multiplies every size by k, to measure beyond what
    the suite runs (the ratios of the integer functions are steady from 3e6
-   to 3e7 bits; those of MPFR's series grow slowly with the precision). *)
+   to 3e7 bits; those of MPFR's series grow slowly with the precision).
+   With arguments, measures the cases named at the sizes given in
+   NUMBRA_NEEDS_SIZES (as "1000,30000"). *)
 
 external measure : string -> int -> int * int * int * int = "_needs_measure"
 
@@ -22,7 +24,7 @@ let power_sizes = [ 1000; 3000; 30_000 ]
 let integer_cases =
   [ "mul"; "mul_unbalanced"; "tdiv_q"; "fdiv_qr"; "tdiv_r_small_divisor"; "mod"; "divexact"; "gcd";
     "lcm"; "gcdext"; "invert"; "sqrt"; "sqrtrem"; "root3"; "rootrem5"; "pow_ui"; "ui_pow_ui";
-    "powm_ui"; "powm_large_base"; "fac"; "2fac"; "fib"; "lucnum"; "primorial"; "bin_uiui"; "bin_ui";
+    "powm_ui"; "powm_large_base"; "fac"; "2fac"; "fib"; "lucnum"; "primorial"; "bin_uiui"; "bin_ui"; "bin_ui_of_word";
     "perfect_power_p"; "perfect_power_p_of_power"; "perfect_square_p"; "remove"; "jacobi";
     "get_str"; "set_str"; "f_mul"; "f_div"; "f_set_q"; "f_get_str" ]
 
@@ -54,10 +56,15 @@ let () =
            else ""))
       sizes
   in
-  List.iter (run integer_sizes) integer_cases;
-  List.iter (run float_sizes) rounded_cases;
-  List.iter (run prime_sizes) prime_cases;
-  run power_sizes "powm";
+  (match List.tl (Array.to_list Sys.argv) with
+   | [] ->
+       List.iter (run integer_sizes) integer_cases;
+       List.iter (run float_sizes) rounded_cases;
+       List.iter (run prime_sizes) prime_cases;
+       run power_sizes "powm"
+   | names ->
+       let sizes = String.split_on_char ',' (Sys.getenv "NUMBRA_NEEDS_SIZES") in
+       List.iter (run (List.map int_of_string sizes)) names);
   if !failures > 0 then begin
     Printf.printf "%d measurements over their estimate\n" !failures;
     exit 1
