@@ -200,7 +200,9 @@ bool deserialize_mpf(mpf_ptr dst) {
   uintnat prec = caml_deserialize_uint_4();
   uintnat len = caml_deserialize_uint_4();
   mpf_init2(dst, 1);
-  if (!precision_in_range(static_cast<long>(prec)) || !precision_fits_memory(prec)) return false;
+  // The serializer writes mpf_get_prec, a whole number of limbs (of 32 or
+  // 64 bits, by the writer's GMP).
+  if (!precision_in_range(static_cast<long>(prec)) || !precision_fits_memory(prec) || prec % 32 != 0) return false;
   // A float of precision prec holds at most prec / GMP_NUMB_BITS + 2 limbs,
   // hex_per_limb digits each; the sign, "0." and the exponent add 12 bytes.
   if (len < 11 || len > prec / 4 + 2 * hex_per_limb + 12) return false;
@@ -211,11 +213,18 @@ bool deserialize_mpf(mpf_ptr dst) {
     // Read at the precision the digits need (4 bits each, and a limb for
     // the alignment of the exponent), then widen: the value is the same, and
     // a large precision takes no memory that the data does not fill.
+    // The precision's storage is taken last, where the process has room for
+    // it (GMP would end the process otherwise).
     unsigned long digit_bits = 4 * len + GMP_NUMB_BITS;
     mpf_set_prec(dst, digit_bits < prec ? digit_bits : prec);
     ok = mpf_set_str(dst, text, 16) == 0;
     if (!ok) mpf_set_ui(dst, 0);
-    mpf_set_prec(dst, prec);
+    if (ok && !has_room(2.0 * storage_bytes(prec))) {
+      free(text);
+      mpf_clear(dst);
+      deserialize_out_of_memory();
+    }
+    if (ok) mpf_set_prec(dst, prec);
   }
   free(text);
   return ok;

@@ -188,6 +188,13 @@ uintnat deserialize_mpfr(void *dst) {
     free(buf);
     caml_deserialize_error(const_cast<char *>("Numbra.FR.t: impossible text length"));
   }
+  // A special value is as short at every precision, but takes the
+  // precision's storage all the same: taken where the process has room for
+  // it (MPFR would end the process otherwise).
+  if (!has_room(prec / 8.0 + 4096)) {
+    free(buf);
+    deserialize_out_of_memory();
+  }
   mpfr_ptr x = static_cast<mpfr_ptr>(dst);
   mpfr_init2(x, prec);
   bool ok = mpfr_set_str(x, buf, 16, MPFR_RNDN) == 0;

@@ -73,18 +73,18 @@ inline void serialize_mpz_text(mpz_srcptr z, const char *too_large = "Numbra: nu
 // of the data reads on only while the bytes beyond it look like the text
 // (from a string the byte after the data is a NUL, which stops it at once).
 // The buffer grows with the bytes read, so a huge length reserves nothing
-// that the data does not back.
+// that the data does not back.  When memory runs out, the reader raises
+// Out_of_memory (deserialize_out_of_memory), as the runtime's own does.
 
 // Whether byte `c` may stand at `index` in a text of one kind.
 using text_byte_test = bool (*)(char c, size_t index);
 
 // The next `len` bytes as a NUL-terminated buffer from malloc with `spare`
-// bytes of room after the NUL, or null when a byte fails `allowed` or memory
-// runs out.
+// bytes of room after the NUL, or null when a byte fails `allowed`.
 inline char *deserialize_text(uintnat len, text_byte_test allowed, size_t spare = 0) {
   size_t capacity = len < 4096 ? len + 1 : 4096;
   char *buf = static_cast<char *>(malloc(capacity));
-  if (buf == nullptr) return nullptr;
+  if (buf == nullptr) deserialize_out_of_memory();
   for (size_t i = 0; i < len; i++) {
     char c = static_cast<char>(caml_deserialize_uint_1());
     if (!allowed(c, i)) {
@@ -96,7 +96,7 @@ inline char *deserialize_text(uintnat len, text_byte_test allowed, size_t spare 
       char *bigger = static_cast<char *>(realloc(buf, grown));
       if (bigger == nullptr) {
         free(buf);
-        return nullptr;
+        deserialize_out_of_memory();
       }
       buf = bigger;
       capacity = grown;
@@ -106,7 +106,10 @@ inline char *deserialize_text(uintnat len, text_byte_test allowed, size_t spare 
   buf[len] = '\0';
   if (spare == 0) return buf;
   char *roomier = static_cast<char *>(realloc(buf, len + 1 + spare));
-  if (roomier == nullptr) free(buf);
+  if (roomier == nullptr) {
+    free(buf);
+    deserialize_out_of_memory();
+  }
   return roomier;
 }
 
@@ -117,14 +120,19 @@ inline bool is_integer_text_byte(char c, size_t index) {
 
 // Read one length-prefixed base-16 integer into `z` (initialised here).
 // Returns false, with `z` initialised to 0 (which owns no storage), when the
-// text is unreadable or its buffer cannot be had; the caller then reports
-// the error.
+// text is unreadable; the caller then reports the error.  Raises
+// Out_of_memory, `z` owning no storage, when the buffer or the integer
+// cannot be had (GMP would end the process).
 inline bool deserialize_mpz_text(mpz_ptr z) {
   uintnat len = caml_deserialize_uint_4();
   mpz_init(z);
   if (len == 0) return false;
   char *buf = deserialize_text(len, is_integer_text_byte);
   if (buf == nullptr) return false;
+  if (!has_room(static_cast<double>(reading_need(len, 16).bytes))) {
+    free(buf);
+    deserialize_out_of_memory();
+  }
   bool ok = mpz_set_str(z, buf, 16) == 0;
   free(buf);
   if (!ok) {

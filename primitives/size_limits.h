@@ -162,6 +162,10 @@ __attribute__((noinline, cold)) inline void check_room(size_t bytes) {
                           std::memory_order_relaxed);
 }
 
+// Whether the process can still take `bytes`, as check_room judges, for the
+// readers of marshalled data, which raise otherwise.
+inline bool has_room(double bytes) { return mapped_bytes() + bytes <= mappable_bytes(); }
+
 // The bound on results, in bits, as an integer (at most 2^37 by GMP's size
 // field).
 inline const size_t max_result_bits_int = static_cast<size_t>(max_result_bits);
