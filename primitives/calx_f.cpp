@@ -200,9 +200,11 @@ bool deserialize_mpf(mpf_ptr dst) {
   uintnat prec = caml_deserialize_uint_4();
   uintnat len = caml_deserialize_uint_4();
   mpf_init2(dst, 1);
-  // The serializer writes mpf_get_prec, a whole number of limbs (of 32 or
-  // 64 bits, by the writer's GMP).
-  if (!precision_in_range(static_cast<long>(prec)) || !precision_fits_memory(prec) || prec % 32 != 0) return false;
+  // The float read has the precision rounded up to whole limbs, which must
+  // fit the 32-bit field again when it is written.
+  if (!precision_in_range(static_cast<long>(prec)) || !precision_fits_memory(prec) ||
+      (prec + GMP_NUMB_BITS - 1) / GMP_NUMB_BITS * GMP_NUMB_BITS > 0xFFFFFFFFu)
+    return false;
   // A float of precision prec holds at most prec / GMP_NUMB_BITS + 2 limbs,
   // hex_per_limb digits each; the sign, "0." and the exponent add 12 bytes.
   if (len < 11 || len > prec / 4 + 2 * hex_per_limb + 12) return false;
