@@ -16,7 +16,7 @@
 
 open Numbra
 
-let time_limit = 60.
+let time_limit = 10.
 
 (* Sizes: log-uniform from 2^6 to 2^max_log bits. *)
 let bits st max_log = int_of_float (2. ** (6. +. Stdlib.Random.State.float st (float_of_int (max_log - 6))))
@@ -121,7 +121,7 @@ let () =
         | _ -> (300, 1, "memory")
       in
       let m = mode_of mode in
-      let jobs = 4 in
+      let jobs = match Sys.getenv_opt "NUMBRA_LIMIT_JOBS" with Some j -> int_of_string j | None -> 4 in
       let running = Hashtbl.create jobs in
       let next = ref 0 and returned = ref 0 and raised = ref 0 and slow = ref 0 and failed = ref [] in
       let start i =
