@@ -82,16 +82,20 @@ module Explicit = struct
   external const_euler : int -> rounding_mode -> t = "_calx_fr_const_euler"
 end
 
-external cmp : t -> t -> int = "_calx_fr_cmp" [@@noalloc]
+external cmp_answer : t -> t -> int = "_calx_fr_cmp" [@@noalloc]
+
+let cmp a b = Exceptions.compared (cmp_answer a b)
 external sgn : t -> int = "_calx_fr_sgn" [@@noalloc]
 external eq : t -> t -> int -> bool = "_calx_fr_eq" [@@noalloc]
 external is_nan : t -> bool = "_calx_fr_is_nan" [@@noalloc]
 external urandomb : int -> Random.randstate_t -> t = "_calx_fr_urandomb"
 
 (* Second names, and a primitive bound under a name of its own. *)
-external compare : t -> t -> int = "_calx_fr_cmp" [@@noalloc]
+let compare = cmp
 external to_float_mode : rounding_mode -> t -> float = "_calx_fr_to_float"
-external cmp_si : t -> int -> int = "_calx_fr_cmp_si" [@@noalloc]
+external cmp_si_answer : t -> int -> int = "_calx_fr_cmp_si" [@@noalloc]
+
+let cmp_si a n = Exceptions.compared (cmp_si_answer a n)
 
 (* Texts, [create] and [zero] keep the precision of start-up. *)
 let start_up_prec = 120

@@ -43,15 +43,19 @@ type t = Prim.t
 
 external create : int -> t = "_calx_f_create"
 external to_float : t -> float = "_calx_f_to_float"
-external cmp : t -> t -> int = "_calx_f_cmp" [@@noalloc]
+external cmp_answer : t -> t -> int = "_calx_f_cmp" [@@noalloc]
+
+let cmp a b = Exceptions.compared (cmp_answer a b)
 external sgn : t -> int = "_calx_f_sgn" [@@noalloc]
 external eq : t -> t -> int -> bool = "_calx_f_eq" [@@noalloc]
 external random2 : int -> int -> int -> t = "_calx_f_random2"
 
 (* Second names, and primitives bound under names of their own. *)
 external to_float_trunc : t -> float = "_calx_f_to_float"
-external compare : t -> t -> int = "_calx_f_cmp" [@@noalloc]
-external cmp_si : t -> int -> int = "_calx_f_cmp_si" [@@noalloc]
+let compare = cmp
+external cmp_si_answer : t -> int -> int = "_calx_f_cmp_si" [@@noalloc]
+
+let cmp_si a n = Exceptions.compared (cmp_si_answer a n)
 
 let default_prec = ref 120
 

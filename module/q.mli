@@ -76,7 +76,9 @@ external get_den : t -> Z.t = "_calx_q_get_den"
 
 external cmp : t -> t -> int = "_calx_q_cmp"
 (** Negative, zero or positive as [a < b], [a = b], [a > b]; only the sign
-    means anything. *)
+    means anything.
+    @raise Out_of_memory or [Stack_overflow] as every checked call does
+    (see {!Numbra}): the cross products take scratch space. *)
 
 external cmp_ui : t -> int -> int -> int = "_calx_q_cmp_ui"
 (** [cmp_ui a n d]: the sign of [a - n/d], [n] and [d] read as unsigned

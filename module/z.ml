@@ -77,8 +77,11 @@ external fac_ui : int -> t = "_calx_z_fac_ui"
 external fib_ui : int -> t = "_calx_z_fib_ui"
 external bin_ui : t -> int -> t = "_calx_z_bin_ui"
 external bin_uiui : int -> int -> t = "_calx_z_bin_uiui"
-external compare : t -> t -> int = "_calx_z_compare" [@@noalloc]
-external compare_si : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
+external compare_answer : t -> t -> int = "_calx_z_compare" [@@noalloc]
+external compare_si_answer : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
+
+let compare a b = Exceptions.compared (compare_answer a b)
+let compare_si a n = Exceptions.compared (compare_si_answer a n)
 external sgn : t -> int = "_calx_z_sgn" [@@noalloc]
 external logand : t -> t -> t = "_calx_z_and"
 external logior : t -> t -> t = "_calx_z_ior"
@@ -103,9 +106,9 @@ external int_pow : int -> int -> t = "_calx_z_ui_pow_ui"
 external is_perfect_power : t -> bool = "_calx_z_perfect_power_p"
 external is_perfect_square : t -> bool = "_calx_z_perfect_square_p"
 external is_probab_prime : t -> int -> bool = "_calx_z_probab_prime_p"
-external cmp : t -> t -> int = "_calx_z_compare" [@@noalloc]
-external cmp_si : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
-external compare_int : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
+let cmp = compare
+let cmp_si = compare_si
+let compare_int = compare_si
 
 let zero = from_int 0
 let one = from_int 1

@@ -296,12 +296,14 @@ external bin_uiui : int -> int -> t = "_calx_z_bin_uiui"
 
 (** {2 Comparison} *)
 
-external compare : t -> t -> int = "_calx_z_compare" [@@noalloc]
+val compare : t -> t -> int
 (** Negative, zero or positive as [a < b], [a = b], [a > b]; only the
-    sign means anything. *)
+    sign means anything.
+    @raise Stack_overflow when the stack guard stops it (see {!Numbra}). *)
 
-external compare_si : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
-(** [compare_si a n] compares with a (signed) host integer. *)
+val compare_si : t -> int -> int
+(** [compare_si a n] compares with a (signed) host integer.
+    @raise Stack_overflow when the stack guard stops it (see {!Numbra}). *)
 
 external sgn : t -> int = "_calx_z_sgn" [@@noalloc]
 (** -1, 0 or 1. *)
@@ -399,13 +401,13 @@ external is_perfect_square : t -> bool = "_calx_z_perfect_square_p"
 external is_probab_prime : t -> int -> bool = "_calx_z_probab_prime_p"
 (** {!probab_prime_p}. *)
 
-external cmp : t -> t -> int = "_calx_z_compare" [@@noalloc]
+val cmp : t -> t -> int
 (** {!compare}. *)
 
-external cmp_si : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
+val cmp_si : t -> int -> int
 (** {!compare_si}. *)
 
-external compare_int : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
+val compare_int : t -> int -> int
 (** {!compare_si}. *)
 
 (** {2 Constants and derived operations} *)

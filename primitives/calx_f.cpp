@@ -459,8 +459,14 @@ F_FRESH1(_calx_f_trunc, mpf_trunc, no_check, f_arg)
 // ---------------------------------------------------------------------------
 // Comparison.  None allocates or raises.
 
-CALX_PRIM _calx_f_cmp(value a, value b) { return Val_long(mpf_cmp(mpf_val(a), mpf_val(b))); }
-CALX_PRIM _calx_f_cmp_si(value a, value b) { return Val_long(mpf_cmp_si(mpf_val(a), Long_val(b))); }
+// Comparisons answer stack_low_answer past the stack guard's floor (see
+// stack_guard.h).
+CALX_PRIM _calx_f_cmp(value a, value b) {
+  return guarded_comparison([=] { return mpf_cmp(mpf_val(a), mpf_val(b)); });
+}
+CALX_PRIM _calx_f_cmp_si(value a, value b) {
+  return guarded_comparison([=] { return mpf_cmp_si(mpf_val(a), Long_val(b)); });
+}
 CALX_PRIM _calx_f_sgn(value a) { return Val_long(mpf_sgn(mpf_val(a))); }
 CALX_PRIM _calx_f_eq(value a, value b, value nbits) {
   return Val_bool(mpf_eq(mpf_val(a), mpf_val(b), Ulong_val(nbits)));

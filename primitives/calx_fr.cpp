@@ -344,8 +344,14 @@ FR_ROUNDING(_calx_fr_trunc, MPFR_RNDZ)
 // Comparison.  These allocate nothing and raise nothing: bound [@@noalloc],
 // they open no frame.  NaN compares as 0 with everything and has sign 0.
 
-CALX_PRIM _calx_fr_cmp(value a, value b) { return Val_long(mpfr_cmp(mpfr_val(a), mpfr_val(b))); }
-CALX_PRIM _calx_fr_cmp_si(value a, value b) { return Val_long(mpfr_cmp_si(mpfr_val(a), Long_val(b))); }
+// Comparisons answer stack_low_answer past the stack guard's floor (see
+// stack_guard.h).
+CALX_PRIM _calx_fr_cmp(value a, value b) {
+  return guarded_comparison([=] { return mpfr_cmp(mpfr_val(a), mpfr_val(b)); });
+}
+CALX_PRIM _calx_fr_cmp_si(value a, value b) {
+  return guarded_comparison([=] { return mpfr_cmp_si(mpfr_val(a), Long_val(b)); });
+}
 CALX_PRIM _calx_fr_sgn(value a) { return Val_long(mpfr_sgn(mpfr_val(a))); }
 CALX_PRIM _calx_fr_is_nan(value a) { return Val_bool(mpfr_nan_p(mpfr_val(a))); }
 CALX_PRIM _calx_fr_eq(value a, value b, value nbits) {

@@ -410,8 +410,14 @@ Z_FORMS2(_calx_z_cdiv_r_2exp, _calx_z2_cdiv_r_2exp, mpz_cdiv_r_2exp, check_cdiv_
 // ---------------------------------------------------------------------------
 // Comparison, sign and primality.
 
-CALX_PRIM _calx_z_compare(value a, value b) { return Val_long(mpz_cmp(mpz_val(a), mpz_val(b))); }
-CALX_PRIM _calx_z_compare_si(value a, value b) { return Val_long(mpz_cmp_si(mpz_val(a), Long_val(b))); }
+// Comparisons answer stack_low_answer past the stack guard's floor (see
+// stack_guard.h).
+CALX_PRIM _calx_z_compare(value a, value b) {
+  return guarded_comparison([=] { return mpz_cmp(mpz_val(a), mpz_val(b)); });
+}
+CALX_PRIM _calx_z_compare_si(value a, value b) {
+  return guarded_comparison([=] { return mpz_cmp_si(mpz_val(a), Long_val(b)); });
+}
 CALX_PRIM _calx_z_sgn(value a) { return Val_long(mpz_sgn(mpz_val(a))); }
 
 // More rounds than the cap change nothing measurable (the error chance is

@@ -39,6 +39,15 @@ let deep_comparisons compare () =
   let b = Q.from_zs (Z.pow_ui (Z.from_int 5) 60_000) (Z.pow_ui (Z.from_int 2) 100_000) in
   ignore (compare_deep compare a b 100_000_000)
 
+(* The same with the noalloc comparisons of the other kinds, which take
+   little stack but have C frames of their own: stopped by the guard too,
+   before the stack's end. *)
+let deep_noalloc_comparisons () =
+  let a = Z.pow_ui (Z.from_int 3) 80_000 and b = Z.pow_ui (Z.from_int 3) 80_001 in
+  let f = F.from_z a and g = F.from_z b and x = FR.from_z a and y = FR.from_z b in
+  let all a' b' = Z.compare a b + Z.compare_si a' 5 + F.cmp f g + F.cmp_si f 3 + FR.cmp x y + FR.cmp_si y b' in
+  ignore (compare_deep all a 7 100_000_000)
+
 let in_thread f () =
   let outcome = ref (Ok ()) in
   Thread.join (Thread.create (fun () -> outcome := try Ok (f ()) with e -> Error e) ());
@@ -47,7 +56,9 @@ let in_thread f () =
 let comparisons =
   [ ("Q.compare", deep_comparisons Q.compare); ("compare on Q.t", deep_comparisons Stdlib.compare);
     ("Q.compare in another thread", in_thread (deep_comparisons Q.compare));
-    ("compare on Q.t in another thread", in_thread (deep_comparisons Stdlib.compare)) ]
+    ("compare on Q.t in another thread", in_thread (deep_comparisons Stdlib.compare));
+    ("Z.compare, F.cmp and FR.cmp", deep_noalloc_comparisons);
+    ("Z.compare, F.cmp and FR.cmp in another thread", in_thread deep_noalloc_comparisons) ]
 
 let all =
   List.map
