@@ -208,7 +208,7 @@ bool deserialize_mpf(mpf_ptr dst) {
   // A float of precision prec holds at most prec / GMP_NUMB_BITS + 2 limbs,
   // hex_per_limb digits each; the sign, "0." and the exponent add 12 bytes.
   if (len < 11 || len > prec / 4 + 2 * hex_per_limb + 12) return false;
-  char *text = deserialize_text(len, is_float_text_byte, 1);
+  char *text = deserialize_text(len, is_float_text_byte, 1, [=] { mpf_clear(dst); });
   if (text == nullptr) return false;
   bool ok = rewrite_serialized_text(text, len);
   if (ok) {
@@ -223,8 +223,7 @@ bool deserialize_mpf(mpf_ptr dst) {
     if (!ok) mpf_set_ui(dst, 0);
     if (ok && !has_room(2.0 * storage_bytes(prec))) {
       free(text);
-      mpf_clear(dst);
-      deserialize_out_of_memory();
+      reader_out_of_memory([=] { mpf_clear(dst); });
     }
     if (ok) mpf_set_prec(dst, prec);
   }

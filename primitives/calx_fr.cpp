@@ -176,7 +176,7 @@ uintnat deserialize_mpfr(void *dst) {
     caml_deserialize_error(const_cast<char *>("Numbra.FR.t: precision out of range"));
   if (len == 0 || len > max_value_text(prec))
     caml_deserialize_error(const_cast<char *>("Numbra.FR.t: impossible text length"));
-  char *buf = deserialize_text(len, is_value_text_byte);
+  char *buf = deserialize_text(len, is_value_text_byte, 0, [] {});
   if (buf == nullptr) caml_deserialize_error(const_cast<char *>("Numbra.FR.t: unreadable number"));
   // A number or a zero is written with every digit its precision needs.  A
   // shorter text reads too, but MPFR then fills every limb of the precision:
@@ -193,7 +193,7 @@ uintnat deserialize_mpfr(void *dst) {
   // it (MPFR would end the process otherwise).
   if (!has_room(prec / 8.0 + 4096)) {
     free(buf);
-    deserialize_out_of_memory();
+    reader_out_of_memory([] {});
   }
   mpfr_ptr x = static_cast<mpfr_ptr>(dst);
   mpfr_init2(x, prec);

@@ -93,7 +93,7 @@ struct rational_blocks {
     mpq_ptr q = static_cast<mpq_ptr>(dst);
     bool read = deserialize_mpz_text(mpq_numref(q));
     if (read)
-      read = deserialize_mpz_text(mpq_denref(q));
+      read = deserialize_mpz_text(mpq_denref(q), mpq_numref(q));
     else
       mpz_init(mpq_denref(q));
     if (!read) {
