@@ -186,6 +186,15 @@ let either_cases =
       ("Marshal.from_string of a NaN at 1.4e9 bits", read_back_nan 1_400_000_000);
       ("Marshal.from_string of a 2.5e8-digit integer", fun () ->
           ignore (Marshal.from_string (marshalled_integer 250_000_000) 0 : Z.t));
+      (* After the reader's Out_of_memory, the runtime's reader and heap are
+         whole: the next reading and a full collection go through. *)
+      ("Marshal.from_string of a 2.5e8-digit integer, then others", fun () ->
+          let big = marshalled_integer 250_000_000 in
+          (try ignore (Marshal.from_string big 0 : Z.t) with Out_of_memory -> ());
+          let small = Marshal.to_string [ Z.from_int 7; Z.mul_2exp Z.one 20_000 ] [] in
+          Gc.full_major ();
+          if Marshal.from_string small 0 <> [ Z.from_int 7; Z.mul_2exp Z.one 20_000 ] then fail_with "read wrong";
+          Gc.compact ());
       (* Other code takes the room between two readings of it. *)
       ("a ballast to 18 MB under the limit, then an 800 KB product", after_ballast 18 (fun () ->
           ignore (Z.mul (big 3_200_000) (big 3_200_000))));
