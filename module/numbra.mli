@@ -79,14 +79,30 @@ let () =
 
     {2 Domains and threads}
 
-    On OCaml 5, several domains may compute at once, each on numbers that no
-    other domain changes meanwhile: an operation touches only its arguments
-    and its result, the primitives keep no state of their own without
-    synchronisation, GMP is reentrant and MPFR keeps its flags and caches
-    per thread.  Reading one number from several domains at once is safe;
-    changing it in place ({!Z2}, {!Q2}) while another domain uses it is a
-    data race that can corrupt it.  Shared by all domains, and not
-    synchronised:
+    On OCaml 5, numbers may be shared between domains, and on every release
+    between threads, as follows.
+    - {b Reading is safe from any number of domains at once.}  Every
+      operation that does not change a number in place (fresh arithmetic,
+      comparison, hashing, text forms, marshalling) only reads its operands
+      and writes nothing into them, so any number of domains and threads
+      may compute from the same numbers at the same time.
+    - {b A number handed to another domain may be changed there in place.}
+      Once a number has passed to another domain or thread through a means
+      that orders the two (an [Atomic], a [Mutex]-protected queue, the
+      result of [Domain.join], the closure given to [Domain.spawn]), and the
+      first owner no longer uses it, its new owner may change it with
+      {!Z2} and {!Q2} (growing or shrinking it, past the digits an integer
+      block holds or not), pass it on again, and so on.  An integer made by
+      one domain and grown out of its block by another while it is still
+      young costs one minor collection the first time (a [Gc.minor] pause,
+      for every domain).
+    - {b Changing a number in place while another domain reads or changes
+      it is not safe}: it is a data race, which can give wrong values,
+      corrupt the number, or crash.  Synchronise such uses, or give each
+      domain its own copy ({!Z2.copy}).  Floats ({!F}, {!FR}) have no
+      in-place operations.
+
+    Shared by all domains, and not synchronised:
     - the precision cells {!F.default_prec} and {!FR.default_prec}: set them
       before other domains start, or give precisions explicitly
       ({!FR.Explicit});
@@ -94,8 +110,11 @@ let () =
       changes: a state must not be drawn from by two domains at once; give
       each domain one of its own ({!Random.randinit}).
 
-    Primitives run to completion without releasing the runtime, so the
-    threads of one domain take turns between operations. *)
+    The primitives keep no state of their own without synchronisation (their
+    scratch space is per thread), GMP is reentrant, and MPFR keeps its flags
+    and caches per thread.  Primitives run to completion without releasing
+    the runtime, so the threads of one domain take turns between
+    operations. *)
 
 (** {1 Random generator states} *)
 

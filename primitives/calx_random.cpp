@@ -39,7 +39,7 @@ CALX_PRIM _calx_randinit_lc(value size) {
 // (the operating system's random bytes, say).
 
 CALX_PRIM _calx_randseed(value state, value seed) {
-  gmp_randseed(randstate_val(state), mpz_val(seed));
+  gmp_randseed(randstate_val(state), mpz_view(seed));
   return Val_unit;
 }
 

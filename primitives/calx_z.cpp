@@ -30,18 +30,18 @@ struct integer_blocks {
 
   static void finalize(value v) { mpz_clear(heap_mpz(v)); }
 
-  static int compare(value a, value b) { return mpz_cmp(mpz_val(a), mpz_val(b)); }
+  static int compare(value a, value b) { return mpz_cmp(mpz_view(a), mpz_view(b)); }
 
   // The remainder of floor division by the largest prime below 2^32, so equal
   // integers hash alike and the hash of every sign lies in 0 .. 2^32 - 6.
-  static intnat hash(value v) { return static_cast<intnat>(mpz_fdiv_ui(mpz_val(v), 4294967291UL)); }
+  static intnat hash(value v) { return static_cast<intnat>(mpz_fdiv_ui(mpz_view(v), 4294967291UL)); }
 
   // A length-prefixed base-16 digit text; the reported sizes are those of
   // mpz_t on 32-bit and 64-bit targets.
   static void serialize(value v, uintnat *wsize_32, uintnat *wsize_64) {
     *wsize_32 = 12;
     *wsize_64 = 16;
-    serialize_mpz_text(mpz_val(v), "Numbra.Z.t: integer too large to marshal");
+    serialize_mpz_text(mpz_view(v), "Numbra.Z.t: integer too large to marshal");
   }
 
   // Builds a heap-form integer: the reader allocates blocks with the
@@ -71,7 +71,7 @@ double log2_abs(mpz_srcptr z) {
 }
 
 inline void check_divisor(value d) {
-  if (mpz_sgn(mpz_val(d)) == 0) division_by_zero();
+  if (mpz_sgn(mpz_view(d)) == 0) division_by_zero();
 }
 
 // Checks of the frames (frames.h): a zero divisor, as an integer or as an
@@ -220,6 +220,9 @@ CALX_PRIM _calx_z_from_float(value x) {
   return fresh_integer([&](mpz_ptr r) { mpz_set_d(r, Double_val(x)); });
 }
 
+// Bound [@@noalloc]: a host integer fits the one limb every inline block has
+// room for, so the block never switches to the heap form here (which may
+// collect).
 CALX_PRIM _calx_z2_from_int(value dest, value n) {
   if (is_inline(dest)) {
     mp_limb_t u = magnitude(Long_val(n));
@@ -255,19 +258,19 @@ CALX_PRIM _calx_z_to_string_base(value base, value x) {
   CAMLparam2(base, x);
   CAMLlocal1(s);
   if (!valid_output_base(Long_val(base))) caml_invalid_argument("Numbra.Z.to_string_base: invalid base");
-  check_call(text_need(limbs_of(mpz_val(x)) * limb_bits, Long_val(base)));
-  char *digits = mpz_get_str(nullptr, Int_val(base), mpz_val(x));
+  check_call(text_need(limbs_of(mpz_view(x)) * limb_bits, Long_val(base)));
+  char *digits = mpz_get_str(nullptr, Int_val(base), mpz_view(x));
   s = copy_text(digits);
   free_gmp_text(digits);
   CAMLreturn(s);
 }
 
 // Wraps modulo the host integer's range for integers outside it.
-CALX_PRIM _calx_z_to_int(value x) { return Val_long(mpz_get_si(mpz_val(x))); }
+CALX_PRIM _calx_z_to_int(value x) { return Val_long(mpz_get_si(mpz_view(x))); }
 
 CALX_PRIM _calx_z_to_float(value x) {
   CAMLparam1(x);
-  CAMLreturn(caml_copy_double(mpz_get_d(mpz_val(x))));
+  CAMLreturn(caml_copy_double(mpz_get_d(mpz_view(x))));
 }
 
 // ---------------------------------------------------------------------------
@@ -291,27 +294,27 @@ namespace {
 
 // Powers: refuse results too large to store.
 void check_pow(const char *, value a, value e) {
-  if (mpz_cmpabs_ui(mpz_val(a), 1) > 0) check_result_bits(log2_abs(mpz_val(a)) * Ulong_val(e));
+  if (mpz_cmpabs_ui(mpz_view(a), 1) > 0) check_result_bits(log2_abs(mpz_view(a)) * Ulong_val(e));
 }
 
 // Roots of negative integers are refused where they are not real.
 void check_nonnegative(const char *name, value a) {
-  if (mpz_sgn(mpz_val(a)) < 0) invalid_argument_because(name, "negative argument");
+  if (mpz_sgn(mpz_view(a)) < 0) invalid_argument_because(name, "negative argument");
 }
 void check_root(const char *name, value a, value degree) {
   unsigned long k = Ulong_val(degree);
   if (k == 0) invalid_argument_because(name, "degree 0");
-  if (k % 2 == 0 && mpz_sgn(mpz_val(a)) < 0) invalid_argument_because(name, "even root of a negative integer");
+  if (k % 2 == 0 && mpz_sgn(mpz_view(a)) < 0) invalid_argument_because(name, "even root of a negative integer");
 }
 
 // A zero modulus, or a negative exponent of a base without an inverse, is a
 // division by zero for GMP; both are refused before GMP is called.
 void check_powm(const char *, value a, value e, value m) {
   check_divisor(m);
-  if (mpz_sgn(mpz_val(e)) < 0) {
+  if (mpz_sgn(mpz_view(e)) < 0) {
     mpz_t inverse;
     mpz_init(inverse);
-    int invertible = mpz_invert(inverse, mpz_val(a), mpz_val(m));
+    int invertible = mpz_invert(inverse, mpz_view(a), mpz_view(m));
     mpz_clear(inverse);
     if (!invertible) division_by_zero();
   }
@@ -331,12 +334,12 @@ Z_FORMS2(_calx_z_root, _calx_z2_root, mpz_root, check_root, z_arg, ui_arg)
 
 // Tests and symbols: their scratch is checked, so they are not noalloc.
 CALX_PRIM _calx_z_perfect_power_p(value a) {
-  check_call(need_of<mpz_perfect_power_p>(mpz_val(a)));
-  return Val_bool(mpz_perfect_power_p(mpz_val(a)));
+  check_call(need_of<mpz_perfect_power_p>(mpz_view(a)));
+  return Val_bool(mpz_perfect_power_p(mpz_view(a)));
 }
 CALX_PRIM _calx_z_perfect_square_p(value a) {
-  check_call(need_of<mpz_perfect_square_p>(mpz_val(a)));
-  return Val_bool(mpz_perfect_square_p(mpz_val(a)));
+  check_call(need_of<mpz_perfect_square_p>(mpz_view(a)));
+  return Val_bool(mpz_perfect_square_p(mpz_view(a)));
 }
 
 // ---------------------------------------------------------------------------
@@ -371,7 +374,7 @@ namespace {
 template <unsigned long (*op)(mpz_srcptr, unsigned long)>
 value remainder_by_word(value n, value d) {
   ui_divisor_check(nullptr, n, d);
-  return Val_long(op(mpz_val(n), Ulong_val(d)));
+  return Val_long(op(mpz_view(n), Ulong_val(d)));
 }
 }  // namespace
 
@@ -387,15 +390,15 @@ Z_FORMS2(_calx_z_mod_ui, _calx_z2_mod_ui, mpz_fdiv_r_ui, ui_divisor_check, z_arg
 // refused; the quotients and the remainders toward the sign of a stay small.
 namespace {
 void check_grow_by_shift(const char *, value a, value shift) {
-  if (mpz_sgn(mpz_val(a)) != 0)
-    check_result_bits(static_cast<double>(mpz_sizeinbase(mpz_val(a), 2)) + Ulong_val(shift));
+  if (mpz_sgn(mpz_view(a)) != 0)
+    check_result_bits(static_cast<double>(mpz_sizeinbase(mpz_view(a), 2)) + Ulong_val(shift));
 }
 // fdiv_r of a negative, and cdiv_r of a positive integer, are about 2^shift.
 void check_fdiv_r_2exp(const char *, value a, value shift) {
-  if (mpz_sgn(mpz_val(a)) < 0) check_result_bits(static_cast<double>(Ulong_val(shift)));
+  if (mpz_sgn(mpz_view(a)) < 0) check_result_bits(static_cast<double>(Ulong_val(shift)));
 }
 void check_cdiv_r_2exp(const char *, value a, value shift) {
-  if (mpz_sgn(mpz_val(a)) > 0) check_result_bits(static_cast<double>(Ulong_val(shift)));
+  if (mpz_sgn(mpz_view(a)) > 0) check_result_bits(static_cast<double>(Ulong_val(shift)));
 }
 }  // namespace
 
@@ -413,12 +416,12 @@ Z_FORMS2(_calx_z_cdiv_r_2exp, _calx_z2_cdiv_r_2exp, mpz_cdiv_r_2exp, check_cdiv_
 // Comparisons answer stack_low_answer past the stack guard's floor (see
 // stack_guard.h).
 CALX_PRIM _calx_z_compare(value a, value b) {
-  return guarded_comparison([=] { return mpz_cmp(mpz_val(a), mpz_val(b)); });
+  return guarded_comparison([=] { return mpz_cmp(mpz_view(a), mpz_view(b)); });
 }
 CALX_PRIM _calx_z_compare_si(value a, value b) {
-  return guarded_comparison([=] { return mpz_cmp_si(mpz_val(a), Long_val(b)); });
+  return guarded_comparison([=] { return mpz_cmp_si(mpz_view(a), Long_val(b)); });
 }
-CALX_PRIM _calx_z_sgn(value a) { return Val_long(mpz_sgn(mpz_val(a))); }
+CALX_PRIM _calx_z_sgn(value a) { return Val_long(mpz_sgn(mpz_view(a))); }
 
 // More rounds than the cap change nothing measurable (the error chance is
 // already below 4^-1000) but could run for hours: they count as the cap.  A
@@ -428,8 +431,8 @@ constexpr long max_prime_reps = 1000;
 CALX_PRIM _calx_z_probab_prime_p(value n, value reps) {
   long r = Long_val(reps);
   int bounded = r > max_prime_reps ? max_prime_reps : r < 0 ? 0 : static_cast<int>(r);
-  check_call(need_of<mpz_probab_prime_p>(mpz_val(n), bounded));
-  return Val_bool(mpz_probab_prime_p(mpz_val(n), bounded) != 0);
+  check_call(need_of<mpz_probab_prime_p>(mpz_view(n), bounded));
+  return Val_bool(mpz_probab_prime_p(mpz_view(n), bounded) != 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -446,17 +449,17 @@ Z_FRESH2(_calx_z_bin_uiui, mpz_bin_uiui, no_check, ui_arg, ui_arg)
 Z_FORMS2(_calx_z_bin_ui, _calx_z2_bin_ui, binomial, no_check, z_arg, ui_arg)
 
 CALX_PRIM _calx_z_gcdext(value a, value b) {
-  check_call(need_of_gcdext(mpz_val(a), mpz_val(b)));
+  check_call(need_of_gcdext(mpz_view(a), mpz_view(b)));
   mpz_ptr g = scratch(0), s = scratch(1), t = scratch(2);
-  mpz_gcdext(g, s, t, mpz_val(a), mpz_val(b));
+  mpz_gcdext(g, s, t, mpz_view(a), mpz_view(b));
   return triple_of(g, s, t);
 }
 
 CALX_PRIM _calx_z_invert(value a, value m) {
   check_divisor(m);
-  check_call(need_of_gcdext(mpz_val(a), mpz_val(m)));
+  check_call(need_of_gcdext(mpz_view(a), mpz_view(m)));
   mpz_ptr i = scratch(0);
-  if (!mpz_invert(i, mpz_val(a), mpz_val(m))) {
+  if (!mpz_invert(i, mpz_view(a), mpz_view(m))) {
     trim_scratch(i);
     return Val_none;
   }
@@ -465,29 +468,29 @@ CALX_PRIM _calx_z_invert(value a, value m) {
 
 // GMP defines no result for a factor of 0, 1 or -1.
 CALX_PRIM _calx_z_remove(value a, value f) {
-  if (mpz_cmpabs_ui(mpz_val(f), 1) <= 0) caml_invalid_argument("Numbra.Z.remove: factor 0, 1 or -1");
-  check_call(need_of<mpz_remove>(mpz_val(a), mpz_val(f)));
+  if (mpz_cmpabs_ui(mpz_view(f), 1) <= 0) caml_invalid_argument("Numbra.Z.remove: factor 0, 1 or -1");
+  check_call(need_of<mpz_remove>(mpz_view(a), mpz_view(f)));
   mpz_ptr r = scratch(0);
-  long count = static_cast<long>(mpz_remove(r, mpz_val(a), mpz_val(f)));
+  long count = static_cast<long>(mpz_remove(r, mpz_view(a), mpz_view(f)));
   return pair_with_int(integer_of(r), count);
 }
 
 namespace {
 value jacobi_symbol(value a, value b) {
-  check_call(need_of<mpz_jacobi>(mpz_val(a), mpz_val(b)));
-  return Val_long(mpz_jacobi(mpz_val(a), mpz_val(b)));
+  check_call(need_of<mpz_jacobi>(mpz_view(a), mpz_view(b)));
+  return Val_long(mpz_jacobi(mpz_view(a), mpz_view(b)));
 }
 }  // namespace
 
 CALX_PRIM _calx_z_legendre(value a, value p) { return jacobi_symbol(a, p); }
 CALX_PRIM _calx_z_jacobi(value a, value b) { return jacobi_symbol(a, b); }
 CALX_PRIM _calx_z_kronecker_si(value a, value b) {
-  check_call(copy_need(limbs_of(mpz_val(a))));
-  return Val_long(mpz_kronecker_si(mpz_val(a), Long_val(b)));
+  check_call(copy_need(limbs_of(mpz_view(a))));
+  return Val_long(mpz_kronecker_si(mpz_view(a), Long_val(b)));
 }
 CALX_PRIM _calx_z_si_kronecker(value a, value b) {
-  check_call(copy_need(limbs_of(mpz_val(b))));
-  return Val_long(mpz_si_kronecker(Long_val(a), mpz_val(b)));
+  check_call(copy_need(limbs_of(mpz_view(b))));
+  return Val_long(mpz_si_kronecker(Long_val(a), mpz_view(b)));
 }
 
 // ---------------------------------------------------------------------------
@@ -499,17 +502,17 @@ Z_FORMS2(_calx_z_ior, _calx_z2_ior, mpz_ior, no_check, z_arg, z_arg)
 Z_FORMS2(_calx_z_xor, _calx_z2_xor, mpz_xor, no_check, z_arg, z_arg)
 Z_FORMS1(_calx_z_com, _calx_z2_com, mpz_com, no_check, z_arg)
 
-CALX_PRIM _calx_z_popcount(value a) { return Val_long(mpz_popcount(mpz_val(a))); }
-CALX_PRIM _calx_z_hamdist(value a, value b) { return Val_long(mpz_hamdist(mpz_val(a), mpz_val(b))); }
-CALX_PRIM _calx_z_scan0(value a, value start) { return Val_long(mpz_scan0(mpz_val(a), Ulong_val(start))); }
-CALX_PRIM _calx_z_scan1(value a, value start) { return Val_long(mpz_scan1(mpz_val(a), Ulong_val(start))); }
+CALX_PRIM _calx_z_popcount(value a) { return Val_long(mpz_popcount(mpz_view(a))); }
+CALX_PRIM _calx_z_hamdist(value a, value b) { return Val_long(mpz_hamdist(mpz_view(a), mpz_view(b))); }
+CALX_PRIM _calx_z_scan0(value a, value start) { return Val_long(mpz_scan0(mpz_view(a), Ulong_val(start))); }
+CALX_PRIM _calx_z_scan1(value a, value start) { return Val_long(mpz_scan1(mpz_view(a), Ulong_val(start))); }
 
 // ---------------------------------------------------------------------------
 // Random integers; each draw advances the state in place.
 
 namespace {
 void check_positive_bound(const char *name, value, value n) {
-  if (mpz_sgn(mpz_val(n)) <= 0) invalid_argument_because(name, "bound not positive");
+  if (mpz_sgn(mpz_view(n)) <= 0) invalid_argument_because(name, "bound not positive");
 }
 }  // namespace
 
@@ -542,7 +545,7 @@ namespace {
 void check_signed_root(const char *name, value a, value degree) {
   long k = Long_val(degree);
   if (k <= 0) invalid_argument_because(name, "degree not positive");
-  if (k % 2 == 0 && mpz_sgn(mpz_val(a)) < 0) invalid_argument_because(name, "even root of a negative integer");
+  if (k % 2 == 0 && mpz_sgn(mpz_view(a)) < 0) invalid_argument_because(name, "even root of a negative integer");
 }
 
 }  // namespace
@@ -557,9 +560,9 @@ Z_FRESH1(_calx_z_2fac_ui, mpz_2fac_ui, no_check, ui_arg)
 Z_FRESH1(_calx_z_lucnum_ui, mpz_lucnum_ui, no_check, ui_arg)
 
 // Bit n of the two's-complement bit string (n an unsigned word).
-CALX_PRIM _calx_z_tstbit(value a, value n) { return Val_bool(mpz_tstbit(mpz_val(a), Ulong_val(n))); }
+CALX_PRIM _calx_z_tstbit(value a, value n) { return Val_bool(mpz_tstbit(mpz_view(a), Ulong_val(n))); }
 
 // The number of bits of |a|; 0 for 0.
 CALX_PRIM _calx_z_numbits(value a) {
-  return Val_long(mpz_sgn(mpz_val(a)) == 0 ? 0 : static_cast<long>(mpz_sizeinbase(mpz_val(a), 2)));
+  return Val_long(mpz_sgn(mpz_view(a)) == 0 ? 0 : static_cast<long>(mpz_sizeinbase(mpz_view(a), 2)));
 }

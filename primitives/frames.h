@@ -36,7 +36,7 @@
 // ---------------------------------------------------------------------------
 // Operand readers: the argument a GMP or MPFR call takes, from a host value.
 
-inline mpz_srcptr z_arg(value v) { return mpz_val(v); }
+inline mpz_view z_arg(value v) { return mpz_view(v); }
 inline mpq_srcptr q_arg(value v) { return mpq_val(v); }
 inline mpf_srcptr f_arg(value v) { return mpf_val(v); }
 inline mpfr_srcptr fr_arg(value v) { return mpfr_val(v); }

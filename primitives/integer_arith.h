@@ -150,8 +150,8 @@ inline void mpz_result(mpz_ptr r, mpz_srcptr x, mpz_srcptr y) {
 }
 
 // One-limb operands: the result in registers, then its block.  Here and for
-// two limbs the operands are read without aiming their digit pointers, which
-// saves a store into each operand's block.
+// two limbs the operands' limbs are read straight from their blocks, without
+// a view.
 inline bool one_limb(value z) { return static_cast<unsigned>(mpz_struct_of(z)->_mp_size + 1) <= 2; }
 
 // The magnitude of an integer of at most one limb.
@@ -268,12 +268,15 @@ __attribute__((noinline)) value fresh_arith_few(mpz_srcptr x, mpz_srcptr y) {
 template <arith kind>
 __attribute__((noinline)) value fresh_arith_limbs(value a, value b) {
   CAMLparam2(a, b);
-  check_call(arith_need<kind>(mpz_val(a), mpz_val(b)));
-  mp_size_t bound = result_bound<kind>(mpz_val(a), mpz_val(b));
-  if (bound > inline_max_limbs)
-    CAMLreturn(fresh_integer([&](mpz_ptr r) { mpz_result<kind>(r, mpz_val(a), mpz_val(b)); }));
+  mp_size_t bound;
+  {
+    mpz_view x(a), y(b);
+    check_call(arith_need<kind>(x, y));
+    bound = result_bound<kind>(x, y);
+    if (bound > inline_max_limbs) CAMLreturn(fresh_integer([&](mpz_ptr r) { mpz_result<kind>(r, x, y); }));
+  }
   value r = alloc_inline(bound);
-  mpz_srcptr x = mpz_val(a), y = mpz_val(b);
+  mpz_view x(a), y(b);  // read again: the allocation may have moved them
   mpz_struct_of(r)->_mp_size = static_cast<int>(small_result<kind>(inline_limbs(r), x, y));
   CAMLreturn(r);
 }
@@ -282,7 +285,7 @@ template <arith kind>
 value fresh_arith(value a, value b) {
   if (one_limb(a) && one_limb(b)) return one_limb_result<kind>(a, b);
   if (register_sized(a) && register_sized(b)) return register_result<kind>(a, b);
-  mpz_srcptr x = mpz_val(a), y = mpz_val(b);
+  mpz_view x(a), y(b);
   if (result_bound<kind>(x, y) <= few_limbs) return fresh_arith_few<kind>(x, y);
   return fresh_arith_limbs<kind>(a, b);
 }
@@ -299,7 +302,7 @@ __attribute__((noinline)) void inplace_arith_inline(value dest, mpz_srcptr x, mp
 
 template <arith kind>
 value inplace_arith(value dest, value a, value b) {
-  mpz_srcptr x = mpz_val(a), y = mpz_val(b);
+  mpz_view x(a), y(b);
   check_call(arith_need<kind>(x, y));
   if (is_inline(dest)) {
     inplace_arith_inline<kind>(dest, x, y);

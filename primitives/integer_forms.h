@@ -4,7 +4,8 @@
 // - inline: after the operations word and the mpz structure, the block holds
 //   the limbs themselves (at least one, at most what a young block can hold).
 //   Its record has no finalizer, so such a block costs one young allocation
-//   and nothing more.  _mp_alloc is the block's room in limbs.
+//   and nothing more.  _mp_alloc is the block's room in limbs; the block's
+//   own digit pointer is never read (it is null).
 // - heap: the mpz structure owns digit storage from GMP's allocator, which
 //   the finalizer releases, as for every other kind.
 //
@@ -14,17 +15,21 @@
 // and marshal to the same bytes.  Only the heap record is registered, and
 // the reader builds heap-form integers.
 //
-// A block moves when the collector promotes or compacts it, which leaves the
-// digit pointer of an inline block aimed at its old place.  So every read of
-// an integer goes through mpz_val, which re-aims it, and no digit pointer is
-// kept across an allocation.  An inline block is never given to GMP as a
-// destination (GMP would reallocate or free its digits): results are
-// computed into limbs on the stack or into a scratch integer, then copied.
-// An in-place result that outgrows an inline destination turns the block
-// into the heap form for good.
+// A block moves when the collector promotes or compacts it, so the digit
+// pointer of an inline block could not stay aimed at its limbs.  Every read
+// of an integer goes through an mpz_view, made on the reader's stack, which
+// aims at the limbs where they are now; reading writes nothing into the
+// block, so any number of domains may read one integer at once.  A view is
+// only valid until the next allocation in the OCaml heap.  An inline block
+// is never given to GMP as a destination (GMP would reallocate or free its
+// digits): results are computed into limbs on the stack or into a scratch
+// integer, then copied.  An in-place result that outgrows an inline
+// destination turns the block into the heap form for good.
 #pragma once
 
 #include <pthread.h>
+
+#include <type_traits>
 
 extern "C" {
 extern struct custom_operations _calx_custom_z_inline;
@@ -40,13 +45,38 @@ inline bool is_inline(value v) { return Custom_ops_val(v) == &_calx_custom_z_inl
 inline mpz_ptr mpz_struct_of(value v) { return static_cast<mpz_ptr>(Data_custom_val(v)); }
 inline mp_ptr inline_limbs(value v) { return reinterpret_cast<mp_ptr>(mpz_struct_of(v)) + mpz_words; }
 
-// The integer held by a block, for reading.  Only valid until the next
-// allocation in the OCaml heap.
-inline mpz_srcptr mpz_val(value v) {
-  mpz_ptr z = mpz_struct_of(v);
-  if (is_inline(v)) z->_mp_d = inline_limbs(v);
-  return z;
-}
+// The integer held by a block, for reading: GMP's read-only form of the
+// limbs of an inline block (the size, a null room, the limbs, as
+// mpz_roinit_n leaves them), or the heap-form block's own structure, so that
+// an in-place call whose destination is also this operand finds them the
+// same (GMP tells such calls by their pointers).  It points into itself, so
+// it is neither copied nor moved, and a pointer taken from it lives no
+// longer than the view: name it (mpz_view x(a)) to keep it past one call.
+// Only valid until the next allocation in the OCaml heap.
+class mpz_view {
+ public:
+  explicit mpz_view(value v) {
+    if (is_inline(v)) {
+      local_._mp_alloc = 0;
+      local_._mp_size = mpz_struct_of(v)->_mp_size;
+      local_._mp_d = inline_limbs(v);
+      z_ = &local_;
+    } else {
+      z_ = mpz_struct_of(v);
+    }
+  }
+  mpz_view(const mpz_view &) = delete;
+  mpz_view &operator=(const mpz_view &) = delete;
+
+  operator mpz_srcptr() const { return z_; }
+  mpz_srcptr operator->() const { return z_; }
+
+ private:
+  __mpz_struct local_;
+  mpz_srcptr z_;
+};
+// A primitive may raise, by a long jump, while views are alive.
+static_assert(std::is_trivially_destructible_v<mpz_view>, "a view needs no destructor");
 
 // The integer of a heap-form block, for writing.
 inline mpz_ptr heap_mpz(value v) { return mpz_struct_of(v); }
@@ -60,7 +90,7 @@ inline value alloc_inline(mp_size_t room) {
   Custom_ops_val(v) = &_calx_custom_z_inline;
   mpz_ptr z = mpz_struct_of(v);
   z->_mp_alloc = static_cast<int>(room);
-  z->_mp_d = inline_limbs(v);
+  z->_mp_d = nullptr;
   return v;
 }
 
@@ -161,7 +191,7 @@ inline value integer_of(mpz_ptr s) {
 }
 
 // A fresh integer computed by `compute(mpz_ptr result)`, a call of GMP that
-// reads its operands through mpz_val (no allocation comes between).  The
+// reads its operands through views (no allocation comes between).  The
 // operands need no roots: they are not read once the result is allocated.
 template <typename Compute>
 value fresh_integer(Compute compute) {
@@ -174,10 +204,15 @@ value fresh_integer(Compute compute) {
 // In-place results.
 
 // Turn the inline block `dest` into the heap form, holding the value of
-// `from`.  A young block is entered in the table of young custom blocks, so
+// `from`, which lies outside the OCaml heap.  A block young in this
+// domain's minor heap is entered in its table of young custom blocks, so
 // that the minor collector finalizes it; an old one is finalized by the
-// major collector, which reads the record when it sweeps.
+// major collector, which reads the record when it sweeps.  A block that
+// another domain made young (a number handed over) is promoted first
+// (calx_promote_if_foreign), by a minor collection that may move every
+// block: the caller reads nothing from the OCaml heap, nor `dest`, after.
 inline void switch_to_heap_form(value dest, mpz_ptr from) {
+  dest = calx_promote_if_foreign(dest);
   give_storage(heap_mpz(dest), from);
   Custom_ops_val(dest) = &_calx_custom_z;
   calx_add_young_custom(dest, 0, 1);
@@ -185,14 +220,13 @@ inline void switch_to_heap_form(value dest, mpz_ptr from) {
 }
 
 // Store `size` limbs (signed as an mpz size) from `limbs`, outside the OCaml
-// heap, into the inline block `dest`.
+// heap, into the inline block `dest` (which may switch to the heap form).
 inline void store_limbs(value dest, mp_srcptr limbs, mp_size_t size) {
   mpz_ptr z = mpz_struct_of(dest);
   mp_size_t n = abs_size(size);
   if (n <= z->_mp_alloc) {
     mp_ptr d = inline_limbs(dest);
     for (mp_size_t i = 0; i < n; i++) d[i] = limbs[i];
-    z->_mp_d = d;
     z->_mp_size = static_cast<int>(size);
   } else {
     __mpz_struct view = {static_cast<int>(n), static_cast<int>(size), const_cast<mp_ptr>(limbs)};
@@ -205,7 +239,8 @@ inline void store_limbs(value dest, mp_srcptr limbs, mp_size_t size) {
 
 // Assign to `dest` the result of `compute(mpz_ptr result)`, as fresh_integer
 // does.  A heap-form destination is written directly (GMP handles a
-// destination that is also an operand); an inline one through a scratch.
+// destination that is also an operand); an inline one through a scratch,
+// and may switch to the heap form: nothing of the OCaml heap is read after.
 template <typename Compute>
 void assign_integer(value dest, Compute compute) {
   if (!is_inline(dest)) {

@@ -49,8 +49,26 @@ value calx_alloc_young_custom(struct custom_operations *ops, mlsize_t wosize, ml
   return block;
 }
 
+#if OCAML_VERSION_MAJOR >= 5
+/* Is_young holds for every domain's minor heap. */
+static int is_own_young(value v) { return (value *)v > Caml_state->young_start && (value *)v < Caml_state->young_end; }
+#else
+#define is_own_young(v) Is_young(v)
+#endif
+
 void calx_add_young_custom(value v, mlsize_t mem, mlsize_t max) {
-  if (Is_young(v)) add_to_custom_table(Young_custom_table, v, mem, max);
+  if (is_own_young(v)) add_to_custom_table(Young_custom_table, v, mem, max);
+}
+
+value calx_promote_if_foreign(value v) {
+#if OCAML_VERSION_MAJOR >= 5
+  if (Is_young(v) && !is_own_young(v)) {
+    CAMLparam1(v);
+    caml_minor_collection();
+    CAMLreturn(v);
+  }
+#endif
+  return v;
 }
 
 /* Growth gained since the last minor collection requested here, in bytes.

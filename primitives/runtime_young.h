@@ -23,8 +23,22 @@ extern "C" {
 value calx_alloc_young_custom(struct custom_operations *ops, mlsize_t wosize, mlsize_t mem, mlsize_t max);
 
 /* Enters `v`, an already allocated custom block, in that table if it is
-   young; does nothing if it is not. */
+   young in this domain's minor heap; does nothing if it is old.  A block
+   young in another domain's minor heap must first go through
+   calx_promote_if_foreign. */
 void calx_add_young_custom(value v, mlsize_t mem, mlsize_t max);
+
+/* On OCaml 5, where every domain has a minor heap of its own: `v` if it is
+   old or young in this domain's minor heap; if another domain's minor heap
+   holds it (a block made there and handed over), a minor collection first
+   promotes it, and its new address is returned.  A domain's table of young
+   custom blocks must never hold such a block: that domain's minor collector
+   reads its entries once the others have left the collection, and the
+   domain that made the block may then already reuse its minor heap.  On
+   OCaml 4.x, with one minor heap, `v` itself.  May collect, so the caller
+   is not a [@@noalloc] primitive, and every other value it uses afterwards
+   is in a registered root. */
+value calx_promote_if_foreign(value v);
 
 /* Reports `gained` bytes of storage outside the heap that a number took
    after its block was allocated: the major collector speeds up as
