@@ -14,11 +14,10 @@
 // The estimates are upper bounds on what GMP 6.2 and MPFR 4.2 allocate,
 // measured with counting allocation functions, with some margin
 // (tests/needs).  Reading statm costs about a microsecond, so it is read for
-// every call that needs 32 KB or more (where GMP's scratch leaves the stack
-// for the heap) and, under a limit, once the smaller calls since the last
-// reading have needed half the margin, or a quarter of the room then found,
-// together: a smaller call is weighed against the room found at most that
-// much ago.
+// every call that needs 1 MB or more and, under a limit, once the smaller
+// calls since the last reading have needed half the margin, or a quarter of
+// the room then found, together: a smaller call is weighed against the room
+// found at most that much ago.
 //
 // Each estimator below serves one shape of call, whatever the kind and
 // whether the result is fresh or written in place.
@@ -134,18 +133,19 @@ struct call_need {
   size_t bytes;
 };
 
-// A call that needs this much is weighed against the room on its own: GMP
-// takes scratch space from the heap above 0x7f00 bytes (on the stack below),
-// so every call whose scratch can make malloc fail reads what is mapped.
-inline constexpr size_t room_check_bytes = 32 * 1024;
+// A call that needs this much is weighed against the room on its own, so
+// that a large call never relies on a reading made before other code took
+// the room.  (Lower, the reading, about a microsecond, would slow down
+// sums of a few thousand limbs by half; at 1 MB it costs at most a few
+// percent of the call.)
+inline constexpr size_t room_check_bytes = 1024 * 1024;
 
 // Needs of the smaller calls since statm was last read, and how much of
 // them may pass before it is read again.  Shared by the threads (and
 // domains) without a lock: an update lost in a race only delays a reading.
 inline std::atomic<size_t> unweighed_bytes{0};
 
-// Under a limit, smaller calls (whose results only come from malloc) are
-// weighed once they have needed half the margin together, or a quarter of
+// Under a limit, smaller calls are weighed once they have needed half the margin together, or a quarter of
 // the room found at the last reading when that is less: near the limit,
 // every call reads.  Without a limit, they are not: the machine's memory is
 // not what malloc is refused by (the system overcommits it).
