@@ -99,12 +99,23 @@ let run_case seed mode =
   | `Memory -> f ()
   | `Stack -> ignore (recurse f (Stdlib.Random.State.int st 10_000_000) (Stdlib.Random.State.int st 50))
 
-(* The limits a case runs under, from its seed. *)
+(* What this program maps at start-up, in KB (OCaml 5 reserves some hundreds
+   of megabytes of address space for its domains): the memory limits are
+   counted above it. *)
+let mapped_kb =
+  let ic = open_in "/proc/self/statm" in
+  let pages = Scanf.sscanf (input_line ic) "%d" Fun.id in
+  close_in ic;
+  pages * 4
+
+(* The limits a case runs under, from its seed: 100 to 800 MB above what the
+   program maps at start-up, or a stack of 64 KB to 4 MB. *)
 let limits seed mode =
   let st = Stdlib.Random.State.make [| seed; 1 |] in
   match mode with
-  | `Memory -> Printf.sprintf "ulimit -v %d" (100_000 + Stdlib.Random.State.int st 700_000)
-  | `Stack -> Printf.sprintf "ulimit -v 4000000; ulimit -s %d" (64 + Stdlib.Random.State.int st 4000)
+  | `Memory -> Printf.sprintf "ulimit -v %d" (mapped_kb + 100_000 + Stdlib.Random.State.int st 700_000)
+  | `Stack ->
+      Printf.sprintf "ulimit -v %d; ulimit -s %d" (mapped_kb + 4_000_000) (64 + Stdlib.Random.State.int st 4000)
 
 let mode_of = function "memory" -> `Memory | "stack" -> `Stack | m -> failwith ("no mode " ^ m)
 
