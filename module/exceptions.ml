@@ -20,11 +20,6 @@ let register () =
     Callback.register "Numbra.release_reader" release_reader
   end
 
-(* A comparison's answer, or Stack_overflow for the one that the noalloc
-   comparisons give when the stack guard stops them (max_int, which no
-   comparison answers). *)
-let[@inline] compared c = if c = max_int then raise Stack_overflow else c
-
 (* [f x], a refusal by the primitive [primitive_name] ("<name>: <reason>")
    reported under [name], the function the user called. *)
 let renamed primitive_name name f x =

@@ -77,11 +77,17 @@ external fac_ui : int -> t = "_calx_z_fac_ui"
 external fib_ui : int -> t = "_calx_z_fib_ui"
 external bin_ui : t -> int -> t = "_calx_z_bin_ui"
 external bin_uiui : int -> int -> t = "_calx_z_bin_uiui"
+(* A comparison's answer, or Stack_overflow for the one that the noalloc
+   comparisons give when the stack guard stops them (max_int, which no
+   comparison answers).  Defined in each module that needs it, so that it
+   is inlined into the comparisons. *)
+let[@inline] compared c = if c = max_int then raise Stack_overflow else c
+
 external compare_answer : t -> t -> int = "_calx_z_compare" [@@noalloc]
 external compare_si_answer : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
 
-let compare a b = Exceptions.compared (compare_answer a b)
-let compare_si a n = Exceptions.compared (compare_si_answer a n)
+let[@inline] compare a b = compared (compare_answer a b)
+let[@inline] compare_si a n = compared (compare_si_answer a n)
 external sgn : t -> int = "_calx_z_sgn" [@@noalloc]
 external logand : t -> t -> t = "_calx_z_and"
 external logior : t -> t -> t = "_calx_z_ior"
