@@ -14,10 +14,9 @@
 // The estimates are upper bounds on what GMP 6.2 and MPFR 4.2 allocate,
 // measured with counting allocation functions, with some margin
 // (tests/needs).  Reading statm costs about a microsecond, so it is read for
-// every call that needs 1 MB or more and, under a limit, once the smaller
-// calls since the last reading have needed half the margin, or a quarter of
-// the room then found, together: a smaller call is weighed against the room
-// found at most that much ago.
+// every call that needs 2 MB or more and, under a limit, once the smaller
+// calls since the last reading have needed half the margin together: a
+// smaller call is weighed against the room found at most that much ago.
 //
 // Each estimator below serves one shape of call, whatever the kind and
 // whether the result is fresh or written in place.
@@ -135,31 +134,28 @@ struct call_need {
 
 // A call that needs this much is weighed against the room on its own, so
 // that a large call never relies on a reading made before other code took
-// the room.  (Lower, the reading, about a microsecond, would slow down
-// sums of a few thousand limbs by half; at 1 MB it costs at most a few
-// percent of the call.)
-inline constexpr size_t room_check_bytes = 1024 * 1024;
+// the room (a product of two 400 KB integers needs 4 MB).  Lower, the
+// reading, about a microsecond, would slow down sums of a few thousand
+// limbs by half, and see more often the memory freed but still mapped.
+inline constexpr size_t room_check_bytes = 2 * 1024 * 1024;
 
-// Needs of the smaller calls since statm was last read, and how much of
-// them may pass before it is read again.  Shared by the threads (and
-// domains) without a lock: an update lost in a race only delays a reading.
+// Needs of the smaller calls since statm was last read.  Shared by the
+// threads (and domains) without a lock: an update lost in a race only
+// delays a reading.
 inline std::atomic<size_t> unweighed_bytes{0};
 
-// Under a limit, smaller calls are weighed once they have needed half the margin together, or a quarter of
-// the room found at the last reading when that is less: near the limit,
-// every call reads.  Without a limit, they are not: the machine's memory is
-// not what malloc is refused by (the system overcommits it).
+// Under a limit, smaller calls are weighed once they have needed half the
+// margin together.  Without one, they are not: the machine's memory is not
+// what malloc is refused by (the system overcommits it).  (Reading more
+// often, say whenever the room last found is small, refuses calls that
+// would succeed: memory freed into malloc's arenas, or kept by OCaml 5's
+// heap after a collection, still counts as mapped.)
 inline const size_t room_window_bytes =
     process_limit_bytes == HUGE_VAL ? 0 : static_cast<size_t>(room_margin_bytes(process_limit_bytes) / 2);
-inline std::atomic<size_t> unweighed_limit{room_window_bytes};
 
 __attribute__((noinline, cold)) inline void check_room(size_t bytes) {
   unweighed_bytes.store(0, std::memory_order_relaxed);
-  double room = mappable_bytes() - mapped_bytes() - static_cast<double>(bytes);
-  if (room < 0) caml_raise_out_of_memory();
-  if (room_window_bytes != 0)
-    unweighed_limit.store(room / 4 < room_window_bytes ? static_cast<size_t>(room / 4) : room_window_bytes,
-                          std::memory_order_relaxed);
+  if (mapped_bytes() + static_cast<double>(bytes) > mappable_bytes()) caml_raise_out_of_memory();
 }
 
 // Whether the process can still take `bytes`, as check_room judges, for the
@@ -179,7 +175,7 @@ inline void check_call(call_need need) {
   if (room_window_bytes == 0) return;
   size_t unweighed = unweighed_bytes.load(std::memory_order_relaxed) + need.bytes;
   unweighed_bytes.store(unweighed, std::memory_order_relaxed);
-  if (__builtin_expect(unweighed >= unweighed_limit.load(std::memory_order_relaxed), 0)) check_room(need.bytes);
+  if (__builtin_expect(unweighed >= room_window_bytes, 0)) check_room(need.bytes);
 }
 
 // ---------------------------------------------------------------------------
