@@ -123,7 +123,12 @@ inline call_need need_of<mpz_powm_ui>(mpz_srcptr a, unsigned long e, mpz_srcptr 
 // ---------------------------------------------------------------------------
 // Numbers of words alone: their sizes are known from the arguments.
 
-inline double log2_factorial(double n) { return lgamma(n + 1) / M_LN2; }
+// lgamma_r, for lgamma stores the sign in a global that domains computing
+// at once would race on.
+inline double log2_factorial(double n) {
+  int sign;
+  return lgamma_r(n + 1, &sign) / M_LN2;
+}
 
 // An upper bound on the bits of the binomial coefficient n over k, for
 // 0 <= k <= n, with n also given by its base-2 logarithm (n may be infinite).
