@@ -71,6 +71,9 @@ fuzz: build
 	ulimit -v 8000000 && NUMBRA_FUZZ_COUNT=$${NUMBRA_FUZZ_COUNT:-20000} \
 	  NUMBRA_FUZZ_SEED=$${NUMBRA_FUZZ_SEED:-$$(date +%s)} sh -c \
 	  './_build/default/tests/fuzz/test_fuzz.exe -no-output-file -no-cache-filename && ./_build/default/tests/fuzz/test_texts.exe'
+	dune build tests/limits/limit_fuzz.exe
+	seed=$${NUMBRA_FUZZ_SEED:-$$(date +%s)}; ./_build/default/tests/limits/limit_fuzz.exe 5000 $$seed memory && \
+	  ./_build/default/tests/limits/limit_fuzz.exe 1000 $$seed stack
 
 # A fast subset of the suites under valgrind's memcheck (NUMBRA_MEMCHECK_ALL=1
 # for all of them).

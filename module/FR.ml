@@ -82,16 +82,26 @@ module Explicit = struct
   external const_euler : int -> rounding_mode -> t = "_calx_fr_const_euler"
 end
 
-external cmp : t -> t -> int = "_calx_fr_cmp" [@@noalloc]
+(* A comparison's answer, or Stack_overflow for the one that the noalloc
+   comparisons give when the stack guard stops them (max_int, which no
+   comparison answers).  Defined in each module that needs it, so that it
+   is inlined into the comparisons. *)
+let[@inline] compared c = if c = max_int then raise Stack_overflow else c
+
+external cmp_answer : t -> t -> int = "_calx_fr_cmp" [@@noalloc]
+
+let[@inline] cmp a b = compared (cmp_answer a b)
 external sgn : t -> int = "_calx_fr_sgn" [@@noalloc]
 external eq : t -> t -> int -> bool = "_calx_fr_eq" [@@noalloc]
 external is_nan : t -> bool = "_calx_fr_is_nan" [@@noalloc]
 external urandomb : int -> Random.randstate_t -> t = "_calx_fr_urandomb"
 
 (* Second names, and a primitive bound under a name of its own. *)
-external compare : t -> t -> int = "_calx_fr_cmp" [@@noalloc]
+let compare = cmp
 external to_float_mode : rounding_mode -> t -> float = "_calx_fr_to_float"
-external cmp_si : t -> int -> int = "_calx_fr_cmp_si" [@@noalloc]
+external cmp_si_answer : t -> int -> int = "_calx_fr_cmp_si" [@@noalloc]
+
+let[@inline] cmp_si a n = compared (cmp_si_answer a n)
 
 (* Texts, [create] and [zero] keep the precision of start-up. *)
 let start_up_prec = 120

@@ -358,9 +358,10 @@ val pp_print : Format.formatter -> t -> unit
 
 (** {2 Operations with a precision of their own} *)
 
-external cmp : t -> t -> int = "_calx_fr_cmp" [@@noalloc]
+val cmp : t -> t -> int
 (** Negative, zero or positive as [a < b], [a = b], [a > b]; 0 when either
-    is NaN. *)
+    is NaN.
+    @raise Stack_overflow when the stack guard stops it (see {!Numbra}). *)
 
 external sgn : t -> int = "_calx_fr_sgn" [@@noalloc]
 (** -1, 0 or 1; 0 for both zeros and for NaN. *)
@@ -380,15 +381,16 @@ external urandomb : int -> Random.randstate_t -> t = "_calx_fr_urandomb"
 
 (** {2 Second names and further operations} *)
 
-external compare : t -> t -> int = "_calx_fr_cmp" [@@noalloc]
+val compare : t -> t -> int
 (** {!cmp}. *)
 
 external to_float_mode : rounding_mode -> t -> float = "_calx_fr_to_float"
 (** [to_float_mode mode x]: {!to_float} rounding in [mode]. *)
 
-external cmp_si : t -> int -> int = "_calx_fr_cmp_si" [@@noalloc]
+val cmp_si : t -> int -> int
 (** [cmp_si a n]: the order of [a] and the host integer [n]; 0 for a
-    NaN [a]. *)
+    NaN [a].
+    @raise Stack_overflow when the stack guard stops it (see {!Numbra}). *)
 
 (** Every primitive, with the result's precision in bits and (except for
     the integer roundings) the rounding mode as its first arguments: the

@@ -5,13 +5,19 @@
 
 exception Unimplemented of string
 
+(* Releases the state of the runtime's reader of marshalled data, raising
+   Failure; a number's reader that runs out of memory calls it, catches the
+   Failure, then raises Out_of_memory. *)
+external release_reader : unit -> unit = "_calx_release_reader"
+
 let registered = ref false
 
 let register () =
   if not !registered then begin
     registered := true;
     Callback.register_exception "Numbra.Division_by_zero" Division_by_zero;
-    Callback.register_exception "Numbra.Unimplemented" (Unimplemented "foo")
+    Callback.register_exception "Numbra.Unimplemented" (Unimplemented "foo");
+    Callback.register "Numbra.release_reader" release_reader
   end
 
 (* [f x], a refusal by the primitive [primitive_name] ("<name>: <reason>")

@@ -43,15 +43,25 @@ type t = Prim.t
 
 external create : int -> t = "_calx_f_create"
 external to_float : t -> float = "_calx_f_to_float"
-external cmp : t -> t -> int = "_calx_f_cmp" [@@noalloc]
+(* A comparison's answer, or Stack_overflow for the one that the noalloc
+   comparisons give when the stack guard stops them (max_int, which no
+   comparison answers).  Defined in each module that needs it, so that it
+   is inlined into the comparisons. *)
+let[@inline] compared c = if c = max_int then raise Stack_overflow else c
+
+external cmp_answer : t -> t -> int = "_calx_f_cmp" [@@noalloc]
+
+let[@inline] cmp a b = compared (cmp_answer a b)
 external sgn : t -> int = "_calx_f_sgn" [@@noalloc]
 external eq : t -> t -> int -> bool = "_calx_f_eq" [@@noalloc]
 external random2 : int -> int -> int -> t = "_calx_f_random2"
 
 (* Second names, and primitives bound under names of their own. *)
 external to_float_trunc : t -> float = "_calx_f_to_float"
-external compare : t -> t -> int = "_calx_f_cmp" [@@noalloc]
-external cmp_si : t -> int -> int = "_calx_f_cmp_si" [@@noalloc]
+let compare = cmp
+external cmp_si_answer : t -> int -> int = "_calx_f_cmp_si" [@@noalloc]
+
+let[@inline] cmp_si a n = compared (cmp_si_answer a n)
 
 let default_prec = ref 120
 

@@ -174,8 +174,9 @@ external to_float : t -> float = "_calx_f_to_float"
 (** The nearest double toward zero; an infinity beyond the double range,
     and 0 below it. *)
 
-external cmp : t -> t -> int = "_calx_f_cmp" [@@noalloc]
-(** Negative, zero or positive as [a < b], [a = b], [a > b]. *)
+val cmp : t -> t -> int
+(** Negative, zero or positive as [a < b], [a = b], [a > b].
+    @raise Stack_overflow when the stack guard stops it (see {!Numbra}). *)
 
 external sgn : t -> int = "_calx_f_sgn" [@@noalloc]
 (** -1, 0 or 1. *)
@@ -198,11 +199,12 @@ external random2 : int -> int -> int -> t = "_calx_f_random2"
 external to_float_trunc : t -> float = "_calx_f_to_float"
 (** {!to_float}. *)
 
-external compare : t -> t -> int = "_calx_f_cmp" [@@noalloc]
+val compare : t -> t -> int
 (** {!cmp}. *)
 
-external cmp_si : t -> int -> int = "_calx_f_cmp_si" [@@noalloc]
-(** [cmp_si a n]: the order of [a] and the host integer [n]. *)
+val cmp_si : t -> int -> int
+(** [cmp_si a n]: the order of [a] and the host integer [n].
+    @raise Stack_overflow when the stack guard stops it (see {!Numbra}). *)
 
 val ui_sub : int -> t -> t
 (** [ui_sub n a] is [n - a], [n] read as an unsigned word. *)

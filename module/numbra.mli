@@ -46,7 +46,9 @@ let () =
     (as ["Numbra.Z.sqrt: negative argument"]).
 
     Every operation that makes or changes a number or a text (fresh or in
-    place; comparisons, predicates and counts excepted) raises
+    place), and every comparison, test or symbol that needs scratch space
+    (rational comparisons, perfect-power and primality tests, Jacobi and
+    Kronecker symbols), raises
     [Out_of_memory] before any work is done when the result or text would
     be larger than GMP's size field, than this machine's memory, or than
     half of what the process may map (its [ulimit -v]), or when the memory

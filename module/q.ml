@@ -22,13 +22,13 @@ external inv : t -> t = "_calx_q_inv"
 external abs : t -> t = "_calx_q_abs"
 external get_num : t -> Z.t = "_calx_q_get_num"
 external get_den : t -> Z.t = "_calx_q_get_den"
-external cmp : t -> t -> int = "_calx_q_cmp" [@@noalloc]
+external cmp : t -> t -> int = "_calx_q_cmp"
 external cmp_ui : t -> int -> int -> int = "_calx_q_cmp_ui"
 external sgn : t -> int = "_calx_q_sgn" [@@noalloc]
 
 (* Second names of some primitives. *)
 external to_float_trunc : t -> float = "_calx_q_to_float"
-external compare : t -> t -> int = "_calx_q_cmp" [@@noalloc]
+external compare : t -> t -> int = "_calx_q_cmp"
 external ( +/ ) : t -> t -> t = "_calx_q_add"
 external ( -/ ) : t -> t -> t = "_calx_q_sub"
 external ( */ ) : t -> t -> t = "_calx_q_mul"

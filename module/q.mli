@@ -74,9 +74,11 @@ external get_den : t -> Z.t = "_calx_q_get_den"
 
 (** {2 Comparison} *)
 
-external cmp : t -> t -> int = "_calx_q_cmp" [@@noalloc]
+external cmp : t -> t -> int = "_calx_q_cmp"
 (** Negative, zero or positive as [a < b], [a = b], [a > b]; only the sign
-    means anything. *)
+    means anything.
+    @raise Out_of_memory or [Stack_overflow] as every checked call does
+    (see {!Numbra}): the cross products take scratch space. *)
 
 external cmp_ui : t -> int -> int -> int = "_calx_q_cmp_ui"
 (** [cmp_ui a n d]: the sign of [a - n/d], [n] and [d] read as unsigned
@@ -92,7 +94,7 @@ external sgn : t -> int = "_calx_q_sgn" [@@noalloc]
 external to_float_trunc : t -> float = "_calx_q_to_float"
 (** {!to_float}: truncates toward zero. *)
 
-external compare : t -> t -> int = "_calx_q_cmp" [@@noalloc]
+external compare : t -> t -> int = "_calx_q_cmp"
 (** {!cmp}, under the name that [Map.Make] and [Set.Make] expect. *)
 
 external ( +/ ) : t -> t -> t = "_calx_q_add"

@@ -59,26 +59,35 @@ external ui_pow_ui : int -> int -> t = "_calx_z_ui_pow_ui"
 external sqrt : t -> t = "_calx_z_sqrt"
 external sqrtrem : t -> t * t = "_calx_z_sqrtrem"
 external root : t -> int -> t = "_calx_z_root"
-external perfect_power_p : t -> bool = "_calx_z_perfect_power_p" [@@noalloc]
-external perfect_square_p : t -> bool = "_calx_z_perfect_square_p" [@@noalloc]
-external probab_prime_p : t -> int -> bool = "_calx_z_probab_prime_p" [@@noalloc]
+external perfect_power_p : t -> bool = "_calx_z_perfect_power_p"
+external perfect_square_p : t -> bool = "_calx_z_perfect_square_p"
+external probab_prime_p : t -> int -> bool = "_calx_z_probab_prime_p"
 external nextprime : t -> t = "_calx_z_nextprime"
 external gcd : t -> t -> t = "_calx_z_gcd"
 external lcm : t -> t -> t = "_calx_z_lcm"
 external gcd_ui : t -> int -> t = "_calx_z_gcd_ui"
 external gcdext : t -> t -> t * t * t = "_calx_z_gcdext"
 external invert : t -> t -> t option = "_calx_z_invert"
-external legendre : t -> t -> int = "_calx_z_legendre" [@@noalloc]
-external jacobi : t -> t -> int = "_calx_z_jacobi" [@@noalloc]
-external kronecker_si : t -> int -> int = "_calx_z_kronecker_si" [@@noalloc]
-external si_kronecker : int -> t -> int = "_calx_z_si_kronecker" [@@noalloc]
+external legendre : t -> t -> int = "_calx_z_legendre"
+external jacobi : t -> t -> int = "_calx_z_jacobi"
+external kronecker_si : t -> int -> int = "_calx_z_kronecker_si"
+external si_kronecker : int -> t -> int = "_calx_z_si_kronecker"
 external remove : t -> t -> t * int = "_calx_z_remove"
 external fac_ui : int -> t = "_calx_z_fac_ui"
 external fib_ui : int -> t = "_calx_z_fib_ui"
 external bin_ui : t -> int -> t = "_calx_z_bin_ui"
 external bin_uiui : int -> int -> t = "_calx_z_bin_uiui"
-external compare : t -> t -> int = "_calx_z_compare" [@@noalloc]
-external compare_si : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
+(* A comparison's answer, or Stack_overflow for the one that the noalloc
+   comparisons give when the stack guard stops them (max_int, which no
+   comparison answers).  Defined in each module that needs it, so that it
+   is inlined into the comparisons. *)
+let[@inline] compared c = if c = max_int then raise Stack_overflow else c
+
+external compare_answer : t -> t -> int = "_calx_z_compare" [@@noalloc]
+external compare_si_answer : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
+
+let[@inline] compare a b = compared (compare_answer a b)
+let[@inline] compare_si a n = compared (compare_si_answer a n)
 external sgn : t -> int = "_calx_z_sgn" [@@noalloc]
 external logand : t -> t -> t = "_calx_z_and"
 external logior : t -> t -> t = "_calx_z_ior"
@@ -100,12 +109,12 @@ external to_float_trunc : t -> float = "_calx_z_to_float"
 external divmod : t -> t -> t * t = "_calx_z_fdiv_qr"
 external erem : t -> t -> t = "_calx_z_mod"
 external int_pow : int -> int -> t = "_calx_z_ui_pow_ui"
-external is_perfect_power : t -> bool = "_calx_z_perfect_power_p" [@@noalloc]
-external is_perfect_square : t -> bool = "_calx_z_perfect_square_p" [@@noalloc]
-external is_probab_prime : t -> int -> bool = "_calx_z_probab_prime_p" [@@noalloc]
-external cmp : t -> t -> int = "_calx_z_compare" [@@noalloc]
-external cmp_si : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
-external compare_int : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
+external is_perfect_power : t -> bool = "_calx_z_perfect_power_p"
+external is_perfect_square : t -> bool = "_calx_z_perfect_square_p"
+external is_probab_prime : t -> int -> bool = "_calx_z_probab_prime_p"
+let cmp = compare
+let cmp_si = compare_si
+let compare_int = compare_si
 
 let zero = from_int 0
 let one = from_int 1
@@ -178,7 +187,7 @@ external primorial_ui : int -> t = "_calx_z_primorial_ui"
 external fac2_ui : int -> t = "_calx_z_2fac_ui"
 external lucnum_ui : int -> t = "_calx_z_lucnum_ui"
 external rootrem : t -> int -> t * t = "_calx_z_rootrem"
-external kronecker : t -> t -> int = "_calx_z_kronecker" [@@noalloc]
+external kronecker : t -> t -> int = "_calx_z_kronecker"
 external tstbit : t -> int -> bool = "_calx_z_tstbit" [@@noalloc]
 external numbits : t -> int = "_calx_z_numbits" [@@noalloc]
 

@@ -220,17 +220,17 @@ external root : t -> int -> t = "_calx_z_root"
     ["Numbra.Z.root: even root of a negative integer"] for an even [k]
     and a negative [a]. *)
 
-external perfect_power_p : t -> bool = "_calx_z_perfect_power_p" [@@noalloc]
+external perfect_power_p : t -> bool = "_calx_z_perfect_power_p"
 (** Whether a = b{^k} for some [b] and some [k > 1]: true for 0 and 1,
     and for negative odd powers. *)
 
-external perfect_square_p : t -> bool = "_calx_z_perfect_square_p" [@@noalloc]
+external perfect_square_p : t -> bool = "_calx_z_perfect_square_p"
 (** Whether [a] is the square of an integer: true for 0 and 1, false for
     negative integers. *)
 
 (** {2 Number theory} *)
 
-external probab_prime_p : t -> int -> bool = "_calx_z_probab_prime_p" [@@noalloc]
+external probab_prime_p : t -> int -> bool = "_calx_z_probab_prime_p"
 (** [probab_prime_p n reps]: [false] when [n] is certainly composite,
     [true] when it is prime or probably prime after [reps] rounds of
     testing (GMP's error chance is below 4{^-reps}; 15 to 50 is usual).
@@ -258,17 +258,17 @@ external invert : t -> t -> t option = "_calx_z_invert"
     has no inverse.
     @raise Division_by_zero if [m] is zero. *)
 
-external legendre : t -> t -> int = "_calx_z_legendre" [@@noalloc]
+external legendre : t -> t -> int = "_calx_z_legendre"
 (** The Legendre symbol [(a/p)], -1, 0 or 1; meaningful for an odd prime
     [p]. *)
 
-external jacobi : t -> t -> int = "_calx_z_jacobi" [@@noalloc]
+external jacobi : t -> t -> int = "_calx_z_jacobi"
 (** The Jacobi symbol [(a/b)], meaningful for an odd [b]. *)
 
-external kronecker_si : t -> int -> int = "_calx_z_kronecker_si" [@@noalloc]
+external kronecker_si : t -> int -> int = "_calx_z_kronecker_si"
 (** The Kronecker symbol [(a/n)] with a host integer [n]. *)
 
-external si_kronecker : int -> t -> int = "_calx_z_si_kronecker" [@@noalloc]
+external si_kronecker : int -> t -> int = "_calx_z_si_kronecker"
 (** The Kronecker symbol [(n/b)] with a host integer [n]. *)
 
 external remove : t -> t -> t * int = "_calx_z_remove"
@@ -296,12 +296,14 @@ external bin_uiui : int -> int -> t = "_calx_z_bin_uiui"
 
 (** {2 Comparison} *)
 
-external compare : t -> t -> int = "_calx_z_compare" [@@noalloc]
+val compare : t -> t -> int
 (** Negative, zero or positive as [a < b], [a = b], [a > b]; only the
-    sign means anything. *)
+    sign means anything.
+    @raise Stack_overflow when the stack guard stops it (see {!Numbra}). *)
 
-external compare_si : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
-(** [compare_si a n] compares with a (signed) host integer. *)
+val compare_si : t -> int -> int
+(** [compare_si a n] compares with a (signed) host integer.
+    @raise Stack_overflow when the stack guard stops it (see {!Numbra}). *)
 
 external sgn : t -> int = "_calx_z_sgn" [@@noalloc]
 (** -1, 0 or 1. *)
@@ -390,22 +392,22 @@ val shift_left : t -> int -> t
 external int_pow : int -> int -> t = "_calx_z_ui_pow_ui"
 (** {!ui_pow_ui}. *)
 
-external is_perfect_power : t -> bool = "_calx_z_perfect_power_p" [@@noalloc]
+external is_perfect_power : t -> bool = "_calx_z_perfect_power_p"
 (** {!perfect_power_p}. *)
 
-external is_perfect_square : t -> bool = "_calx_z_perfect_square_p" [@@noalloc]
+external is_perfect_square : t -> bool = "_calx_z_perfect_square_p"
 (** {!perfect_square_p}. *)
 
-external is_probab_prime : t -> int -> bool = "_calx_z_probab_prime_p" [@@noalloc]
+external is_probab_prime : t -> int -> bool = "_calx_z_probab_prime_p"
 (** {!probab_prime_p}. *)
 
-external cmp : t -> t -> int = "_calx_z_compare" [@@noalloc]
+val cmp : t -> t -> int
 (** {!compare}. *)
 
-external cmp_si : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
+val cmp_si : t -> int -> int
 (** {!compare_si}. *)
 
-external compare_int : t -> int -> int = "_calx_z_compare_si" [@@noalloc]
+val compare_int : t -> int -> int
 (** {!compare_si}. *)
 
 (** {2 Constants and derived operations} *)

@@ -200,22 +200,32 @@ bool deserialize_mpf(mpf_ptr dst) {
   uintnat prec = caml_deserialize_uint_4();
   uintnat len = caml_deserialize_uint_4();
   mpf_init2(dst, 1);
-  if (!precision_in_range(static_cast<long>(prec)) || !precision_fits_memory(prec)) return false;
+  // The float read has the precision rounded up to whole limbs, which must
+  // fit the 32-bit field again when it is written.
+  if (!precision_in_range(static_cast<long>(prec)) || !precision_fits_memory(prec) ||
+      (prec + GMP_NUMB_BITS - 1) / GMP_NUMB_BITS * GMP_NUMB_BITS > 0xFFFFFFFFu)
+    return false;
   // A float of precision prec holds at most prec / GMP_NUMB_BITS + 2 limbs,
   // hex_per_limb digits each; the sign, "0." and the exponent add 12 bytes.
   if (len < 11 || len > prec / 4 + 2 * hex_per_limb + 12) return false;
-  char *text = deserialize_text(len, is_float_text_byte, 1);
+  char *text = deserialize_text(len, is_float_text_byte, 1, [=] { mpf_clear(dst); });
   if (text == nullptr) return false;
   bool ok = rewrite_serialized_text(text, len);
   if (ok) {
     // Read at the precision the digits need (4 bits each, and a limb for
     // the alignment of the exponent), then widen: the value is the same, and
     // a large precision takes no memory that the data does not fill.
+    // The precision's storage is taken last, where the process has room for
+    // it (GMP would end the process otherwise).
     unsigned long digit_bits = 4 * len + GMP_NUMB_BITS;
     mpf_set_prec(dst, digit_bits < prec ? digit_bits : prec);
     ok = mpf_set_str(dst, text, 16) == 0;
     if (!ok) mpf_set_ui(dst, 0);
-    mpf_set_prec(dst, prec);
+    if (ok && !has_room(2.0 * storage_bytes(prec))) {
+      free(text);
+      reader_out_of_memory([=] { mpf_clear(dst); });
+    }
+    if (ok) mpf_set_prec(dst, prec);
   }
   free(text);
   return ok;
@@ -253,11 +263,6 @@ namespace {
 
 // ---------------------------------------------------------------------------
 // Allocation and completion of results.
-
-// GMP's float operations truncate their operands to the result's precision
-// and work on at most two such numbers' worth of scratch (a product, a
-// quotient, a square root): numbers of the result's size alive at once.
-constexpr size_t float_temporaries = 4;
 
 // A fresh float of value 0 and at least `prec` bits (the tagged host
 // integer), after the precision is checked; `op` names the host operation.
@@ -358,7 +363,7 @@ CALX_PRIM _calx_f_to_string_exp_base_digits(value base, value digits, value v) {
   CAMLlocal1(text);
   if (!valid_output_base(Long_val(base))) caml_invalid_argument("Numbra.F.to_string_base_digits: invalid base");
   // At most the digits the precision holds, whatever the count asked for.
-  check_call(text_need(mpf_get_prec(mpf_val(v)) + GMP_NUMB_BITS, Long_val(base)));
+  check_call(text_need(mpf_get_prec(mpf_val(v)) + GMP_NUMB_BITS, Long_val(base), float_text_scratch));
   mp_exp_t e;
   char *raw = mpf_get_str(nullptr, &e, Int_val(base), Ulong_val(digits), mpf_val(v));
   text = copy_text(raw);
@@ -453,8 +458,14 @@ F_FRESH1(_calx_f_trunc, mpf_trunc, no_check, f_arg)
 // ---------------------------------------------------------------------------
 // Comparison.  None allocates or raises.
 
-CALX_PRIM _calx_f_cmp(value a, value b) { return Val_long(mpf_cmp(mpf_val(a), mpf_val(b))); }
-CALX_PRIM _calx_f_cmp_si(value a, value b) { return Val_long(mpf_cmp_si(mpf_val(a), Long_val(b))); }
+// Comparisons answer stack_low_answer past the stack guard's floor (see
+// stack_guard.h).
+CALX_PRIM _calx_f_cmp(value a, value b) {
+  return guarded_comparison([=] { return mpf_cmp(mpf_val(a), mpf_val(b)); });
+}
+CALX_PRIM _calx_f_cmp_si(value a, value b) {
+  return guarded_comparison([=] { return mpf_cmp_si(mpf_val(a), Long_val(b)); });
+}
 CALX_PRIM _calx_f_sgn(value a) { return Val_long(mpf_sgn(mpf_val(a))); }
 CALX_PRIM _calx_f_eq(value a, value b, value nbits) {
   return Val_bool(mpf_eq(mpf_val(a), mpf_val(b), Ulong_val(nbits)));

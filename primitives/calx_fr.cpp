@@ -159,7 +159,7 @@ void serialize_mpfr(value v, uintnat *wsize_32, uintnat *wsize_64) {
   // The text is had from MPFR, which ends the process when it cannot get
   // memory for it: refused first (the marshaller's buffers are then lost, as
   // when the runtime refuses a value).
-  check_call(text_need(static_cast<size_t>(mpfr_get_prec(x)), 16, rounded_text_scratch));
+  check_call(text_need(static_cast<size_t>(mpfr_get_prec(x)), 16, float_text_scratch));
   caml_serialize_int_4(static_cast<int32_t>(static_cast<uint32_t>(mpfr_get_prec(x))));
   mpfr_exp_t exp = 0;
   char *text = mpfr_get_str(nullptr, &exp, 16, 0, x, MPFR_RNDN);
@@ -195,7 +195,7 @@ uintnat deserialize_mpfr(void *dst) {
     caml_deserialize_error(const_cast<char *>("Numbra.FR.t: precision out of range"));
   if (len == 0 || len > max_value_text(prec))
     caml_deserialize_error(const_cast<char *>("Numbra.FR.t: impossible text length"));
-  char *buf = deserialize_text(len, is_value_text_byte);
+  char *buf = deserialize_text(len, is_value_text_byte, 0, [] {});
   if (buf == nullptr) caml_deserialize_error(const_cast<char *>("Numbra.FR.t: unreadable number"));
   // A number or a zero is written with every digit its precision needs.  A
   // shorter text reads too, but MPFR then fills every limb of the precision:
@@ -206,6 +206,13 @@ uintnat deserialize_mpfr(void *dst) {
   if (!special && prec / 8 > 4096 + len) {
     free(buf);
     caml_deserialize_error(const_cast<char *>("Numbra.FR.t: impossible text length"));
+  }
+  // A special value is as short at every precision, but takes the
+  // precision's storage all the same: taken where the process has room for
+  // it (MPFR would end the process otherwise).
+  if (!has_room(prec / 8.0 + 4096)) {
+    free(buf);
+    reader_out_of_memory([] {});
   }
   mpfr_ptr x = static_cast<mpfr_ptr>(dst);
   mpfr_init2(x, prec);
@@ -277,7 +284,7 @@ CALX_PRIM _calx_fr_to_string_exp_base_digits(value mode, value base, value digit
   double digit_bits = log2(fabs(static_cast<double>(Long_val(base))));
   double bits = Long_val(digits) == 0 ? static_cast<double>(mpfr_get_prec(mpfr_val(v)))
                                       : static_cast<double>(Long_val(digits)) * digit_bits;
-  check_call(text_need(the_size(bits), Long_val(base), rounded_text_scratch));
+  check_call(text_need(the_size(bits), Long_val(base), float_text_scratch));
   mpfr_exp_t exp = 0;
   char *s = mpfr_get_str(nullptr, &exp, Int_val(base), Long_val(digits), mpfr_val(v), Mode_val(mode));
   if (is_special(mpfr_val(v))) exp = 0;
@@ -356,8 +363,14 @@ FR_ROUNDING(_calx_fr_trunc, MPFR_RNDZ)
 // Comparison.  These allocate nothing and raise nothing: bound [@@noalloc],
 // they open no frame.  NaN compares as 0 with everything and has sign 0.
 
-CALX_PRIM _calx_fr_cmp(value a, value b) { return Val_long(mpfr_cmp(mpfr_val(a), mpfr_val(b))); }
-CALX_PRIM _calx_fr_cmp_si(value a, value b) { return Val_long(mpfr_cmp_si(mpfr_val(a), Long_val(b))); }
+// Comparisons answer stack_low_answer past the stack guard's floor (see
+// stack_guard.h).
+CALX_PRIM _calx_fr_cmp(value a, value b) {
+  return guarded_comparison([=] { return mpfr_cmp(mpfr_val(a), mpfr_val(b)); });
+}
+CALX_PRIM _calx_fr_cmp_si(value a, value b) {
+  return guarded_comparison([=] { return mpfr_cmp_si(mpfr_val(a), Long_val(b)); });
+}
 CALX_PRIM _calx_fr_sgn(value a) { return Val_long(mpfr_sgn(mpfr_val(a))); }
 CALX_PRIM _calx_fr_is_nan(value a) { return Val_bool(mpfr_nan_p(mpfr_val(a))); }
 CALX_PRIM _calx_fr_eq(value a, value b, value nbits) {

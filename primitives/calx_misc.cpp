@@ -11,6 +11,22 @@ extern "C" [[noreturn]] void division_by_zero(void) {
   caml_raise_constant(*exn);
 }
 
+// Out_of_memory from a number's reader of marshalled data.  The runtime's
+// reader keeps state (its input buffer, the block it fills) that only
+// caml_deserialize_error releases, and that one raises Failure: so it is run
+// through a callback (_calx_release_reader, registered by the host module),
+// which catches that Failure, and Out_of_memory is raised after it.
+extern "C" [[noreturn]] void deserialize_out_of_memory(void) {
+  const value *release = caml_named_value("Numbra.release_reader");
+  if (release != nullptr) caml_callback_exn(*release, Val_unit);
+  caml_raise_out_of_memory();
+}
+
+CALX_PRIM _calx_release_reader(value unit) {
+  (void)unit;
+  caml_deserialize_error(const_cast<char *>("Numbra: out of memory while reading"));
+}
+
 // The version text of the GMP library loaded at run time.
 CALX_PRIM _calx_get_runtime_version(value unit) {
   (void)unit;

@@ -49,12 +49,25 @@ bool is_canonical(mpq_srcptr q) {
 
 namespace {
 
+// a against b: GMP forms both cross products (on the stack when small), so
+// the call is checked like a product's.
+inline int checked_cmp(mpq_srcptr a, mpq_srcptr b) {
+  size_t an = limbs_of(mpq_numref(a)), ad = limbs_of(mpq_denref(a));
+  size_t bn = limbs_of(mpq_numref(b)), bd = limbs_of(mpq_denref(b));
+  check_call({0, product_need(an, bd).bytes + product_need(bn, ad).bytes});
+  return mpq_cmp(a, b);
+}
+
 struct rational_blocks {
   static constexpr const char *identifier = "Numbra.Q.t";
 
   static void finalize(value v) { mpq_clear(mpq_val(v)); }
 
-  static int compare(value a, value b) { return mpq_cmp(mpq_val(a), mpq_val(b)); }
+  // Polymorphic comparison calls this from an allocating primitive
+  // (caml_compare), where an exception may pass as the runtime's own do
+  // ("compare: functional value"): the products are checked like every
+  // call's.
+  static int compare(value a, value b) { return checked_cmp(mpq_val(a), mpq_val(b)); }
 
   // The remainders of numerator and denominator by the largest prime below
   // 2^32, combined by exclusive or: equal rationals hash alike.
@@ -80,7 +93,7 @@ struct rational_blocks {
     mpq_ptr q = static_cast<mpq_ptr>(dst);
     bool read = deserialize_mpz_text(mpq_numref(q));
     if (read)
-      read = deserialize_mpz_text(mpq_denref(q));
+      read = deserialize_mpz_text(mpq_denref(q), mpq_numref(q));
     else
       mpz_init(mpq_denref(q));
     if (!read) {
@@ -226,12 +239,13 @@ CALX_PRIM _calx_q_get_den(value a) { return fresh_part<mpq_get_den, denominator>
 // ---------------------------------------------------------------------------
 // Comparison and sign.  Only the sign of a comparison means anything.
 
-CALX_PRIM _calx_q_cmp(value a, value b) { return Val_long(mpq_cmp(mpq_val(a), mpq_val(b))); }
+CALX_PRIM _calx_q_cmp(value a, value b) { return Val_long(checked_cmp(mpq_val(a), mpq_val(b))); }
 
 // a against n / d, both read as unsigned words; they may share factors.
 CALX_PRIM _calx_q_cmp_ui(value a, value n, value d) {
   CAMLparam3(a, n, d);
   if (Ulong_val(d) == 0) division_by_zero();
+  check_call(product_need(limbs_of(mpq_numref(mpq_val(a))) + limbs_of(mpq_denref(mpq_val(a))), 1));
   CAMLreturn(Val_long(mpq_cmp_ui(mpq_val(a), Ulong_val(n), Ulong_val(d))));
 }
 

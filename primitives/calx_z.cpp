@@ -70,21 +70,6 @@ double log2_abs(mpz_srcptr z) {
   return static_cast<double>(exp) + log2(fabs(mantissa));
 }
 
-// lgamma_r, for lgamma stores the sign in a global that domains computing
-// at once would race on.
-double log2_factorial(double n) {
-  int sign;
-  return lgamma_r(n + 1, &sign) / M_LN2;
-}
-
-// An upper bound on the bits of the binomial coefficient n over k, for
-// 0 <= k <= n, with n also given by its base-2 logarithm (n may be infinite).
-double binomial_bits(double n, double log2n, double k) {
-  if (k > n - k) k = n - k;
-  if (n < 9007199254740992.0) return log2_factorial(n) - log2_factorial(k) - log2_factorial(n - k) + 2;
-  return k * log2n + 2;
-}
-
 inline void check_divisor(value d) {
   if (mpz_sgn(mpz_view(d)) == 0) division_by_zero();
 }
@@ -338,13 +323,6 @@ void check_powm_ui(const char *, value, value, value m) { check_divisor(m); }
 
 }  // namespace
 
-// A power of a word by a word: its size is known from the operands alone.
-template <>
-inline call_need need_of<mpz_ui_pow_ui>(unsigned long a, unsigned long e) {
-  if (a > 1) return power_need(log2(static_cast<double>(a)) * e);
-  return {0, 0};
-}
-
 Z_FORMS2(_calx_z_pow_ui, _calx_z2_pow_ui, mpz_pow_ui, check_pow, z_arg, ui_arg)
 Z_FORMS2(_calx_z_ui_pow_ui, _calx_z2_ui_pow_ui, mpz_ui_pow_ui, no_check, ui_arg, ui_arg)
 Z_FORMS3(_calx_z_powm, _calx_z2_powm, mpz_powm, check_powm, z_arg, z_arg, z_arg)
@@ -354,8 +332,15 @@ Z_FORMS1(_calx_z_sqrt, _calx_z2_sqrt, mpz_sqrt, check_nonnegative, z_arg)
 CALX_PRIM _calx_z_sqrtrem(value a) { return fresh_pair<mpz_sqrtrem, check_nonnegative, z_arg>("Numbra.Z.sqrtrem", a); }
 Z_FORMS2(_calx_z_root, _calx_z2_root, mpz_root, check_root, z_arg, ui_arg)
 
-CALX_PRIM _calx_z_perfect_power_p(value a) { return Val_bool(mpz_perfect_power_p(mpz_view(a))); }
-CALX_PRIM _calx_z_perfect_square_p(value a) { return Val_bool(mpz_perfect_square_p(mpz_view(a))); }
+// Tests and symbols: their scratch is checked, so they are not noalloc.
+CALX_PRIM _calx_z_perfect_power_p(value a) {
+  check_call(need_of<mpz_perfect_power_p>(mpz_view(a)));
+  return Val_bool(mpz_perfect_power_p(mpz_view(a)));
+}
+CALX_PRIM _calx_z_perfect_square_p(value a) {
+  check_call(need_of<mpz_perfect_square_p>(mpz_view(a)));
+  return Val_bool(mpz_perfect_square_p(mpz_view(a)));
+}
 
 // ---------------------------------------------------------------------------
 // Division.  Every primitive with a divisor tests it for zero before it
@@ -428,8 +413,14 @@ Z_FORMS2(_calx_z_cdiv_r_2exp, _calx_z2_cdiv_r_2exp, mpz_cdiv_r_2exp, check_cdiv_
 // ---------------------------------------------------------------------------
 // Comparison, sign and primality.
 
-CALX_PRIM _calx_z_compare(value a, value b) { return Val_long(mpz_cmp(mpz_view(a), mpz_view(b))); }
-CALX_PRIM _calx_z_compare_si(value a, value b) { return Val_long(mpz_cmp_si(mpz_view(a), Long_val(b))); }
+// Comparisons answer stack_low_answer past the stack guard's floor (see
+// stack_guard.h).
+CALX_PRIM _calx_z_compare(value a, value b) {
+  return guarded_comparison([=] { return mpz_cmp(mpz_view(a), mpz_view(b)); });
+}
+CALX_PRIM _calx_z_compare_si(value a, value b) {
+  return guarded_comparison([=] { return mpz_cmp_si(mpz_view(a), Long_val(b)); });
+}
 CALX_PRIM _calx_z_sgn(value a) { return Val_long(mpz_sgn(mpz_view(a))); }
 
 // More rounds than the cap change nothing measurable (the error chance is
@@ -440,47 +431,12 @@ constexpr long max_prime_reps = 1000;
 CALX_PRIM _calx_z_probab_prime_p(value n, value reps) {
   long r = Long_val(reps);
   int bounded = r > max_prime_reps ? max_prime_reps : r < 0 ? 0 : static_cast<int>(r);
+  check_call(need_of<mpz_probab_prime_p>(mpz_view(n), bounded));
   return Val_bool(mpz_probab_prime_p(mpz_view(n), bounded) != 0);
 }
 
 // ---------------------------------------------------------------------------
 // Number theory.
-
-namespace {
-
-// n over k for an integer n; a negative n gives (-1)^k ((k - n - 1) over k).
-void check_bin_ui(const char *, value n, value k) {
-  mpz_view z(n);
-  unsigned long uk = Ulong_val(k);
-  int sign = mpz_sgn(z);
-  if (sign == 0 || uk == 0 || (sign > 0 && mpz_cmp_ui(z, uk) < 0)) return;  // 0 or 1
-  double dk = static_cast<double>(uk), log2n = log2_abs(z);
-  double dn = log2n < 53 ? fabs(mpz_get_d(z)) : exp2(log2n);  // exact when small
-  if (sign < 0) {
-    dn = dn + dk - 1;
-    log2n = log2n < 64 ? log2(dn) : log2n + 1;  // |n| + k - 1 <= 2|n| when |n| >= 2^64
-  }
-  check_call(power_need(binomial_bits(dn, log2n, dk)));
-}
-
-}  // namespace
-
-// Numbers of a word's argument: their sizes are known from it alone.
-template <>
-inline call_need need_of<mpz_fac_ui>(unsigned long n) {
-  return power_need(log2_factorial(static_cast<double>(n)));
-}
-// F(n) has about n log2(golden ratio) bits.
-template <>
-inline call_need need_of<mpz_fib_ui>(unsigned long n) {
-  return power_need(0.6943 * static_cast<double>(n) + 1);
-}
-template <>
-inline call_need need_of<mpz_bin_uiui>(unsigned long n, unsigned long k) {
-  double dn = static_cast<double>(n), dk = static_cast<double>(k);
-  if (dk <= dn) return power_need(binomial_bits(dn, log2(dn), dk));
-  return {0, 0};
-}
 
 Z_FORMS1(_calx_z_nextprime, _calx_z2_nextprime, mpz_nextprime, no_check, z_arg)
 Z_FORMS2(_calx_z_gcd, _calx_z2_gcd, mpz_gcd, no_check, z_arg, z_arg)
@@ -490,10 +446,10 @@ Z_FORMS2(_calx_z_lcm, _calx_z2_lcm, mpz_lcm, no_check, z_arg, z_arg)
 Z_FRESH1(_calx_z_fac_ui, mpz_fac_ui, no_check, ui_arg)
 Z_FRESH1(_calx_z_fib_ui, mpz_fib_ui, no_check, ui_arg)
 Z_FRESH2(_calx_z_bin_uiui, mpz_bin_uiui, no_check, ui_arg, ui_arg)
-Z_FORMS2(_calx_z_bin_ui, _calx_z2_bin_ui, mpz_bin_ui, check_bin_ui, z_arg, ui_arg)
+Z_FORMS2(_calx_z_bin_ui, _calx_z2_bin_ui, binomial, no_check, z_arg, ui_arg)
 
 CALX_PRIM _calx_z_gcdext(value a, value b) {
-  check_call(gcd_need(limbs_of(mpz_view(a)), limbs_of(mpz_view(b)), true));
+  check_call(need_of_gcdext(mpz_view(a), mpz_view(b)));
   mpz_ptr g = scratch(0), s = scratch(1), t = scratch(2);
   mpz_gcdext(g, s, t, mpz_view(a), mpz_view(b));
   return triple_of(g, s, t);
@@ -501,7 +457,7 @@ CALX_PRIM _calx_z_gcdext(value a, value b) {
 
 CALX_PRIM _calx_z_invert(value a, value m) {
   check_divisor(m);
-  check_call(gcd_need(limbs_of(mpz_view(a)), limbs_of(mpz_view(m)), true));
+  check_call(need_of_gcdext(mpz_view(a), mpz_view(m)));
   mpz_ptr i = scratch(0);
   if (!mpz_invert(i, mpz_view(a), mpz_view(m))) {
     trim_scratch(i);
@@ -513,16 +469,29 @@ CALX_PRIM _calx_z_invert(value a, value m) {
 // GMP defines no result for a factor of 0, 1 or -1.
 CALX_PRIM _calx_z_remove(value a, value f) {
   if (mpz_cmpabs_ui(mpz_view(f), 1) <= 0) caml_invalid_argument("Numbra.Z.remove: factor 0, 1 or -1");
-  check_call(quotient_need(limbs_of(mpz_view(a)), limbs_of(mpz_view(f))));
+  check_call(need_of<mpz_remove>(mpz_view(a), mpz_view(f)));
   mpz_ptr r = scratch(0);
   long count = static_cast<long>(mpz_remove(r, mpz_view(a), mpz_view(f)));
   return pair_with_int(integer_of(r), count);
 }
 
-CALX_PRIM _calx_z_legendre(value a, value p) { return Val_long(mpz_jacobi(mpz_view(a), mpz_view(p))); }
-CALX_PRIM _calx_z_jacobi(value a, value b) { return Val_long(mpz_jacobi(mpz_view(a), mpz_view(b))); }
-CALX_PRIM _calx_z_kronecker_si(value a, value b) { return Val_long(mpz_kronecker_si(mpz_view(a), Long_val(b))); }
-CALX_PRIM _calx_z_si_kronecker(value a, value b) { return Val_long(mpz_si_kronecker(Long_val(a), mpz_view(b))); }
+namespace {
+value jacobi_symbol(value a, value b) {
+  check_call(need_of<mpz_jacobi>(mpz_view(a), mpz_view(b)));
+  return Val_long(mpz_jacobi(mpz_view(a), mpz_view(b)));
+}
+}  // namespace
+
+CALX_PRIM _calx_z_legendre(value a, value p) { return jacobi_symbol(a, p); }
+CALX_PRIM _calx_z_jacobi(value a, value b) { return jacobi_symbol(a, b); }
+CALX_PRIM _calx_z_kronecker_si(value a, value b) {
+  check_call(copy_need(limbs_of(mpz_view(a))));
+  return Val_long(mpz_kronecker_si(mpz_view(a), Long_val(b)));
+}
+CALX_PRIM _calx_z_si_kronecker(value a, value b) {
+  check_call(copy_need(limbs_of(mpz_view(b))));
+  return Val_long(mpz_si_kronecker(Long_val(a), mpz_view(b)));
+}
 
 // ---------------------------------------------------------------------------
 // Bits.  Counts and indexes are unsigned words: GMP's all-ones answer (an
@@ -581,27 +550,10 @@ void check_signed_root(const char *name, value a, value degree) {
 
 }  // namespace
 
-// The product of the primes up to n is below e^(1.01624 n).
-template <>
-inline call_need need_of<mpz_primorial_ui>(unsigned long n) {
-  return power_need(1.4662 * static_cast<double>(n) + 64);
-}
-// n!! squared is n! times n!! / (n - 1)!!, which is at most n.
-template <>
-inline call_need need_of<mpz_2fac_ui>(unsigned long n) {
-  double dn = static_cast<double>(n);
-  return power_need((log2_factorial(dn) + log2(dn + 1)) / 2 + 2);
-}
-// L(n) has about n log2(golden ratio) bits, like F(n).
-template <>
-inline call_need need_of<mpz_lucnum_ui>(unsigned long n) {
-  return power_need(0.6943 * static_cast<double>(n) + 2);
-}
-
 // (root, a - root^k), the root truncated toward zero.
 Z_PAIR2(_calx_z_rootrem, mpz_rootrem, check_signed_root, z_arg, ui_arg)
 
-CALX_PRIM _calx_z_kronecker(value a, value b) { return Val_long(mpz_kronecker(mpz_view(a), mpz_view(b))); }
+CALX_PRIM _calx_z_kronecker(value a, value b) { return jacobi_symbol(a, b); }
 
 Z_FRESH1(_calx_z_primorial_ui, mpz_primorial_ui, no_check, ui_arg)
 Z_FRESH1(_calx_z_2fac_ui, mpz_2fac_ui, no_check, ui_arg)

@@ -33,6 +33,9 @@ extern struct custom_operations _calx_custom_random;
 
 // Raise the host's Division_by_zero (calx_misc).
 [[noreturn]] void division_by_zero(void);
+// Raise Out_of_memory from a reader of marshalled data, after the runtime's
+// reader has released its state (calx_misc).
+[[noreturn]] void deserialize_out_of_memory(void);
 }
 
 // ---------------------------------------------------------------------------

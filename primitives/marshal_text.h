@@ -73,18 +73,28 @@ inline void serialize_mpz_text(mpz_srcptr z, const char *too_large = "Numbra: nu
 // of the data reads on only while the bytes beyond it look like the text
 // (from a string the byte after the data is a NUL, which stops it at once).
 // The buffer grows with the bytes read, so a huge length reserves nothing
-// that the data does not back.
+// that the data does not back.  When memory runs out, the reader releases
+// what it holds and raises Out_of_memory (deserialize_out_of_memory), as the
+// runtime's own reader does.
 
 // Whether byte `c` may stand at `index` in a text of one kind.
 using text_byte_test = bool (*)(char c, size_t index);
 
+// Raises Out_of_memory from a reader, `release()` run first.
+template <typename Release>
+[[noreturn]] inline void reader_out_of_memory(Release release) {
+  release();
+  deserialize_out_of_memory();
+}
+
 // The next `len` bytes as a NUL-terminated buffer from malloc with `spare`
-// bytes of room after the NUL, or null when a byte fails `allowed` or memory
-// runs out.
-inline char *deserialize_text(uintnat len, text_byte_test allowed, size_t spare = 0) {
+// bytes of room after the NUL, or null when a byte fails `allowed`.  When
+// memory runs out, runs `release()` and raises Out_of_memory.
+template <typename Release>
+inline char *deserialize_text(uintnat len, text_byte_test allowed, size_t spare, Release release) {
   size_t capacity = len < 4096 ? len + 1 : 4096;
   char *buf = static_cast<char *>(malloc(capacity));
-  if (buf == nullptr) return nullptr;
+  if (buf == nullptr) reader_out_of_memory(release);
   for (size_t i = 0; i < len; i++) {
     char c = static_cast<char>(caml_deserialize_uint_1());
     if (!allowed(c, i)) {
@@ -96,7 +106,7 @@ inline char *deserialize_text(uintnat len, text_byte_test allowed, size_t spare 
       char *bigger = static_cast<char *>(realloc(buf, grown));
       if (bigger == nullptr) {
         free(buf);
-        return nullptr;
+        reader_out_of_memory(release);
       }
       buf = bigger;
       capacity = grown;
@@ -106,7 +116,10 @@ inline char *deserialize_text(uintnat len, text_byte_test allowed, size_t spare 
   buf[len] = '\0';
   if (spare == 0) return buf;
   char *roomier = static_cast<char *>(realloc(buf, len + 1 + spare));
-  if (roomier == nullptr) free(buf);
+  if (roomier == nullptr) {
+    free(buf);
+    reader_out_of_memory(release);
+  }
   return roomier;
 }
 
@@ -117,14 +130,23 @@ inline bool is_integer_text_byte(char c, size_t index) {
 
 // Read one length-prefixed base-16 integer into `z` (initialised here).
 // Returns false, with `z` initialised to 0 (which owns no storage), when the
-// text is unreadable or its buffer cannot be had; the caller then reports
-// the error.
-inline bool deserialize_mpz_text(mpz_ptr z) {
+// text is unreadable; the caller then reports the error.  Raises
+// Out_of_memory when the buffer or the integer cannot be had (GMP would end
+// the process), `z` owning no storage and `read_before` (an integer of the
+// same block read before, or null) cleared.
+inline bool deserialize_mpz_text(mpz_ptr z, mpz_ptr read_before = nullptr) {
   uintnat len = caml_deserialize_uint_4();
   mpz_init(z);
   if (len == 0) return false;
-  char *buf = deserialize_text(len, is_integer_text_byte);
+  auto release = [=] {
+    if (read_before != nullptr) mpz_clear(read_before);
+  };
+  char *buf = deserialize_text(len, is_integer_text_byte, 0, release);
   if (buf == nullptr) return false;
+  if (!has_room(static_cast<double>(reading_need(len, 16).bytes))) {
+    free(buf);
+    reader_out_of_memory(release);
+  }
   bool ok = mpz_set_str(z, buf, 16) == 0;
   free(buf);
   if (!ok) {

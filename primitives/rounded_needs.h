@@ -2,12 +2,13 @@
 // MPFR call: the rounded results of calx_fr.cpp ask rounded_need<op>(prec,
 // operands) before they call op.
 //
-// Measured with counting allocation functions (MPFR 4.2, up to 10^6 bits),
+// Measured with counting allocation functions (MPFR 4.2, up to 3 10^6 bits),
 // the scratch space of a call, in numbers of the result's size: none for a
 // sum, a copy or a rounding; up to about 12 for a product, a quotient, a
 // square root or a power by a word; 30 to 86 for the elementary functions,
-// growing slowly with the precision (binary splitting).  The estimates take
-// 4, 16 and 160.
+// growing slowly with the precision (binary splitting); Euler's constant
+// 86 at 1000 bits, 320 at 10^6 bits and growing.  The estimates take 4, 16,
+// 160 and 800.
 #pragma once
 
 // Limbs an operand holds, as MPFR reads it.
@@ -47,6 +48,7 @@ ROUNDED_TEMPORARIES(mpfr_sqrt, 16)
 ROUNDED_TEMPORARIES(mpfr_set_q, 16)
 ROUNDED_TEMPORARIES(mpfr_pow_ui, 16)
 ROUNDED_TEMPORARIES(mpfr_reldiff, 16)
+ROUNDED_TEMPORARIES(mpfr_const_euler, 800)
 #undef ROUNDED_TEMPORARIES
 
 template <auto op, typename... Operands>

@@ -12,11 +12,11 @@
 //   what /proc/self/statm says it maps now; without a limit, more than this
 //   machine's memory.
 // The estimates are upper bounds on what GMP 6.2 and MPFR 4.2 allocate,
-// measured with counting allocation functions, with some margin.  Reading
-// statm costs microseconds, so it is read for a call that needs 4 MB or
-// more, and, under a limit, once the calls since the last reading have
-// needed half the margin together: a smaller call is weighed against the
-// room found at most that much ago.
+// measured with counting allocation functions, with some margin
+// (tests/needs).  Reading statm costs about a microsecond, so it is read for
+// every call that needs 2 MB or more and, under a limit, once the smaller
+// calls since the last reading have needed half the margin together: a
+// smaller call is weighed against the room found at most that much ago.
 //
 // Each estimator below serves one shape of call, whatever the kind and
 // whether the result is fresh or written in place.
@@ -88,13 +88,33 @@ inline double mappable_bytes() { return mappable_limit_bytes; }
 // Bytes the process takes now, by /proc/self/statm: under a limit, all it
 // maps (its first field, what RLIMIT_AS bounds and RLIMIT_DATA a part of);
 // without one, what is resident (the second), to set against the machine's
-// memory.  0 when it cannot be read.
+// memory.  0 when it cannot be read.  The file is opened once per process
+// (again in a child after fork, whose /proc/self is another) and read from
+// its start each time: one system call, about a microsecond.
+inline std::atomic<int> statm_fd{-1};
+inline std::atomic<pid_t> statm_pid{0};
+
+inline int statm_file() {
+  pid_t pid = getpid();
+  int fd = statm_fd.load(std::memory_order_acquire);
+  if (fd >= 0 && statm_pid.load(std::memory_order_acquire) == pid) return fd;
+  int fresh = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fresh < 0) return -1;
+  // Racing threads each open it; one keeps its descriptor.
+  if (statm_fd.compare_exchange_strong(fd, fresh)) {
+    statm_pid.store(pid, std::memory_order_release);
+    if (fd >= 0) close(fd);  // the parent's, inherited
+    return fresh;
+  }
+  close(fresh);
+  return fd;
+}
+
 inline double mapped_bytes() {
-  int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  int fd = statm_file();
   if (fd < 0) return 0;
   char buf[128];
-  ssize_t n = read(fd, buf, sizeof buf - 1);
-  close(fd);
+  ssize_t n = pread(fd, buf, sizeof buf - 1, 0);
   if (n <= 0) return 0;
   buf[n] = '\0';
   char *rest;
@@ -112,16 +132,24 @@ struct call_need {
   size_t bytes;
 };
 
-// Needs of the calls since statm was last read.  Shared by the threads (and
-// domains) without a lock: an update lost in a race only delays a reading.
-inline std::atomic<size_t> unweighed_bytes{0};
+// A call that needs this much is weighed against the room on its own, so
+// that a large call never relies on a reading made before other code took
+// the room (a product of two 400 KB integers needs 4 MB).  Lower, the
+// reading, about a microsecond, would slow down sums of a few thousand
+// limbs by half, and see more often the memory freed but still mapped.
+inline constexpr size_t room_check_bytes = 2 * 1024 * 1024;
 
-// A call that needs this much is weighed against the room on its own.
-inline constexpr size_t room_check_bytes = 4 * 1024 * 1024;
+// Needs of the smaller calls since statm was last read.  Shared by the
+// threads (and domains) without a lock: an update lost in a race only
+// delays a reading.
+inline std::atomic<size_t> unweighed_bytes{0};
 
 // Under a limit, smaller calls are weighed once they have needed half the
 // margin together.  Without one, they are not: the machine's memory is not
-// what malloc is refused by (the system overcommits it).
+// what malloc is refused by (the system overcommits it).  (Reading more
+// often, say whenever the room last found is small, refuses calls that
+// would succeed: memory freed into malloc's arenas, or kept by OCaml 5's
+// heap after a collection, still counts as mapped.)
 inline const size_t room_window_bytes =
     process_limit_bytes == HUGE_VAL ? 0 : static_cast<size_t>(room_margin_bytes(process_limit_bytes) / 2);
 
@@ -129,6 +157,10 @@ __attribute__((noinline, cold)) inline void check_room(size_t bytes) {
   unweighed_bytes.store(0, std::memory_order_relaxed);
   if (mapped_bytes() + static_cast<double>(bytes) > mappable_bytes()) caml_raise_out_of_memory();
 }
+
+// Whether the process can still take `bytes`, as check_room judges, for the
+// readers of marshalled data, which raise otherwise.
+inline bool has_room(double bytes) { return mapped_bytes() + bytes <= mappable_bytes(); }
 
 // The bound on results, in bits, as an integer (at most 2^37 by GMP's size
 // field).
@@ -188,10 +220,11 @@ inline call_need quotient_need(size_t n, size_t d) {
   return of_limbs(q > d ? q : d, (8 * n + 2 * d + 2) * limb_bytes);
 }
 
-// A root (and a remainder) of an n-limb integer: up to about 3.8 n limbs
-// for a square root, 6.5 n for a higher one (Newton steps on powers).
+// A root and its remainder (as long as the operand) of an n-limb integer:
+// up to about 3.8 n limbs for a square root, 7.7 n for a higher one (Newton
+// steps on powers).
 inline call_need root_need(size_t n, unsigned long degree) {
-  return of_limbs(n / (degree == 0 ? 1 : degree) + 1, (degree == 2 ? 5 : 8) * (n + 1) * limb_bytes);
+  return of_limbs(n + 1, (degree == 2 ? 5 : 10) * (n + 1) * limb_bytes);
 }
 
 // A gcd, with or without cofactors (these are as large as the operands):
@@ -201,36 +234,41 @@ inline call_need gcd_need(size_t a, size_t b, bool cofactors) {
   return of_limbs(n + 1, (cofactors ? 18 : 9) * (n + 1) * limb_bytes);
 }
 
-// A power of `result_bits` bits, built by squarings: the result and its
-// square's scratch.
-inline call_need power_need(double result_bits) {
-  size_t bits = the_size(result_bits), n = limbs_of_bits(bits) + 1;
-  return {bits, 4 * n * limb_bytes};
+// A number of `result_bits` bits (an estimate that may be one short) built
+// by products, with `scratch` limbs of scratch per limb of the result alive
+// at its peak: a power's squarings take up to about 4.2 (one result, the
+// square's scratch), a Fibonacci or Lucas number's doubling steps 5.9, the
+// products of a primorial's or a binomial's factors 6.8 and 8.3.
+inline call_need built_need(double result_bits, size_t scratch) {
+  size_t bits = the_size(result_bits) + 1, n = limbs_of_bits(bits) + 1;
+  return {bits, scratch * n * limb_bytes};
 }
+inline call_need power_need(double result_bits) { return built_need(result_bits, 6); }
 
 // A modular power by an exponent of `exponent_bits` bits: GMP keeps a table
 // of 2^(w-1) powers of the modulus's size, the window w growing with the
-// exponent's length (its thresholds), and a few more of them for
-// reductions; a base longer than the modulus is reduced first.
+// exponent's length (its thresholds), and up to about 16 more of them for
+// the products and their reductions; a base longer than the modulus is
+// reduced first, with up to about 3 times its size of scratch.
 inline call_need powm_need(size_t base, size_t exponent_bits, size_t modulus) {
   static const size_t window_thresholds[] = {7, 25, 81, 241, 673, 1793, 4609, 11521, 28161};
   size_t table = 1;
   for (size_t t : window_thresholds)
     if (exponent_bits > t) table *= 2;
   size_t n = modulus + 1;
-  return of_limbs(n, ((table + 8) * n + 2 * base) * limb_bytes);
+  return of_limbs(n, ((table + 20) * n + 4 * base) * limb_bytes);
 }
 
 // Digits written in a base (|base| from 2 to 62) of a number of `bits`
 // bits: the text (a sign and a NUL more), the scratch (powers of the base:
-// up to about 7.5 limbs per limb of the number for GMP, 11 for MPFR, given
-// as `scratch`), and the OCaml string copied from the text.
+// up to about 6 limbs per limb of the number for GMP's integers, 17 for
+// floats, given as `scratch`), and the OCaml string copied from the text.
 // (For short numbers, one digit a bit: a cheap upper bound.)
 inline size_t text_digits(size_t bits, long base) {
   if (bits < 65536) return bits + 2;
   return the_size(ceil(static_cast<double>(bits) / log2(static_cast<double>(base < 0 ? -base : base)))) + 2;
 }
-inline constexpr size_t integer_text_scratch = 8, rounded_text_scratch = 12;
+inline constexpr size_t integer_text_scratch = 8, float_text_scratch = 20;
 inline call_need text_need(size_t bits, long base, size_t scratch = integer_text_scratch) {
   size_t digits = text_digits(bits, base);
   return {8 * digits, 2 * digits + scratch * (limbs_of_bits(bits) + 1) * limb_bytes};
@@ -269,6 +307,12 @@ inline call_need float_need(size_t prec_limbs, size_t operand_limbs, size_t temp
   size_t n = prec_limbs + 2;
   return of_limbs(n, ((1 + temporaries) * n + 3 * operand_limbs) * limb_bytes);
 }
+
+// GMP's float operations truncate their operands to the result's precision;
+// a product takes up to about 7 numbers of the result's size at once with
+// the FFT, a quotient (or a rational's conversion) 10.6: numbers of the
+// result's size alive at once.
+inline constexpr size_t float_temporaries = 14;
 
 // The base-16 text of a serialized integer is written digit by digit into
 // the marshaller's buffer, which the runtime allocates itself: nothing to

@@ -63,3 +63,20 @@ inline void check_stack() {
   if (__builtin_expect(stack_floor == 1, 0)) stack_floor = compute_stack_floor();
   if (__builtin_expect(here < stack_floor, 0)) caml_raise_stack_overflow();
 }
+
+// Comparisons are bound [@@noalloc] (they allocate nothing and are called
+// often), so they cannot raise: past the floor they answer
+// stack_low_answer instead (Max_long, which no comparison answers), and the
+// host module's wrapper raises Stack_overflow for it.  The recursion that
+// reached the floor then ends there, as with every other guarded call,
+// instead of going on to the stack's end, where the first frame of C code
+// would die by SIGSEGV.
+inline constexpr intnat stack_low_answer = Max_long;
+
+template <typename Compare>
+inline value guarded_comparison(Compare compare) {
+  uintptr_t here = stack_pointer();
+  if (__builtin_expect(stack_floor == 1, 0)) stack_floor = compute_stack_floor();
+  if (__builtin_expect(here < stack_floor, 0)) return Val_long(stack_low_answer);
+  return Val_long(compare());
+}

@@ -29,8 +29,42 @@ let neg_chain depth () =
    depends on what else the stack holds, the environment included). *)
 let depths = [ 100_000; 160_000 ] @ List.init 25 (fun i -> 170_000 + (500 * i)) @ [ 200_000; 400_000 ]
 
+(* A recursion that compares two rationals at every level, as deep as the
+   stack lets it: GMP forms the cross products on the stack (about 64 KB for
+   these), so the guard must stop it before the stack ends. *)
+let rec compare_deep compare a b k = if k = 0 then 0 else compare a b + compare_deep compare a b (k - 1)
+
+let deep_comparisons compare () =
+  let a = Q.from_zs (Z.pow_ui (Z.from_int 3) 80_000) (Z.pow_ui (Z.from_int 7) 40_000) in
+  let b = Q.from_zs (Z.pow_ui (Z.from_int 5) 60_000) (Z.pow_ui (Z.from_int 2) 100_000) in
+  ignore (compare_deep compare a b 100_000_000)
+
+(* The same with the noalloc comparisons of the other kinds, which take
+   little stack but have C frames of their own: stopped by the guard too,
+   before the stack's end. *)
+let deep_noalloc_comparisons () =
+  let a = Z.pow_ui (Z.from_int 3) 80_000 and b = Z.pow_ui (Z.from_int 3) 80_001 in
+  let f = F.from_z a and g = F.from_z b and x = FR.from_z a and y = FR.from_z b in
+  let all a' b' = Z.compare a b + Z.compare_si a' 5 + F.cmp f g + F.cmp_si f 3 + FR.cmp x y + FR.cmp_si y b' in
+  ignore (compare_deep all a 7 100_000_000)
+
+let in_thread f () =
+  let outcome = ref (Ok ()) in
+  Thread.join (Thread.create (fun () -> outcome := try Ok (f ()) with e -> Error e) ());
+  match !outcome with Ok () -> () | Error e -> raise e
+
+let comparisons =
+  [ ("Q.compare", deep_comparisons Q.compare); ("compare on Q.t", deep_comparisons Stdlib.compare);
+    ("Q.compare in another thread", in_thread (deep_comparisons Q.compare));
+    ("compare on Q.t in another thread", in_thread (deep_comparisons Stdlib.compare));
+    ("Z.compare, F.cmp and FR.cmp", deep_noalloc_comparisons);
+    ("Z.compare, F.cmp and FR.cmp in another thread", in_thread deep_noalloc_comparisons) ]
+
 let all =
   List.map
+    (fun (name, f) -> Harness.case (name ^ " at every level of a deep recursion") (value_or_stack_overflow f))
+    comparisons
+  @ List.map
     (fun depth ->
       Harness.case
         (Printf.sprintf "neg chain of %d over sqrt (2/3), approx 20000" depth)
