@@ -15,4 +15,5 @@ let () =
     >::: [ ("through an Atomic" >:: fun _ -> Handover.through_atomic domains ~items:1000);
            ("as Domain.join results" >:: fun _ -> Handover.through_join domains ~workers:4 ~items:60);
            ("through a work queue" >:: fun _ -> Handover.through_queue domains ~workers:3 ~items:600 ~hops:3);
-           ("read by several domains at once" >:: fun _ -> Handover.shared_readers domains ~readers:4 ~rounds:500) ])
+           ("read by several domains at once" >:: fun _ -> Handover.shared_readers domains ~readers:4 ~rounds:500);
+           ("large products while other domains collect" >:: fun _ -> Handover.large_products domains ~parties:3 ~rounds:4) ])

@@ -22,4 +22,5 @@ let () =
     >::: [ ("through an Atomic" >:: fun _ -> Handover.through_atomic threads ~items:500);
            ("as Thread.join results" >:: fun _ -> Handover.through_join threads ~workers:4 ~items:30);
            ("through a work queue" >:: fun _ -> Handover.through_queue threads ~workers:3 ~items:200 ~hops:3);
-           ("read by several threads at once" >:: fun _ -> Handover.shared_readers threads ~readers:4 ~rounds:200) ])
+           ("read by several threads at once" >:: fun _ -> Handover.shared_readers threads ~readers:4 ~rounds:200);
+           ("large products while other threads collect" >:: fun _ -> Handover.large_products threads ~parties:3 ~rounds:4) ])
