@@ -13,18 +13,28 @@
 open Rationals
 
 module Make () = struct
-  (* The state of an instance, all of it mutable, shared by every user of
-     the instance and unsynchronised (see the interface on domains):
+  (* The state of an instance, shared by every user of the instance:
      - every real's [cache] and [msd_cache] (see [Arithmetic.t]);
      - the constants [pi], [half_pi], [e] and the internal ln 4, which
        [Elementary.Make] below builds once and most functions use, so that
        their caches are shared by all;
      - [e_state], the series behind [e], which only moves forward;
-     - [undo_log], the log of a running probe (see [Arithmetic.probe]);
+     - [undo_log], the log of the running probes of each domain (see
+       [Arithmetic.probe]);
      - [fast_paths] and [series_on_bounds], which choose how the same
        approximations are computed (only tests turn them off).
-     Every change a probe may have to undo (a cache, an msd cache, the
-     state of e) is announced to [logged]. *)
+
+     Several domains and threads may approximate at once, without a lock.
+     Every change is one write of a whole value that is complete before it
+     is written: a cache is replaced by a new immutable pair, e's state by a
+     new immutable record, so that a reader sees the old value or the new,
+     never a mix; and a value is written only after everything that can
+     raise has been computed, so that an exception leaves it as it was.  A
+     change that would lose ground (a coarser cache, a less advanced e,
+     after another domain went further meanwhile) is not made.  Every change
+     a probe may have to undo is announced to [logged] first; an undoing
+     restores the old value only where the probe's own value is still in
+     place. *)
   module State = struct
     (* Off, every approximation is computed the way its formula is written:
        each series term by term, exp's shortcut test through its own chain
@@ -39,14 +49,15 @@ module Make () = struct
        bounds (for tests that compare the two ways). *)
     let series_on_bounds = ref true
 
-    (* While a probe runs, every change to a cache or to the state of e is
-       logged here with its undoing. *)
-    let undo_log : (unit -> unit) list ref option ref = ref None
+    (* While probes run in a domain, every change to a cache or to the
+       state of e is logged in the domain's cell with its undoing, newest
+       first; nested probes share the log of the outermost. *)
+    let undo_log : (unit -> unit) list ref option Domain_local.t = Domain_local.make (fun () -> None)
 
-    let logged undo = match !undo_log with Some log -> log := undo :: !log | None -> ()
+    let logged undo = match Domain_local.get undo_log with Some log -> log := undo :: !log | None -> ()
 
     (* The series of e (see Elementary.e_series), at its start. *)
-    let e_state = Elementary.start_of_e ()
+    let e_state = Atomic.make Elementary.start_of_e
   end
 
   include State
@@ -75,33 +86,46 @@ module Make () = struct
         | Some (p, a) when n <= p -> scale4 a (p - n)
         | _ ->
             let r = x.approx_fn n in
-            (let old = x.cache in
-             logged (fun () -> x.cache <- old));
-            x.cache <- Some (n, r);
+            (match x.cache with
+            | Some (p, _) when p >= n -> () (* another domain went as far meanwhile *)
+            | old ->
+                let cell = Some (n, r) in
+                logged (fun () -> if x.cache == cell then x.cache <- old);
+                x.cache <- cell);
             r
+
+    (* Undoes the entries of a log from its newest down to [start]. *)
+    let rec undo_down_to start entries =
+      if entries != start then
+        match entries with
+        | undo :: older ->
+            undo ();
+            undo_down_to start older
+        | [] -> ()
 
     (* [f ()] with every change it makes to caches logged: answers its result,
        and whether it is kept; the changes are undone when [keep] refuses the
-       result or [f] raises. *)
+       result or [f] raises.  The exception itself goes no further (the
+       caller goes on without the probe's answer), except [Sys.Break]. *)
     let probe f keep =
-      let log = ref [] and outer = !undo_log in
-      let undo () = List.iter (fun u -> u ()) !log in
-      undo_log := Some log;
-      match f () with
+      let outer = Domain_local.get undo_log in
+      let log = match outer with Some log -> log | None -> ref [] in
+      let start = !log in
+      let undo () =
+        undo_down_to start !log;
+        log := start
+      in
+      match
+        Domain_local.set undo_log (Some log);
+        f ()
+      with
       | v ->
-          undo_log := outer;
-          if keep v then begin
-            (match outer with Some o -> o := !log @ !o | None -> ());
-            true
-          end
-          else begin
-            undo ();
-            false
-          end
-      | exception _ ->
-          undo_log := outer;
+          Domain_local.set undo_log outer;
+          keep v || (undo (); false)
+      | exception e ->
+          Domain_local.set undo_log outer;
           undo ();
-          false
+          (match e with Sys.Break -> raise e | _ -> false)
 
     let above_one x n = Z.compare_si (Z.abs (approx x n)) 1 > 0
 
@@ -169,13 +193,21 @@ module Make () = struct
             if top >= 1 && cached_above p a top then least (cached_above p a) 1 top else up (top + 1)
         | _ -> up 1
 
+    (* The first msd found is kept (where domains search at once, each
+       answer is a true one). *)
+    let set_msd x m =
+      if x.msd_cache = None then begin
+        let cell = Some m in
+        logged (fun () -> if x.msd_cache == cell then x.msd_cache <- None);
+        x.msd_cache <- cell
+      end
+
     let msd x =
       match x.msd_cache with
       | Some m -> m
       | None ->
           let m = msd_search None x in
-          logged (fun () -> x.msd_cache <- None);
-          x.msd_cache <- Some m;
+          set_msd x m;
           m
 
     let msd_bounded limit x = msd_search (Some limit) x
@@ -189,8 +221,7 @@ module Make () = struct
           let m = msd_bounded limit x in
           if m >= limit then None
           else begin
-            logged (fun () -> x.msd_cache <- None);
-            x.msd_cache <- Some m;
+            set_msd x m;
             Some m
           end
 

@@ -16,23 +16,24 @@ open Rationals
    bound term/index falls to 4^-(n+1), one base-4 digit beyond the unit, and
    answers floor(sum 4^n + 1/4): the sum is below e 4^n by less than a
    quarter unit, so the result is within one unit.  (A stop at 4^-n,
-   floored, could miss by almost two units.) *)
+   floored, could miss by almost two units.)  A state is never changed: a
+   request that goes further makes a new one (see [e]). *)
 type e_series = {
-  mutable index : int;
-  mutable sum : Q.t;
-  mutable term : Q.t;  (* 1/index! *)
-  mutable reached : int;  (* the precision [sum] is good for *)
+  index : int;
+  sum : Q.t;
+  term : Q.t;  (* 1/index! *)
+  reached : int;  (* the precision [sum] is good for *)
 }
 
 (* The initial sum 2 is good for precision -1. *)
-let start_of_e () = { index = 1; sum = q_two; term = q_one; reached = -1 }
+let start_of_e = { index = 1; sum = q_two; term = q_one; reached = -1 }
 
 (* What the functions read and change of an instance's state. *)
 module type STATE = sig
   val fast_paths : bool ref
   val series_on_bounds : bool ref
   val logged : (unit -> unit) -> unit
-  val e_state : e_series
+  val e_state : e_series Atomic.t
 end
 
 (* The reals they are built from. *)
@@ -169,37 +170,39 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
   let q_quarter = Q.from_si 1 4
   let e_of_sum sum n = floor_q (Q.add (Q.mul sum (pow4 n)) q_quarter)
 
+  (* The state [next], computed from [previous], becomes e's state unless
+     another domain has meanwhile put a state as advanced; the change is
+     logged first, and its undoing restores [previous] only where [next] is
+     still in place. *)
+  let rec advance_e previous next =
+    let current = Atomic.get e_state in
+    if current.reached < next.reached then begin
+      logged (fun () -> ignore (Atomic.compare_and_set e_state next previous));
+      if not (Atomic.compare_and_set e_state current next) then advance_e current next
+    end
+
   let e =
     make (fun n ->
-        let st = e_state in
+        let st = Atomic.get e_state in
         if n <= st.reached then e_of_sum st.sum n
         else if !fast_paths then begin
           (* The sum is scaled / index!, the term 1 / index!. *)
           let factorial = Q.get_den st.term in
           let scaled = Z.mul (Q.get_num st.sum) (Z.divexact factorial (Q.get_den st.sum)) in
           let index, factorial, scaled = Series.e_advance ~index:st.index ~factorial ~scaled (n + 1) in
-          (let { index; sum; term; reached } = st in
-           logged (fun () ->
-               st.index <- index;
-               st.sum <- sum;
-               st.term <- term;
-               st.reached <- reached));
-          st.index <- index;
-          st.sum <- Q.from_zs scaled factorial;
-          st.term <- Q.from_zs z_one factorial;
-          st.reached <- n;
+          let next = { index; sum = Q.from_zs scaled factorial; term = Q.from_zs z_one factorial; reached = n } in
           (* floor(sum 4^n + 1/4), n >= 0 here (reached >= -1) *)
-          Z.fdiv_q (Z.add (Z.mul_2exp scaled ((2 * n) + 2)) factorial) (Z.mul_2exp factorial 2)
+          let a = Z.fdiv_q (Z.add (Z.mul_2exp scaled ((2 * n) + 2)) factorial) (Z.mul_2exp factorial 2) in
+          advance_e st next;
+          a
         end
         else
           let stop = pow4 (-(n + 1)) in
           let rec loop i sum term =
             if Q.cmp (Q.mul term (Q.from_si 1 i)) stop <= 0 then begin
-              st.index <- i;
-              st.sum <- sum;
-              st.term <- term;
-              st.reached <- n;
-              e_of_sum sum n
+              let a = e_of_sum sum n in
+              advance_e st { index = i; sum; term; reached = n };
+              a
             end
             else
               let term = Q.mul term (Q.from_si 1 (i + 1)) in

@@ -16,21 +16,8 @@ module FR = Numbra.FR
    value with MPFR at the current precision. *)
 type value = { label : string; real : Creal.t; float : unit -> FR.t }
 
-let with_bits bits f = Common.with_setting FR.default_prec bits f
-
-(* 4^n as an MPFR number. *)
-let pow4 n =
-  let p = FR.from_z (Z.mul_2exp Z.one (2 * Stdlib.abs n)) in
-  if n >= 0 then p else FR.inv p
-
-(* Whether a is within one unit of x 4^n, x computed with [extra] bits more
-   than a and 4^|n| need (more for the intermediate values that dwarf the
-   result, such as e^q in sin (e^q)). *)
-let within ?(extra = 300) float a n =
-  let magnitude = String.length (Z.to_string_base 16 a) * 4 in
-  with_bits ((4 * Stdlib.abs n) + magnitude + extra) (fun () ->
-      let error = FR.abs (FR.sub (FR.from_z a) (FR.mul (float ()) (pow4 n))) in
-      (FR.cmp error (FR.from_int 1) < 0, FR.to_float error))
+let with_bits = Oracle.with_bits
+let within = Oracle.within
 
 let check_all values precisions =
   let failures = ref [] in

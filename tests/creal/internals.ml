@@ -183,31 +183,31 @@ let test_caches_kept_on_raise _ =
 (* The start-up state, on an instance of its own. *)
 let test_start_up_state _ =
   let module F = Creal_unsealed.Make () in
-  let st = F.e_state in
-  assert_int 1 st.Elementary.index;
-  assert_int (-1) st.Elementary.reached;
+  let st () = Atomic.get F.e_state in
+  assert_int 1 (st ()).Elementary.index;
+  assert_int (-1) (st ()).Elementary.reached;
   assert_z (z 3) (F.approx F.pi 0);
   (* floor(2 / 4 + 1/4), from the initial sum *)
   assert_z Z.zero (F.approx F.e (-1));
-  assert_int 1 st.Elementary.index;
-  assert_int (-1) st.Elementary.reached;
+  assert_int 1 (st ()).Elementary.index;
+  assert_int (-1) (st ()).Elementary.reached;
   (* floor(5/2 + 1/4): the sum to 1/2! is good for precision 0 *)
   assert_z (z 2) (F.approx F.e 0);
-  assert_int 2 st.Elementary.index;
-  assert_int 0 st.Elementary.reached;
+  assert_int 2 (st ()).Elementary.index;
+  assert_int 0 (st ()).Elementary.reached;
   (* 1024 e = 2783.5... *)
   assert_z (z 2783) (F.approx F.e 5);
-  assert_int 5 st.Elementary.reached;
-  let index = st.Elementary.index in
+  assert_int 5 (st ()).Elementary.reached;
+  let index = (st ()).Elementary.index in
   assert_bool "the series moved on" (index > 1);
   (* A request below the precision reached reuses the stored sum: 64 e is
      173.97..., and floor(64 sum + 1/4) is 174. *)
   assert_z (z 174) (F.e.F.approx_fn 3);
-  assert_int index st.Elementary.index;
-  assert_int 5 st.Elementary.reached;
+  assert_int index (st ()).Elementary.index;
+  assert_int 5 (st ()).Elementary.reached;
   ignore (F.approx F.e 40);
-  assert_int 40 st.Elementary.reached;
-  assert_bool "and only forward" (st.Elementary.index > index)
+  assert_int 40 (st ()).Elementary.reached;
+  assert_bool "and only forward" ((st ()).Elementary.index > index)
 
 (* exp tests first whether approx x 0 <= approx (-n ln 4) 0 - 3.  Its
    shortcut test for n <= -7 was once that same test again, on a new

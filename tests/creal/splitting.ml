@@ -145,7 +145,7 @@ let test_fifteen _ =
    approximation function directly so that its cache does not answer. *)
 let test_e_state _ =
   let state () =
-    let f = F.e_state and o = O.e_state in
+    let f = Atomic.get F.e_state and o = Atomic.get O.e_state in
     let open Elementary in
     (f.index = o.index && Q.cmp f.sum o.sum = 0 && Q.cmp f.term o.term = 0 && f.reached = o.reached, f.index)
   in

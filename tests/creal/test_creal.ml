@@ -3,4 +3,4 @@
 
 let () =
   OUnit2.run_test_tt_main
-    (OUnit2.test_list [ Cases.suite; Internals.suite; Differential.suite; Bound.suite; Digits.suite; Splitting.suite ])
+    (OUnit2.test_list [ Cases.suite; Internals.suite; Differential.suite; Bound.suite; Digits.suite; Splitting.suite; Faults.suite ])
