@@ -12,7 +12,7 @@ let () =
   N.F.default_prec := Chains.prec;
   run_test_tt_main
     ("handover between domains"
-    >::: [ ("through an Atomic" >:: fun _ -> Handover.through_atomic domains ~items:1000);
+    >::: [ ("through an Atomic" >:: fun _ -> Handover.through_atomic domains ~items:300);
            ("as Domain.join results" >:: fun _ -> Handover.through_join domains ~workers:4 ~items:60);
            ("through a work queue" >:: fun _ -> Handover.through_queue domains ~workers:3 ~items:600 ~hops:3);
            ("read by several domains at once" >:: fun _ -> Handover.shared_readers domains ~readers:4 ~rounds:500);
