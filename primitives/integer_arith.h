@@ -302,7 +302,8 @@ __attribute__((noinline)) inline value inplace_unlocked_product(value dest, valu
 // ---------------------------------------------------------------------------
 
 template <arith kind>
-__attribute__((noinline)) value fresh_arith_few(mpz_srcptr x, mpz_srcptr y) {
+__attribute__((noinline)) value fresh_arith_few(value a, value b) {
+  mpz_view x(a), y(b);
   if (kind == arith::mul) check_call(arith_need<kind>(x, y));
   mp_limb_t r[few_limbs];
   return integer_of_limbs(r, small_result<kind>(r, x, y));
@@ -325,12 +326,13 @@ __attribute__((noinline)) value fresh_arith_limbs(value a, value b) {
   CAMLreturn(r);
 }
 
+// The views are made in the callees, so that the paths in registers need no
+// stack frame; the sizes are read straight from the blocks.
 template <arith kind>
 value fresh_arith(value a, value b) {
   if (one_limb(a) && one_limb(b)) return one_limb_result<kind>(a, b);
   if (register_sized(a) && register_sized(b)) return register_result<kind>(a, b);
-  mpz_view x(a), y(b);
-  if (result_bound<kind>(x, y) <= few_limbs) return fresh_arith_few<kind>(x, y);
+  if (result_bound<kind>(mpz_struct_of(a), mpz_struct_of(b)) <= few_limbs) return fresh_arith_few<kind>(a, b);
   return fresh_arith_limbs<kind>(a, b);
 }
 
