@@ -348,3 +348,14 @@ let large_products r ~parties ~rounds =
   let outcome = try Ok (product ()) with e -> Error e in
   Atomic.set stop true;
   join_all ((fun () -> match outcome with Ok () -> () | Error e -> raise e) :: others)
+
+(* ------------------------------------------------------------------------ *)
+(* Every scenario, over domains or over threads. *)
+
+let tests r =
+  let open OUnit2 in
+  [ ("through an Atomic" >:: fun _ -> through_atomic r ~items:300);
+    ("as join results" >:: fun _ -> through_join r ~workers:4 ~items:60);
+    ("through a work queue" >:: fun _ -> through_queue r ~workers:3 ~items:600 ~hops:3);
+    ("read by several at once" >:: fun _ -> shared_readers r ~readers:4 ~rounds:500);
+    ("large products while others collect" >:: fun _ -> large_products r ~parties:3 ~rounds:4) ]
