@@ -4,7 +4,7 @@
 DEBIAN_PACKAGES = ocaml ocaml-dune ocaml-findlib g++ make libgmp-dev libmpfr-dev \
                   clang-format libounit-ocaml-dev libqcheck-ocaml-dev libzarith-ocaml-dev valgrind
 
-.PHONY: all deps build run test test-ocaml bench fuzz check-memory realprobe-sweep doc clean format check-format
+.PHONY: all deps build run test test-ocaml test-tsan bench fuzz check-memory realprobe-sweep doc clean format check-format
 
 all: build
 
@@ -51,6 +51,15 @@ format: deps
 OCAML ?= 5.3.0
 test-ocaml: deps
 	bash tests/releases/test-ocaml.sh $(OCAML)
+
+# The tests of several domains and threads at once (dune's alias multicore)
+# under ThreadSanitizer, with the primitives compiled for it: fails on any
+# report in Numbra's code.  The first run builds a ThreadSanitizer OCaml 5.3
+# and the test libraries into ~/.cache/numbra/ocaml-5.3.0+tsan (about ten
+# minutes); not part of CI.
+test-tsan: DEBIAN_PACKAGES += libunwind-dev
+test-tsan: deps
+	bash tests/releases/test-ocaml.sh --tsan 5.3.0
 
 bench: build
 	bash bench/run.sh

@@ -52,6 +52,9 @@ let q_of_fr x =
   let m, e = mantissa x in
   dyadic m e
 
+(* The same, 0 for a zero. *)
+let q_of_fr_or_zero x = if FR.sgn x = 0 then Q.from_si 0 1 else q_of_fr x
+
 (* [x - k ulp, x + k ulp] *)
 let widen x k =
   let m, e = mantissa x in
@@ -98,7 +101,9 @@ let stop_index ?factor ~c_from ~log2_ratio ~log2_extra ~bounds m =
 (* The working precision of f for a stop test at 4^-m, f below 2. *)
 let precision m = (2 * m) + 128
 
-let add (a, b) (c, d) = (Q.add a c, Q.add b d)
+(* The precision of the tail's sum: its terms' bits and as many more, each
+   addition rounded outward. *)
+let wide = 2 * low
 
 (* The tail from index n on of a series with terms s_j t_j, t_j >= 0 and
    nonincreasing from n on, s_j = (-1)^j when [alternating], 1 otherwise:
@@ -106,23 +111,26 @@ let add (a, b) (c, d) = (Q.add a c, Q.add b d)
    Terms are summed until they fall some 70 bits below the first, and the
    rest is bounded by [rest], applied to the upper bound of the next term
    (for an alternating series, the next term itself: the rest has its sign
-   and a smaller magnitude). *)
+   and a smaller magnitude).  The sums are kept as MPFR numbers rounded
+   down and up (as rationals, each sum of numbers some thousands of binary
+   places below the point would cost a product of that size). *)
 let tail ~alternating ~term ~next ~rest n =
   let lo_n, hi_n = term n in
   let floor_log2 = log2_fr hi_n -. 70. in
-  let signed j (lo, hi) =
-    if alternating && j land 1 = 1 then (Q.neg (q_of_fr hi), Q.neg (q_of_fr lo)) else (q_of_fr lo, q_of_fr hi)
-  in
+  let zero = X.from_si wide nearest 0 in
+  let add (a, b) (c, d) = (X.add wide down a c, X.add wide up b d) in
+  let signed j (lo, hi) = if alternating && j land 1 = 1 then (X.neg low nearest hi, X.neg low nearest lo) else (lo, hi) in
   let rec sum j (lo, hi) acc count =
     if count > 2000 then raise Cannot
     else if log2_fr hi < floor_log2 then
       let r = rest hi in
-      add acc (if alternating && j land 1 = 1 then (Q.neg r, Q.from_si 0 1) else (Q.from_si 0 1, r))
+      add acc (if alternating && j land 1 = 1 then (X.neg (FR.get_prec r) nearest r, zero) else (zero, r))
     else
       let acc = add acc (signed j (lo, hi)) in
       sum (j + 1) (next j (lo, hi)) acc (count + 1)
   in
-  sum n (lo_n, hi_n) (Q.from_si 0 1, Q.from_si 0 1) 0
+  let lo, hi = sum n (lo_n, hi_n) (zero, zero) 0 in
+  (q_of_fr_or_zero lo, q_of_fr_or_zero hi)
 
 (* f - R, f in [f_lo, f_hi], R in [r_lo, r_hi] *)
 let difference (f_lo, f_hi) (r_lo, r_hi) = (Q.sub f_lo r_hi, Q.sub f_hi r_lo)
@@ -160,7 +168,7 @@ let sin_nonneg r m =
     let k = ((2 * j) + 2) * ((2 * j) + 3) in
     (X.div_ui low down (X.mul low down lo x2_lo) k, X.div_ui low up (X.mul low up hi x2_hi) k)
   in
-  let r_bounds = tail ~alternating:true ~term ~next ~rest:q_of_fr n in
+  let r_bounds = tail ~alternating:true ~term ~next ~rest:Fun.id n in
   difference (widen (X.sin (precision m) nearest x) 1) r_bounds
 
 let sin ?scale r m =
@@ -181,7 +189,7 @@ let arctan_pos r m =
       ~log2_extra:(fun j -> Float.log2 (float_of_int ((2 * j) + 1)))
       ~bounds:term m
   in
-  let r_bounds = tail ~alternating:true ~term ~next:(fun j _ -> term (j + 1)) ~rest:q_of_fr n in
+  let r_bounds = tail ~alternating:true ~term ~next:(fun j _ -> term (j + 1)) ~rest:Fun.id n in
   difference (widen (X.atan (precision m) nearest x) 1) r_bounds
 
 let arctan ?scale r m =
@@ -203,19 +211,26 @@ let exp_neg ?scale a m =
       let next j (lo, hi) =
         (X.div_ui low down (X.mul low down lo x) (j + 1), X.div_ui low up (X.mul low up hi x) (j + 1))
       in
-      let r_bounds = tail ~alternating:true ~term ~next ~rest:q_of_fr n in
+      let r_bounds = tail ~alternating:true ~term ~next ~rest:Fun.id n in
       (* exp(-a): negating the exact a is exact. *)
       let f = X.exp (precision m) nearest (X.neg (numbits (Q.get_num a) + 2) nearest x) in
       difference (widen f 1) r_bounds)
 
 (* For q > 1, 2 (y + y^3/3 + y^5/5 + ...), y = (q-1)/(q+1), stopped at the
-   first term t with t / (1 - y^2) < 4^-m: 2 (atanh y - R). *)
-let ln_above_one q m =
-  let y = Q.div (Q.sub q (Q.from_si 1 1)) (Q.add q (Q.from_si 1 1)) in
-  let ly = log2_q y in
-  let yf = Q.to_float y in
-  if yf >= 0.9 then raise Cannot;
-  let y_lo = X.from_q low down y and y_hi = X.from_q low up y in
+   first term t with t / (1 - y^2) < 4^-m: 2 (atanh y - R), that is
+   ln q - 2 R, [log_q] being ln q correctly rounded at [precision m] (the
+   logarithm of MPFR costs less than half its atanh).  y is never formed as
+   a rational (whose reduction is a gcd of full-precision integers): its
+   bounds at [low] bits are quotients of the exact q - 1 and q + 1 times
+   q's denominator. *)
+let ln_above_one q ~log_q m =
+  let exact z = X.from_z (max 2 (numbits z)) nearest z in
+  let u = Q.get_num q and v = Q.get_den q in
+  let d = exact (Z.sub u v) and s = exact (Z.add u v) in
+  let y_lo = X.div low down d s and y_hi = X.div low up d s in
+  let yf = X.to_float nearest y_hi in
+  if not (yf > 1e-300 && yf < 0.9) then raise Cannot;
+  let ly = Float.log2 yf in
   let term j =
     let e = (2 * j) + 1 in
     (X.div_ui low down (X.pow_ui low down y_lo e) e, X.div_ui low up (X.pow_ui low up y_hi e) e)
@@ -229,23 +244,28 @@ let ln_above_one q m =
   in
   (* The rest after a term t is below t / (1 - y^2). *)
   let factor = X.ui_div low up 1 (X.ui_sub low down 1 (X.mul low up y_hi y_hi)) in
-  let rest t = q_of_fr (X.mul low up t factor) in
-  let r_bounds = tail ~alternating:false ~term ~next:(fun j _ -> term (j + 1)) ~rest n in
-  (* atanh of y rounded: off by half an ulp of y times 1 / (1 - y^2), and
-     half an ulp of its own (an ulp of y is at most one of atanh y). *)
-  let p = precision m in
-  let f = X.atanh p nearest (X.from_q p nearest y) in
-  let ulps = 2 + int_of_float (Float.ceil (1.01 /. (1. -. (yf *. yf)))) in
-  let lo, hi = difference (widen f ulps) r_bounds in
+  let rest t = X.mul low up t factor in
+  let r_lo, r_hi = tail ~alternating:false ~term ~next:(fun j _ -> term (j + 1)) ~rest n in
   let two = Q.from_si 2 1 in
-  (Q.mul two lo, Q.mul two hi)
+  difference (widen log_q 1) (Q.mul two r_lo, Q.mul two r_hi)
 
-(* Bounds of what ln_q q answers at m: the series on q, or on 1 / q negated
-   when q < 1. *)
+(* Bounds of what ln_q q answers at m, for a q whose denominator or
+   numerator is a power of 2: the series on q, or on 1 / q negated when
+   q < 1. *)
 let ln ?scale q m =
   attempt ?scale m (fun () ->
       if Q.sgn q <= 0 then raise Cannot;
       let c = Q.cmp q (Q.from_si 1 1) in
       if c = 0 then (Q.from_si 0 1, Q.from_si 0 1)
-      else if c < 0 then neg (ln_above_one (Q.inv q) m)
-      else ln_above_one q m)
+      else
+        let p = precision m in
+        let num = Q.get_num q and den = Q.get_den q in
+        let log_q =
+          if Z.compare_si den 1 = 0 && Z.popcount num = 1 && Z.popcount (Z.from_int (Z.scan1 num 0)) = 1 then
+            (* ln 2^(2^i) = 2^i ln 2 (ln 4 among them): MPFR keeps ln 2 at the
+               highest precision asked so far, and scaling it is exact. *)
+            X.mul_2ui p nearest (X.const_log2 p nearest) (Z.scan1 (Z.from_int (Z.scan1 num 0)) 0)
+          else if Z.popcount den = 1 then X.log p nearest (exact_fr q)
+          else X.neg p nearest (X.log p nearest (exact_fr (Q.inv q)))
+        in
+        if c < 0 then neg (ln_above_one (Q.inv q) ~log_q:(X.neg p nearest log_q) m) else ln_above_one q ~log_q m)

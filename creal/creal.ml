@@ -69,9 +69,11 @@ module Make () = struct
       mutable cache : (int * Z.t) option;  (* best (precision, approximation) *)
       mutable msd_cache : int option;  (* most significant digit, once known *)
       approx_fn : int -> Z.t;
+      rational : Q.t option;  (* the value, for a real made from a rational *)
     }
 
-    let make f = { cache = None; msd_cache = None; approx_fn = f }
+    let make f = { cache = None; msd_cache = None; approx_fn = f; rational = None }
+    let rational x = x.rational
 
     (* Approximation with memoisation.  A request below [lowest_precision] is
        the approximation there, shifted: floor(a / 4^k) of an integer a within
@@ -228,10 +230,11 @@ module Make () = struct
     (* Numeric conversions. *)
 
     let of_z z =
-      { cache = Some (0, z); msd_cache = None; approx_fn = (fun n -> approx_q (Q.from_z z) n) }
+      let q = Q.from_z z in
+      { cache = Some (0, z); msd_cache = None; approx_fn = (fun n -> approx_q q n); rational = Some q }
 
     let of_int i = of_z (Z.from_int i)
-    let of_q q = make (fun n -> approx_q q n)
+    let of_q q = { (make (fun n -> approx_q q n)) with rational = Some q }
     let of_float f = of_q (Q.from_float f)
     let to_q x n =
       let a = approx x n in
@@ -253,7 +256,7 @@ module Make () = struct
 
     let neg x =
       let cache = match x.cache with None -> None | Some (p, a) -> Some (p, Z.neg a) in
-      { cache; msd_cache = x.msd_cache; approx_fn = (fun n -> Z.neg (approx x n)) }
+      { cache; msd_cache = x.msd_cache; approx_fn = (fun n -> Z.neg (approx x n)); rational = Option.map Q.neg x.rational }
 
     let sub x y = add x (neg y)
     let abs x = make (fun n -> Z.abs (approx x n))

@@ -152,9 +152,29 @@ val exp : t -> t
     working precision exceeds [2^32] (beyond a few times [10^9]). *)
 
 val pow : t -> t -> t
-(** [pow x y] is [x^y = exp (y * ln x)], for [x > 0]; it calls {!ln} on
-    [x] (see there).
+(** [pow x y] is [x^y = exp (y * ln x)], for [x > 0]; it computes the most
+    significant digit of [x] when called, as {!ln} does (so it does not
+    return when [x] is equal to zero).  An exponent made by {!of_q},
+    {!of_z} or {!of_int} (or negated) whose numerator and denominator are
+    at most 64 in magnitude is taken as {!root} takes its degree: each
+    approximation is one integer root, at the cost of one MPFR root.
     @raise Invalid_argument ["Creal.ln"] when approximated, for [x <= 0]. *)
+
+val root : t -> int -> t
+(** [root x k] is the real [k]-th root of [x], for [k >= 1]: negative for
+    a negative [x] and an odd [k] ([root (of_int (-8)) 3] is -2).  Each
+    approximation at precision [n] is the nearest integer to
+    [|r|^(1/k) 4^n], [r] an approximation of [x] a few digits more precise
+    than the result needs relatively, computed by one integer [k]-th root
+    of about [k] times the result's bits (as MPFR's roots are); an [x]
+    within [4^-(kn)] or so of zero gives 0 without a search of its digits.
+    @raise Invalid_argument ["Creal.root"] at the call for [k < 1], and
+    when approximated for an even [k] and an [x] found negative.
+    @raise Out_of_memory when approximated, for a [k] so large that the
+    integer root's argument exceeds [2^32] bits. *)
+
+val cbrt : t -> t
+(** [cbrt x] is [root x 3], the real cube root. *)
 
 (** {1 Circular functions}
 
@@ -198,13 +218,19 @@ val arctan_reciprocal : int -> t
 (** {1 Hyperbolic functions} *)
 
 val sinh : t -> t
-(** [sinh x = (e^x - e^-x) / 2]. *)
+(** [sinh x = (e^x - e^-x) / 2], from one exponential (of [x], or of [-x]
+    where [x]'s approximation at precision 0 is negative) and its
+    inverse. *)
 
 val cosh : t -> t
-(** [cosh x = (e^x + e^-x) / 2]. *)
+(** [cosh x = (e^x + e^-x) / 2], as {!sinh}. *)
 
 val tanh : t -> t
-(** [tanh x = sinh x / cosh x]. *)
+(** [tanh x = 1 - 2 / (e^2x + 1)].  At a precision [n >= 0] where
+    [|x| > 0.6932 n] (from [x]'s approximation at precision 2) it answers
+    [4^n - 1] or its negative, within one unit, without any exponential:
+    [tanh] of [10^8] prints its digits at once.  At a negative precision its
+    approximation is 0. *)
 
 val arcsinh : t -> t
 (** [arcsinh x = ln (x + sqrt (x^2 + 1))]; calls {!ln} (see there). *)

@@ -47,6 +47,9 @@ module type ARITHMETIC = sig
   (* The msd of x when it lies below [limit]; None when the approximations
      below [limit] are all within 1 of 0. *)
   val msd_below : int -> t -> int option
+
+  (* The value of a real made from a rational. *)
+  val rational : t -> Q.t option
   val of_int : int -> t
   val of_z : Z.t -> t
   val of_q : Q.t -> t
@@ -148,8 +151,17 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
     (* 1/k with the sign in the numerator: [Q.from_si] reads a negative
        denominator as an unsigned word, and -k overflows for min_int. *)
     let a = if k >= 0 then Q.from_si 1 k else Q.from_zs (Z.from_int (-1)) (Z.neg (Z.from_int k)) in
+    (* The longest split sum so far (see Series.kept): a request a few digits
+       beyond the cache (pi asked at n, then at n + 8 by a square root)
+       extends it.  Replaced whole; where domains race, one of the sums is
+       kept, either a true one. *)
+    let kept = Atomic.make None in
     make (fun n ->
-        if splits a then Series.round_scaled (Series.arctan (Q.get_num a) (Q.get_den a) (n + 1)) n
+        if splits a then begin
+          let sum, longest = Series.arctan_extending (Q.get_num a) (Q.get_den a) (n + 1) (Atomic.get kept) in
+          Atomic.set kept longest;
+          Series.round_scaled sum n
+        end
         else (* the sum times 4^(n+1), exactly *)
           round_q (Q.div (Exact.arctan a (n + 1)) q_four))
 
@@ -288,7 +300,13 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
   let near_one x n =
     let ip = Q.inv (pow4 n) in
     let u = Q.add q_one ip in
-    if n > 0 then
+    if n > 0 && !fast_paths && Z.compare_si (Z.abs (approx x 0)) 2 >= 0 then
+      (* |x| > 1, while the test below holds only for |x 4^(n+2)| < 14: it
+         would fail, and asking x at n + 2 for it would compute x once more
+         than the exponential needs (at the precision below, a little
+         higher). *)
+      false
+    else if n > 0 then
       let k =
         if !fast_paths then
           (* g = log4 (7 / L) with L = ln ((4^n + 1) / (4^n - 1)), which is
@@ -358,23 +376,98 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
           | None -> approx_q q_one n
           | Some m -> exp_from_msd x n m)
 
+  (* x^(p/q), q >= 1, p <> 0, from one integer root at each precision (see
+     Roots): 0 for an x too small to tell from 0; the inverse of x^(-p/q)
+     for p < 0 (a division of the result's size, where the root itself would
+     divide q times the result's bits).  [outside] names the operation whose
+     domain a negative x is outside of, if any. *)
+  let rec root_q ?outside x p q =
+    if Z.sgn p < 0 then inv (root_q ?outside x (Z.neg p) q)
+    else
+      make (fun n ->
+          match msd_below (Roots.zero_limit ~n p q) x with
+          | None -> z_zero
+          | Some m ->
+              let k = Roots.precision ~m ~n p q in
+              let a = approx x k in
+              (match outside with Some name when Z.sgn a < 0 -> invalid_arg name | _ -> ());
+              Roots.scaled_root a ~k ~n p q)
+
+  let root x k =
+    if k < 1 then invalid_arg "Creal.root"
+    else if k = 1 then x
+    else root_q ?outside:(if k land 1 = 0 then Some "Creal.root" else None) x z_one (Z.from_int k)
+
+  let cbrt x = root x 3
+
+  (* A rational exponent of small terms takes the integer root, after the
+     digit search that ln x makes at the call. *)
   let pow x y =
-    let lx = ln x in
-    exp (mul y lx)
+    match rational y with
+    | Some r when !fast_paths && Roots.small_exponent (Q.get_num r) (Q.get_den r) ->
+        ignore (msd x);
+        root_q ~outside:"Creal.ln" x (Q.get_num r) (Q.get_den r)
+    | _ ->
+        let lx = ln x in
+        exp (mul y lx)
 
   (* Hyperbolic functions and their inverses. *)
 
-  let sinh x =
+  (* As written: two exponentials and a division. *)
+  let by_formula combine x =
     let en = exp (neg x) in
-    div (sub (exp x) en) two
+    div (combine (exp x) en) two
 
-  let cosh x =
-    let en = exp (neg x) in
-    div (add (exp x) en) two
+  (* combine (E, 1/E) / 2 with E = e^x, or with E = e^-x where x's
+     approximation at 0 is negative (both are the same real for any x):
+     one exponential, E > 1/e, whose digit search ends at once.  At n, with
+     k = n + 3, E is asked first at the higher of k and the precision its
+     inverse asks of it (k + 2 msd E + 1), so that it is computed once; b
+     and i, E and 1/E at k, are within one unit each, and (b ± i) / 128 is
+     within 1/64 of the result times 4^n: rounded, within one unit. *)
+  let hyperbolic combine sign x =
+    let from e =
+      let ie = inv e in
+      make (fun n ->
+          let k = n + 3 in
+          ignore (approx e (max k (k + (2 * msd e) + 1)));
+          let b = approx e k in
+          let i = approx ie k in
+          Z.fdiv_q_2exp (Z.add_ui (combine b i) 64) 7)
+    in
+    let up = from (exp x) and down = sign (from (exp (neg x))) in
+    make (fun n -> approx (if Z.sgn (approx x 0) >= 0 then up else down) n)
+
+  let sinh x = if !fast_paths then hyperbolic Z.sub neg x else by_formula sub x
+  let cosh x = if !fast_paths then hyperbolic Z.add Fun.id x else by_formula add x
+
+  (* 16 times 0.6932, a bound of ln 2 = 0.69314... from above, times 10^4:
+     (|a| - 1) 10^4 > 110912 n means (|a| - 1) / 16 > 0.6932 n. *)
+  let sixteen_ln2 = Z.from_int 110912
+
+  (* tanh x = 1 - 2 / (e^2x + 1).  At n >= 0, where |x| > 0.6932 n (from x's
+     approximation a at 2, |x| > (|a| - 1) / 16) the second term is below
+     2 e^-2|x| 4^n < 2 units, and sign(x) (4^n - 1) is within one unit
+     without any exponential; otherwise it takes the inverse v of e^2x + 1
+     at n + 2: 4^n - round (approx v (n + 2) / 8) is within 1/8 + 1/2.  At
+     n < 0, 0 is within one unit. *)
+  let tanh_from_inverse x =
+    let v = inv (add (exp (add x x)) one) in
+    make (fun n ->
+        if n < 0 then z_zero
+        else
+          let a = approx x 2 in
+          let p = Z.mul_2exp z_one (2 * n) in
+          if gt (Z.mul_ui (Z.sub_ui (Z.abs a) 1) 10000) (Z.mul_ui sixteen_ln2 n) then
+            let r = Z.sub_ui p 1 in
+            if Z.sgn a < 0 then Z.neg r else r
+          else Z.sub p (Z.fdiv_q_2exp (Z.add_ui (approx v (n + 2)) 4) 3))
 
   let tanh x =
-    let c = cosh x in
-    div (sinh x) c
+    if !fast_paths then tanh_from_inverse x
+    else
+      let c = cosh x in
+      div (sinh x) c
 
   let arcsinh x = ln (add x (sqrt (add (mul x x) one)))
   let arccosh x = ln (add x (sqrt (sub (mul x x) one)))

@@ -42,8 +42,16 @@ let scale4 a k =
   else if k < -max_precision then raise Out_of_memory
   else Z.mul_2exp a (-2 * k)
 
-let floor_q q = Z.fdiv_q (Q.get_num q) (Q.get_den q)
-let ceil_q q = Z.cdiv_q (Q.get_num q) (Q.get_den q)
+(* A denominator that is a power of 2 (as after most scalings by 4^n) is a
+   shift, which GMP's division does not notice: a full division there
+   costs as much as the product it rounds. *)
+let floor_q q =
+  let d = Q.get_den q in
+  if Z.popcount d = 1 then Z.fdiv_q_2exp (Q.get_num q) (Z.scan1 d 0) else Z.fdiv_q (Q.get_num q) d
+
+let ceil_q q =
+  let d = Q.get_den q in
+  if Z.popcount d = 1 then Z.cdiv_q_2exp (Q.get_num q) (Z.scan1 d 0) else Z.cdiv_q (Q.get_num q) d
 let round_q q = floor_q (Q.add q q_half)
 let abs_q q = if Q.sgn q >= 0 then q else Q.neg q
 let max_q a b = if Q.cmp a b < 0 then b else a

@@ -42,19 +42,23 @@ type terms = {
   magnitude : int -> Z.t * Z.t;  (* |c j / extra j| as numerator and denominator *)
 }
 
+(* The node of the terms of l followed by those of r. *)
+let combine terms ~need_p l r =
+  (* T = B_r Q_r T_l + B_l P_l T_r *)
+  let rt = if terms.with_b then Z.mul l.b (Z.mul l.p r.t) else Z.mul l.p r.t in
+  let lt = if terms.with_b then Z.mul (Z.mul r.b r.q) l.t else Z.mul r.q l.t in
+  { p = (if need_p then Z.mul l.p r.p else l.p);
+    q = Z.mul l.q r.q;
+    b = (if terms.with_b then Z.mul l.b r.b else l.b);
+    t = Z.add lt rt }
+
 let rec split terms ~need_p lo hi =
   if hi - lo = 1 then terms.leaf lo
   else
     let mid = lo + ((hi - lo) / 2) in
     let l = split terms ~need_p:true lo mid in
     let r = split terms ~need_p mid hi in
-    (* T = B_r Q_r T_l + B_l P_l T_r *)
-    let rt = if terms.with_b then Z.mul l.b (Z.mul l.p r.t) else Z.mul l.p r.t in
-    let lt = if terms.with_b then Z.mul (Z.mul r.b r.q) l.t else Z.mul r.q l.t in
-    { p = (if need_p then Z.mul l.p r.p else l.p);
-      q = Z.mul l.q r.q;
-      b = (if terms.with_b then Z.mul l.b r.b else l.b);
-      t = Z.add lt rt }
+    combine terms ~need_p l r
 
 (* The sum of the terms lo .. hi - 1 (hi > lo) as T and B Q, the fraction
    of the terms' own products from lo on. *)
@@ -148,12 +152,36 @@ let odd_powers ~alternating u v =
 
 (* The arctangent series of u / v (v > 0): u/v - u^3/(3 v^3) + ..., up to
    the first term below 4^-m in magnitude, that term excluded. *)
+let arctan_terms u v = odd_powers ~alternating:true u v
+let arctan_count terms u v m = stop terms ~strict:true ~from:1 ~c_from:(3. *. (log2_z u -. log2_z v)) (pow4_neg m)
+
 let arctan u v m =
   if Z.sgn u = 0 then (u, z_one)
   else
-    let terms = odd_powers ~alternating:true u v in
-    let count = stop terms ~strict:true ~from:1 ~c_from:(3. *. (log2_z u -. log2_z v)) (pow4_neg m) in
-    sum terms 0 count
+    let terms = arctan_terms u v in
+    sum terms 0 (arctan_count terms u v m)
+
+(* The terms 0 .. count - 1 of a series, split, kept so that a longer sum
+   of the same series extends them rather than splitting them again. *)
+type kept = { count : int; node : node }
+
+(* [arctan u v m] (u <> 0), from and with the longest sum kept so far: the
+   same fraction's value, and what to keep next. *)
+let arctan_extending u v m (kept : kept option) =
+  let terms = arctan_terms u v in
+  let count = arctan_count terms u v m in
+  let node, kept =
+    match kept with
+    | Some k when k.count = count -> (k.node, kept)
+    | Some k when k.count < count ->
+        let node = combine terms ~need_p:true k.node (split terms ~need_p:true k.count count) in
+        (node, Some { count; node })
+    | Some _ -> (split terms ~need_p:false 0 count, kept)
+    | None ->
+        let node = split terms ~need_p:true 0 count in
+        (node, Some { count; node })
+  in
+  ((node.t, Z.mul node.b node.q), kept)
 
 (* For r > 1, 2 (y + y^3/3 + y^5/5 + ...), y = (r-1)/(r+1), up to the first
    term t with t / (1 - y^2) < 4^-m (a bound of the tail from t on). *)

@@ -29,7 +29,6 @@ end = struct
 
   (* Own constants: Numbra's shared ones can be changed in place. *)
   let z_zero = Z.from_int 0
-  let z_one = Z.from_int 1
 
   (* The blanks that the integer reader skips, wherever they stand. *)
   let is_blank c = c = ' ' || c = '\t' || c = '\n' || c = '\011' || c = '\012' || c = '\r'
@@ -67,9 +66,10 @@ end = struct
       let k = k0 + guard in
       let signed = approx x k in
       let a = Z.abs signed in
-      let p4 = Z.mul_2exp z_one (2 * k) in
-      let low = Z.fdiv_q (Z.mul p10 (Z.max z_zero (Z.sub_ui a 1))) p4 in
-      let decided = Z.compare (Z.mul (Z.add_ui a 1) p10) (Z.mul (Z.add_ui low 1) p4) <= 0 in
+      (* 4^k is a shift: a product or a division by it would cost as much
+         as the approximation's own multiplications *)
+      let low = Z.fdiv_q_2exp (Z.mul p10 (Z.max z_zero (Z.sub_ui a 1))) (2 * k) in
+      let decided = Z.compare (Z.mul (Z.add_ui a 1) p10) (Z.mul_2exp (Z.add_ui low 1) (2 * k)) <= 0 in
       if decided then (low, signed)
       else if guard >= k0 + 64 then (Z.add_ui low 1, signed)
       else attempt (if guard = 0 then 8 else min (2 * guard) (k0 + 64))

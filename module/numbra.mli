@@ -110,8 +110,10 @@ let () =
 
     The primitives keep no state of their own without synchronisation (their
     scratch space is per thread), GMP is reentrant, and MPFR keeps its flags
-    and caches per thread.  Primitives run to completion without releasing
-    the runtime, so the threads of one domain take turns between operations,
+    and caches per thread; a thread's scratch space and MPFR caches (of
+    constants such as pi, at the precisions used) are freed when its domain
+    or thread ends.  Primitives run to completion without releasing the
+    runtime, so the threads of one domain take turns between operations,
     with one exception: a large product ({!Z.mul}, {!Z2.mul} of integers of
     at least 1000 limbs each and 12 000 together, a millisecond of work or
     more) releases it while GMP computes, so that the other domains (whose

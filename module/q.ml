@@ -103,7 +103,8 @@ let mul_2exp q n = mul q (power_of_two "Numbra.Q.mul_2exp: negative exponent" n)
 let div_2exp q n = div q (power_of_two "Numbra.Q.div_2exp: negative exponent" n)
 let pp_print fmt q = Format.pp_print_string fmt (to_string q)
 
-(* The float nearest to n/d, ties to even.  With e = floor(log2 |n/d|),
+(* The float nearest to n/d, ties to even, in every rounding mode of the
+   processor.  With e = floor(log2 |n/d|),
    the float's unit there is 2^(e - 52), or 2^-1074 below the normal
    range; |n/d| in those units, rounded to the nearest integer by exact
    division, has at most 53 bits, so it and its scaling by the unit are
@@ -128,15 +129,17 @@ let to_float_nearest q =
         let m, r = Z.tdiv_qr a' d' in
         let twice_r = Z.compare (Z.mul_2exp r 1) d' in
         let m = if twice_r > 0 || (twice_r = 0 && Z.is_odd m) then Z.succ m else m in
-        Float.ldexp (Int.to_float (Z.to_int m)) unit
+        (* exact, below 2^1024 *)
+        if Z.numbits m + unit > 1024 then infinity else Float.ldexp (Int64.to_float (Z.to_int64 m)) unit
     in
     if sgn q < 0 then -.magnitude else magnitude
 
 (* Zarith's text: an integer or a ratio of two integers in [Z.of_string]'s
    syntax ("-22/7", "0x10/3"), or a number with a point or an exponent:
    decimal ("1.25", "-.5", "1e-3", "1.5E+2"), or hexadecimal with a
-   binary exponent after [p] ("0x1.8p4").  [_] may separate digits after
-   the first. *)
+   binary exponent after [p] ("0x1.8p4").  [_] may come anywhere after the
+   first character of the number ("1_000", "._5") and of the exponent
+   ("1e1_0"). *)
 let read_number name s =
   let invalid () = invalid_arg (name ^ ": invalid digit") in
   let n = String.length s in
@@ -148,7 +151,7 @@ let read_number name s =
   in
   let digits = Buffer.create n in
   let fraction = ref 0 and seen_point = ref false and k = ref i in
-  while !k < n && (is_digit s.[!k] || s.[!k] = '.' || (s.[!k] = '_' && Buffer.length digits > 0)) do
+  while !k < n && (is_digit s.[!k] || s.[!k] = '.' || (s.[!k] = '_' && !k > i)) do
     (match s.[!k] with
      | '.' -> if !seen_point then invalid () else seen_point := true
      | '_' -> ()
@@ -172,7 +175,8 @@ let read_number name s =
     | Some text ->
         let sign_len = if text <> "" && (text.[0] = '-' || text.[0] = '+') then 1 else 0 in
         if String.length text = sign_len then invalid ();
-        String.iteri (fun j c -> if j >= sign_len && not (c >= '0' && c <= '9') then invalid ()) text;
+        let exponent_digit j c = (c >= '0' && c <= '9') || (c = '_' && j > sign_len) in
+        String.iteri (fun j c -> if j >= sign_len && not (exponent_digit j c) then invalid ()) text;
         int_of_string_opt text (* None: beyond any storable power *)
   in
   let mantissa = Z.from_string_base (if hex then 16 else 10) (Buffer.contents digits) in

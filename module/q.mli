@@ -215,9 +215,11 @@ val of_string : string -> t
     ["-0x1F"]), a ratio of two of them (["-22/7"], ["22/-7"]), or a
     number with a point or an exponent, decimal (["1.25"], ["-.5"],
     ["1e-3"], ["1.5E+2"]) or hexadecimal with a binary exponent
-    (["0x1.8p4"]), [_] separating digits after the first.  Unlike
-    Zarith, a text without digits ([""], ["."], ["e3"]) is refused, and
-    ["inf"], ["undef"] are not rationals.
+    (["0x1.8p4"]), [_] allowed anywhere after the first character of the
+    number and of the exponent (["1_000"], ["._5"], ["1e1_0"]).  Unlike
+    Zarith, a text without digits ([""], ["."], ["e3"]) or an exponent
+    without digits (["1e"]) is refused, and ["inf"], ["undef"] are not
+    rationals.
     @raise Invalid_argument ["Numbra.Q.of_string: invalid digit"] for
     any other text.
     @raise Division_by_zero for a zero denominator (["1/0"]).

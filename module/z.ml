@@ -285,16 +285,20 @@ let of_bits s =
            let byte = Char.code s.[n - 1 - (i / 2)] in
            digits.[if i land 1 = 0 then byte lsr 4 else byte land 15]))
 
-(* The float nearest to x, ties to even: x is cut to 55 bits, the lowest
-   of which is set when any bit cut off is, so that the one rounding of
-   that integer to a float rounds as x itself would. *)
+(* The float nearest to x, ties to even, in every rounding mode of the
+   processor: |x| is rounded to 53 bits on integers, so that its
+   conversion to a float and the scaling are exact; a result of 2^1024 or
+   more is an infinity. *)
 let to_float_nearest x =
-  if fits_int x then Int.to_float (to_int x)
+  let bits = numbits x in
+  if bits <= 53 then Int64.to_float (to_int64 x)
   else
-    let cut = numbits x - 55 in
-    let m = tdiv_q_2exp (abs x) cut in
-    let sticky = if scan1 x 0 < cut then 1 else 0 in
-    let f = Float.ldexp (Int.to_float (to_int m lor sticky)) cut in
+    let cut = bits - 53 in
+    let a = abs x in
+    let m = tdiv_q_2exp a cut in
+    let half = tstbit a (cut - 1) in
+    let m = if half && (scan1 a 0 < cut - 1 || is_odd m) then succ m else m in
+    let f = if numbits m + cut > 1024 then infinity else Float.ldexp (Int64.to_float (to_int64 m)) cut in
     if sgn x < 0 then -.f else f
 
 (* Zarith's [of_float] raises [Overflow] for NaN and the infinities. *)

@@ -15,6 +15,7 @@
 #include "custom_records.h"
 #include "frames.h"
 #include "rounded_needs.h"
+#include "thread_end.h"
 
 #include <math.h>
 #include <stdint.h>
@@ -44,8 +45,26 @@ void check_prec(value prec, const char *op) {
   check_result_bits(static_cast<double>(p));
 }
 
-// A fresh rounded float of a checked precision, holding NaN.
+// MPFR keeps, in each thread, caches of the constants it has computed (pi,
+// log 2, Euler's and Catalan's constants, 25 KB each at 200 000 bits) and a
+// pool of integers.  Those of a thread that made rounded floats are
+// freed when it ends.  An MPFR built without thread-local storage has one
+// set for the whole process, which a thread must not free.
+void free_mpfr_caches(void *) { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
+
+thread_local bool mpfr_caches_armed = false;
+
+inline void arm_mpfr_caches() {
+  if (__builtin_expect(mpfr_caches_armed, 1)) return;
+  mpfr_caches_armed = true;
+  if (mpfr_buildopt_tls_p()) thread_end<free_mpfr_caches>::arm(&mpfr_caches_armed);
+}
+
+// A fresh rounded float of a checked precision, holding NaN.  Every primitive
+// that computes with MPFR makes its result here, so this is where a thread's
+// use of MPFR begins.
 value alloc_init_rounded(value prec) {
+  arm_mpfr_caches();
   mpfr_prec_t p = Long_val(prec);
   value r = alloc_number(&_calx_custom_fr, sizeof(__mpfr_struct), prec_bytes(p));
   mpfr_init2(mpfr_val(r), p);

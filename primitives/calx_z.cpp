@@ -70,7 +70,12 @@ double log2_abs(mpz_srcptr z) {
   return static_cast<double>(exp) + log2(fabs(mantissa));
 }
 
-double log2_factorial(double n) { return lgamma(n + 1) / M_LN2; }
+// lgamma_r, for lgamma stores the sign in a global that domains computing
+// at once would race on.
+double log2_factorial(double n) {
+  int sign;
+  return lgamma_r(n + 1, &sign) / M_LN2;
+}
 
 // An upper bound on the bits of the binomial coefficient n over k, for
 // 0 <= k <= n, with n also given by its base-2 logarithm (n may be infinite).

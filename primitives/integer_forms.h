@@ -27,7 +27,7 @@
 // destination turns the block into the heap form for good.
 #pragma once
 
-#include <pthread.h>
+#include "thread_end.h"
 
 #include <type_traits>
 
@@ -137,14 +137,8 @@ inline void release_scratch(void *set) {
     if (s._mp_d != nullptr) mpz_clear(&s);
 }
 
-inline pthread_key_t scratch_key;
-inline pthread_once_t scratch_key_once = PTHREAD_ONCE_INIT;
-
-inline void create_scratch_key() { pthread_key_create(&scratch_key, release_scratch); }
-
 __attribute__((noinline)) inline void init_scratch(mpz_ptr s) {
-  pthread_once(&scratch_key_once, create_scratch_key);
-  pthread_setspecific(scratch_key, &scratch_set);
+  thread_end<release_scratch>::arm(&scratch_set);
   mpz_init(s);
 }
 

@@ -18,6 +18,7 @@ type value = { label : string; real : Creal.t; float : unit -> FR.t }
 
 let with_bits = Oracle.with_bits
 let within = Oracle.within
+let pow4 = Oracle.pow4
 
 let check_all values precisions =
   let failures = ref [] in
@@ -42,6 +43,11 @@ let positive q = Q.sgn q > 0
 let in_unit q = Q.cmp (Q.abs q) Q.one <= 0
 let anywhere _ = true
 
+(* The real k-th root, k odd, of either sign. *)
+let real_root k x =
+  let r = FR.pow (FR.abs x) (FR.from_q (Q.from_si 1 k)) in
+  if FR.sgn x < 0 then FR.neg r else r
+
 let functions : (string * (Creal.t -> Creal.t) * (FR.t -> FR.t) * (Q.t -> bool)) list =
   [ ("x", Fun.id, Fun.id, anywhere);
     ("neg", Creal.neg, FR.neg, anywhere);
@@ -59,6 +65,14 @@ let functions : (string * (Creal.t -> Creal.t) * (FR.t -> FR.t) * (Q.t -> bool))
     ("log3", (fun x -> Creal.log (Creal.of_int 3) x), (fun x -> FR.div (ln_float x) (ln_float (FR.from_int 3))), positive);
     ("x^(1/3)", (fun x -> Creal.pow x (Creal.of_q third)), (fun x -> FR.pow x (FR.from_q third)), positive);
     ("x^pi", (fun x -> Creal.pow x Creal.pi), (fun x -> FR.pow x (pi_float ())), positive);
+    ("x^(-5/7)", (fun x -> Creal.pow x (Creal.of_q (Q.from_si (-5) 7))), (fun x -> FR.pow x (FR.from_q (Q.from_si (-5) 7))), positive);
+    ("x^(64/63)", (fun x -> Creal.pow x (Creal.of_q (Q.from_si 64 63))), (fun x -> FR.pow x (FR.from_q (Q.from_si 64 63))), positive);
+    ("x^(7/2)", (fun x -> Creal.pow x (Creal.of_q (Q.from_si 7 2))), (fun x -> FR.pow x (FR.from_q (Q.from_si 7 2))), positive);
+    ("x^-3", (fun x -> Creal.pow x (Creal.of_int (-3))), (fun x -> FR.inv (FR.pow_ui x 3)), positive);
+    ("cbrt", Creal.cbrt, FR.cbrt, anywhere);
+    ("root 4", (fun x -> Creal.root x 4), (fun x -> FR.sqrt (FR.sqrt x)), (fun q -> Q.sgn q >= 0));
+    ("root 7", (fun x -> Creal.root x 7), real_root 7, anywhere);
+    ("root 2", (fun x -> Creal.root x 2), FR.sqrt, (fun q -> Q.sgn q >= 0));
     ("sin", Creal.sin, FR.sin, anywhere);
     ("cos", Creal.cos, FR.cos, anywhere);
     ("tan", Creal.tan, FR.tan, anywhere);
@@ -217,6 +231,61 @@ let test_internal_reals _ =
   List.iter (fun n -> check "ln 4" C.ln4 (fun () -> ln_float (FR.from_int 4)) n) [ 1; 0; 7; 30; 31; 100; 500; 2; -3 ];
   if !failures <> [] then assert_failure (String.concat "\n" (List.rev !failures))
 
+(* Roots, rational powers and hyperbolic functions far from 1: huge and
+   tiny radicands, arguments whose exponential dwarfs the result, at
+   negative precisions and at thousands of digits. *)
+let test_far_arguments _ =
+  let power_of_ten k = Q.from_z (Z.pow_ui (Z.from_int 10) k) in
+  let tiny = Q.inv (power_of_ten 300) and huge = power_of_ten 2000 in
+  let on label q f ff = { label; real = f (Creal.of_q q); float = (fun () -> ff (FR.from_q q)) } in
+  let pow_q r = ((fun x -> Creal.pow x (Creal.of_q r)), fun x -> FR.pow x (FR.from_q r)) in
+  let p23 = pow_q (Q.from_si 2 3) and m32 = pow_q (Q.from_si (-3) 2) in
+  check_all
+    [ on "cbrt 10^2000" huge Creal.cbrt FR.cbrt;
+      on "cbrt -10^-300" (Q.neg tiny) Creal.cbrt FR.cbrt;
+      on "root 5 10^-300" tiny (fun x -> Creal.root x 5) (real_root 5);
+      on "root 9 -10^2000" (Q.neg huge) (fun x -> Creal.root x 9) (real_root 9);
+      on "10^2000^(2/3)" huge (fst p23) (snd p23);
+      on "10^-300^(2/3)" tiny (fst p23) (snd p23);
+      on "10^-300^(-3/2)" tiny (fst m32) (snd m32);
+      on "10^2000^(-3/2)" huge (fst m32) (snd m32);
+      on "sinh 1000" (Q.from_si 1000 1) Creal.sinh FR.sinh;
+      on "sinh -1000" (Q.from_si (-1000) 1) Creal.sinh FR.sinh;
+      on "cosh -1000" (Q.from_si (-1000) 1) Creal.cosh FR.cosh;
+      on "sinh 1/10^300" tiny Creal.sinh FR.sinh;
+      on "tanh 1/10^300" tiny Creal.tanh FR.tanh ]
+    [ -4000; -1500; -300; -1; 0; 3; 40; 700; 3000 ]
+
+(* tanh x = s (1 - u), s the sign of x and u = 2 / (e^2|x| + 1): a is within
+   one unit of tanh x 4^n when d = s a - 4^n has -1 - d < u 4^n < 1 - d,
+   decided without the cancellation of tanh x 4^n against 4^n (the
+   approximation 4^n - 1 of tanh 10^8 is within one unit by a margin of
+   some 2^-(2.9 10^8)).  Around the threshold |x| = 0.6932 n where the
+   exponential is no longer needed, and far beyond it. *)
+let test_tanh_far _ =
+  let failures = ref [] in
+  List.iter
+    (fun (x, precisions) ->
+      List.iter
+        (fun n ->
+          let a = Creal.approx (Creal.tanh (Creal.of_q x)) n in
+          let d = Z.sub (if Q.sgn x < 0 then Z.neg a else a) (Z.mul_2exp Z.one (2 * n)) in
+          let ok =
+            with_bits ((4 * n) + 400) (fun () ->
+                let e = FR.exp (FR.mul_ui (FR.abs (FR.from_q x)) 2) in
+                let u = FR.mul (FR.div (FR.from_int 2) (FR.add_ui e 1)) (pow4 n) in
+                FR.cmp u (FR.from_z (Z.sub (Z.from_int (-1)) d)) > 0 && FR.cmp u (FR.from_z (Z.sub Z.one d)) < 0)
+          in
+          if not ok then failures := Printf.sprintf "tanh %s at %d: %s" (Q.to_string x) n (Z.to_string a) :: !failures)
+        precisions)
+    [ (Q.from_si 70 1, [ 0; 1; 99; 100; 101; 102; 103; 150 ]);
+      (Q.from_si (-70) 1, [ 100; 101; 102; 103; 2 ]);
+      (Q.from_si 6932 100, [ 100; 101 ]);
+      (Q.from_si 100_000_000 1, [ 0; 1; 40; 1000; 100_000 ]);
+      (Q.from_si (-100_000_000) 1, [ 3; 40; 100_000 ]);
+      (Q.from_si 1 3, [ 0; 1; 50 ]) ];
+  if !failures <> [] then assert_failure (String.concat "\n" (List.rev !failures))
+
 (* Random rationals, precisions and functions. *)
 let random_case =
   QCheck.(
@@ -244,4 +313,6 @@ let suite =
          "e after request histories" >:: test_e_histories;
          "the requests that missed" >:: test_former_misses;
          "internal operands" >:: test_internal_reals;
+         "roots, powers and hyperbolic functions far from 1" >:: test_far_arguments;
+         "tanh beyond the threshold of its exponential" >:: test_tanh_far;
          QCheck_ounit.to_ounit2_test test_random ]

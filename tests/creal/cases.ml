@@ -54,7 +54,16 @@ let test_function_values _ =
       ("arcsinh 1 at 10", arcsinh one, 10, 924187);
       ("arccosh 2 at 10", arccosh two, 10, 1380930);
       ("arctanh 1/2 at 10", arctanh (of_q (q 1 2)), 10, 575989);
-      ("3/2 ^ -2 at 5", pow_int (of_q (q 3 2)) (-2), 5, 455) ]
+      ("3/2 ^ -2 at 5", pow_int (of_q (q 3 2)) (-2), 5, 455) ];
+  (* Roots: exact ones, and zero, whose digits are never searched. *)
+  List.iter
+    (fun (name, x, n, v) -> assert_z ~msg:name v (approx x n))
+    [ ("cbrt -8 at 7", cbrt (of_int (-8)), 7, Z.neg (Z.mul_2exp (pow4 7) 1));
+      ("root 5 of 4^-10 at 3", root (of_q (Q.from_zs Z.one (pow4 10))) 5, 3, pow4 1);
+      ("8^(-2/3) at 4", pow (of_int 8) (of_q (q (-2) 3)), 4, pow4 3);
+      ("root 4 of 0 at 100", root zero 4, 100, Z.zero);
+      ("root 3 of 1 - 1 at 50", cbrt (sub one (mul one one)), 50, Z.zero);
+      ("root 1 of pi at 3", root pi 1, 3, approx pi 3) ]
 
 let test_circular_special_points _ =
   List.iter
@@ -224,6 +233,10 @@ let test_domain_errors _ =
   assert_raises (Invalid_argument "Creal.ln") (fun () -> approx (ln (neg pi)) 0);
   assert_raises (Invalid_argument "Creal.ln") (fun () -> approx (pow (of_int (-8)) (of_q (q 1 3))) 3);
   assert_raises (Invalid_argument "Creal.ln") (fun () -> approx (arctanh (of_int 3)) 3);
+  assert_raises (Invalid_argument "Creal.root") (fun () -> root two 0);
+  assert_raises (Invalid_argument "Creal.root") (fun () -> root two min_int);
+  assert_raises (Invalid_argument "Creal.root") (fun () -> approx (root (of_q (q (-1) 1000)) 4) 10);
+  assert_raises (Invalid_argument "Creal.ln") (fun () -> approx (pow (of_q (q (-1) 1000)) (of_q (q (-2) 3))) 10);
   let root = sqrt (of_int (-4)) in
   assert_raises (Invalid_argument "Creal.sqrt") (fun () -> approx root 0);
   (* arcsin and arccos approximate their formula's argument at once. *)

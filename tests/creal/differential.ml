@@ -46,6 +46,12 @@ let expressions =
     { name = "cos arctan"; real = (fun x -> Creal.cos (Creal.arctan x)); float = (fun x -> FR.cos (FR.atan x)) };
     { name = "sqrt exp"; real = (fun x -> Creal.sqrt (Creal.exp x)); float = (fun x -> FR.sqrt (FR.exp x)) };
     { name = "sin cos"; real = (fun x -> Creal.sin (Creal.cos x)); float = (fun x -> FR.sin (FR.cos x)) };
+    { name = "cbrt"; real = Creal.cbrt; float = FR.cbrt };
+    { name = "root 4 |x|+"; real = (fun x -> Creal.root (positive_real x) 4); float = (fun x -> FR.sqrt (FR.sqrt (positive_float x))) };
+    { name = "|x|+^(-3/5)";
+      real = (fun x -> Creal.pow (positive_real x) (Creal.of_q (Q.from_si (-3) 5)));
+      float = (fun x -> FR.pow (positive_float x) (FR.from_q (Q.from_si (-3) 5))) };
+    { name = "cosh"; real = Creal.cosh; float = FR.cosh };
     { name = "x^pi"; real = (fun x -> Creal.pow (positive_real x) Creal.pi); float = (fun x -> FR.pow (positive_float x) (FR.acos (FR.from_int (-1)))) } ]
 
 (* The digits of a decimal text, without sign or point, as an integer. *)

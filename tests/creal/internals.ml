@@ -150,6 +150,36 @@ let test_compare_precisions _ =
   assert_equal ~printer:ints [ 0; 1 ] (asked_one ());
   assert_equal ~printer:ints [ 0; 1 ] (asked_two ())
 
+(* A root asks its radicand a few digits beyond the result's precision, not
+   a multiple of it: 60 nested roots (each of 2 plus the next) ask the
+   innermost real at most 4 digits more per level (7 for a negative
+   exponent, through an inverse); tanh of tanh ... at most 9.  Also at a negative precision (where a root still asks its
+   radicand at 2 or more, for the relative error), and where the radicand
+   is tiny. *)
+let test_nested_demand _ =
+  let highest x =
+    let top = ref min_int in
+    (C.make (fun n -> top := max !top n; C.approx x n), top)
+  in
+  let third = C.of_q (q 1 3) in
+  List.iter
+    (fun (name, f, per_level) ->
+      List.iter
+        (fun (depth, n) ->
+          let leaf, top = highest third in
+          let rec nest k x = if k = 0 then x else nest (k - 1) (f x) in
+          ignore (C.approx (nest depth leaf) n);
+          assert_bool (Printf.sprintf "%s, %d deep, at %d: asked %d" name depth n !top) (!top <= max n 2 + (per_level * depth)))
+        [ (1, 1665); (60, 1665); (60, -30); (20, 3) ])
+    [ ("cbrt", (fun x -> C.cbrt (C.add C.two x)), 4);
+      ("root 5", (fun x -> C.root (C.add C.two x) 5), 4);
+      ("x^(-3/2)", (fun x -> C.pow (C.add C.two x) (C.of_q (q (-3) 2))), 7);
+      ("tanh", C.tanh, 9) ];
+  (* A tiny radicand: found below 4^-(3n + 2), the cube root at n is 0 *)
+  let leaf, top = highest (C.of_q (Q.from_zs Z.one (Z.mul_2exp Z.one 10000))) in
+  assert_z Z.zero (C.approx (C.cbrt leaf) 100);
+  assert_bool (Printf.sprintf "asked %d" !top) (!top <= 302)
+
 let test_pow_int_shapes _ =
   let x = C.of_q (q 3 2) in
   assert_bool "x^0 is one itself" (C.pow_int x 0 == C.one);
@@ -353,6 +383,7 @@ let suite =
          "mul at precision -5" >:: test_mul_negative_precision;
          "precisions tested by compare and compare_within" >:: test_compare_precisions;
          "pow_int shapes" >:: test_pow_int_shapes;
+         "the demand of nested roots and tanh" >:: test_nested_demand;
          "sqrt raises when approximated" >:: test_sqrt_raises_on_approximation;
          "caches kept on a raise" >:: test_caches_kept_on_raise;
          "start-up state of pi and e" >:: test_start_up_state;

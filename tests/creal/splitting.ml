@@ -181,6 +181,23 @@ let test_series =
       same_z ~msg:(msg "exp(-|.|)") (F.approx (F.exp_neg_q unit) n) (O.approx (O.exp_neg_q unit) n);
       true)
 
+(* A split arctangent sum kept and extended (pi asked a few digits beyond
+   its cache) is the sum split afresh, for requests that grow, repeat and
+   shrink. *)
+let test_extended_sums _ =
+  List.iter
+    (fun k ->
+      let u = Z.one and v = Z.from_int k in
+      ignore
+        (List.fold_left
+           (fun kept m ->
+             let (t, d), kept = Series.arctan_extending u v m kept in
+             let t', d' = Series.arctan u v m in
+             same_q ~msg:(Printf.sprintf "arctan 1/%d at %d" k m) (Q.from_zs t d) (Q.from_zs t' d');
+             kept)
+           None [ 5; 40; 41; 48; 48; 300; 20; 301; 1000; 1003; 2; 1200 ]))
+    [ 2; 5; 18; 57; 239 ]
+
 let test_boundaries _ =
   List.iter
     (fun (name, fast, old) -> List.iter (fun n -> same_z ~msg:(Printf.sprintf "%s at %d" name n) (fast n) (old n)) (List.init 30 (fun i -> i - 6)))
@@ -247,4 +264,5 @@ let suite =
          "brackets contain the series and are tight" >:: test_brackets_tight;
          QCheck_ounit.to_ounit2_test test_series;
          "series at their thresholds" >:: test_boundaries;
+         "arctangent sums extended" >:: test_extended_sums;
          "the precision of exp's shortcut test" >:: test_shortcut_precision ]

@@ -3,6 +3,7 @@
 #
 #   bash tests/releases/test-ocaml.sh 5.3.0        (make test-ocaml OCAML=5.3.0)
 #   bash tests/releases/test-ocaml.sh 4.14.1000    (4.14.1)
+#   bash tests/releases/test-ocaml.sh --tsan 5.3.0 (make test-tsan)
 #
 # The first run builds, into a cache outside the repository
 # ($NUMBRA_CACHE, by default ~/.cache/numbra/ocaml-VERSION), the compiler and
@@ -14,8 +15,8 @@
 # Where the sources come from:
 #   - the compiler: the npm package ocaml@VERSION (its source tree), by
 #     `npm pack`, checked against the checksums below;
-#   - dune 3.17.2: a release tarball, looked for in $NUMBRA_DUNE_TARBALL, the
-#     cache's sources directory and the team's shared vendor directory;
+#   - dune 3.17.2: its release tarball, kept in tests/releases/vendor/ (or
+#     given by $NUMBRA_DUNE_TARBALL), checked against the checksum below;
 #   - findlib, OUnit, Zarith: Debian's source packages for the running Debian
 #     release, fetched by apt-get source through a private apt configuration
 #     kept in the cache (the system's apt sources are not changed);
@@ -23,13 +24,24 @@
 #
 # Set NUMBRA_BUILD_ONLY=1 to build the cache without running the suite, and
 # JOBS to bound the parallelism of the builds (default: the number of cores).
+#
+# With --tsan, the compiler is a ThreadSanitizer one (configured with
+# --enable-tsan, which needs Debian's libunwind-dev), cached apart as
+# ocaml-VERSION+tsan; the primitive layer is compiled with -fsanitize=thread
+# (dune's tsan profile) and, in place of the whole suite, the tests that run
+# several domains or threads at once (the alias @multicore) are run and their
+# reports judged by tsan_reports.awk: the run fails on any report with a
+# stack in Numbra's own code.
 set -euo pipefail
 
-version=${1:?usage: $0 OCAML-VERSION (for example 5.3.0 or 4.14.1000)}
+tsan=
+if [ "${1:-}" = --tsan ]; then tsan=1; shift; fi
+version=${1:?usage: $0 [--tsan] OCAML-VERSION (for example 5.3.0 or 4.14.1000)}
+flavour=$version${tsan:++tsan}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 cache=${NUMBRA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/numbra}
-prefix=$cache/ocaml-$version
+prefix=$cache/ocaml-$flavour
 sources=$cache/sources
 logs=$cache/logs
 jobs=${JOBS:-$(nproc)}
@@ -46,8 +58,12 @@ if ! [[ $version =~ ^[0-9]+\.[0-9A-Za-z.+~-]+$ ]]; then
   echo "test-ocaml: '$version' is not an OCaml version (as 5.3.0 or 4.14.1000)" >&2
   exit 1
 fi
+if [ -n "$tsan" ] && ! [[ $version =~ ^5\.([2-9]|[1-9][0-9]) ]]; then
+  echo "test-ocaml: ThreadSanitizer builds are OCaml 5.2 and later's, not $version" >&2
+  exit 1
+fi
 
-say() { printf 'test-ocaml %s: %s\n' "$version" "$*" >&2; }
+say() { printf 'test-ocaml %s: %s\n' "$flavour" "$*" >&2; }
 die() { say "$*"; exit 1; }
 
 need() {
@@ -91,84 +107,34 @@ fetch_ocaml() {
 
 find_dune_tarball() {
   local name=dune-$dune_version.tar.gz candidate
-  for candidate in "${NUMBRA_DUNE_TARBALL:-}" "$sources/$name" \
-                   "$root/../shared/vendor/$name" "$root/../../shared/vendor/$name"; do
+  for candidate in "${NUMBRA_DUNE_TARBALL:-}" "$sources/$name" "$here/vendor/$name"; do
     if [ -n "$candidate" ] && [ -s "$candidate" ]; then
       [ "$candidate" = "$sources/$name" ] || cp "$candidate" "$sources/$name"
       check_sha256 "$sources/$name"
       return 0
     fi
   done
-  die "the dune $dune_version sources ($name) were not found: put the release tarball in $sources/ or set NUMBRA_DUNE_TARBALL to its path"
+  die "the dune $dune_version sources ($name) were not found in $here/vendor/: set NUMBRA_DUNE_TARBALL to the release tarball's path"
 }
 
-# Debian source packages, through an apt configuration of our own that adds
-# the deb-src lines of the running release.
-apt_dir=$cache/apt
-apt_options() {
-  printf '%s\n' -o "Dir::Etc::SourceList=$apt_dir/sources.list" \
-    -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d" \
-    -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" \
-    -o "Debug::NoLocking=1" -o "APT::Sandbox::User=$(id -un)"
-}
-
-prepare_apt() {
-  [ -f "$apt_dir/ready" ] && return 0
-  need apt-get apt
-  need dpkg-source dpkg-dev
-  local codename
-  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  [ -n "$codename" ] || die "cannot tell the Debian release from /etc/os-release; Debian's source packages are needed"
-  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-  # Signed by Debian's archive key, as the system's own sources are.
-  local keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-  [ -f "$keyring" ] || die "$keyring is missing (Debian package: debian-archive-keyring)"
-  printf 'deb-src [signed-by=%s] http://deb.debian.org/debian %s main\n' "$keyring" "$codename" \
-    > "$apt_dir/sources.list"
-  say "fetching Debian's source index for $codename (private apt configuration in $apt_dir)"
-  local -a opts; mapfile -t opts < <(apt_options)
-  if ! apt-get "${opts[@]}" -qq update > "$logs/apt-update.log" 2>&1; then
-    sed 's/^/  /' "$logs/apt-update.log" >&2
-    die "apt-get update of the deb-src index failed: is deb.debian.org reachable?"
-  fi
-  touch "$apt_dir/ready"
-}
-
-# fetch_debian PACKAGE: leaves PACKAGE's .dsc and archives in $sources/debian.
-fetch_debian() {
-  local package=$1
-  mkdir -p "$sources/debian"
-  if ls "$sources/debian/${package}_"*.dsc >/dev/null 2>&1; then return 0; fi
-  prepare_apt
-  say "fetching the Debian source package $package"
-  local -a opts; mapfile -t opts < <(apt_options)
-  if ! (cd "$sources/debian" && apt-get "${opts[@]}" -qq source --download-only "$package") \
-       > "$logs/apt-source-$package.log" 2>&1; then
-    sed 's/^/  /' "$logs/apt-source-$package.log" >&2
-    rm -f "$sources/debian/${package}_"*.dsc
-    die "cannot fetch the Debian source package $package (apt-get source $package)"
-  fi
-}
-
-# unpack_debian PACKAGE DIR [OPTION]: the source tree, with Debian's patches
-# (or without them, given --skip-patches).  apt checked the .dsc against the
-# signed release index; dpkg-source checks the archives against the .dsc.
-unpack_debian() {
-  local dsc; dsc=$(ls "$sources/debian/${1}_"*.dsc | tail -1)
-  dpkg-source ${3:-} -x "$dsc" "$2" >/dev/null
-}
+# Debian source packages: fetch_debian and unpack_debian.
+. "$here/debian_sources.sh"
 
 # --- building --------------------------------------------------------------
 
 build_ocaml() {
   tar xzf "$sources/ocaml-$version.tgz"
   cd package
-  ./configure --prefix="$prefix"
+  ./configure --prefix="$prefix" ${tsan:+--enable-tsan}
   make -j"$jobs"
   make install
 }
 
+# Dune itself is built with the system's compiler for the ThreadSanitizer
+# flavour: a sanitized dune would only be slower, and its own threads' reports
+# would mix with those of the tests.
 build_dune() {
+  [ -z "$tsan" ] || export PATH=/usr/bin:$PATH
   tar xzf "$sources/dune-$dune_version.tar.gz"
   cd "dune-$dune_version"
   make release
@@ -245,7 +211,7 @@ build_qcheck() {
 step() {
   local name=$1 stamp=$prefix/.numbra-built/$1
   [ -f "$stamp" ] && return 0
-  local dir=$cache/build-$version/$name log=$logs/$version-$name.log
+  local dir=$cache/build-$flavour/$name log=$logs/$flavour-$name.log
   rm -rf "$dir"; mkdir -p "$dir"
   say "building $name (log: $log)"
   if ! (cd "$dir" && "build_$name") > "$log" 2>&1; then
@@ -272,6 +238,9 @@ unset OCAMLPATH OCAMLLIB OCAMLFIND_CONF OCAMLFIND_DESTDIR OCAMLFIND_TOOLCHAIN \
 export DUNE_CACHE=disabled
 
 if [ ! -f "$prefix/.numbra-built/ocaml" ]; then
+  if [ -n "$tsan" ] && ! dpkg-query -W -f='${Status}' libunwind-dev 2>/dev/null | grep -q 'ok installed'; then
+    die "a ThreadSanitizer compiler needs Debian's libunwind-dev (make test-tsan installs it)"
+  fi
   fetch_ocaml
   rm -rf "$prefix"     # a fresh compiler: everything built with it goes too
 fi
@@ -294,7 +263,31 @@ say "OCaml $(ocamlfind ocamlopt -version) and dune $dune_version, in $prefix"
 if [ "${NUMBRA_BUILD_ONLY:-}" = 1 ]; then exit 0; fi
 
 cd "$root"
-export DUNE_BUILD_DIR="$root/_build-ocaml-$version"
+export DUNE_BUILD_DIR="$root/_build-ocaml-$flavour"
+
+# The multicore tests under ThreadSanitizer.  Each sanitized process writes
+# its reports to a file of its own and exits as it would have without them,
+# so that a test's own failure still fails the run; the reports are judged
+# once all have run.  The tests are built before the reports are collected,
+# which keeps those of the (sanitized) compiler out of them.
+run_tsan() {
+  local reports=$DUNE_BUILD_DIR/tsan-reports
+  say "dune build --profile tsan (build directory $DUNE_BUILD_DIR)"
+  dune build --profile tsan @all
+  rm -rf "$reports"; mkdir -p "$reports"
+  say "the multicore tests under ThreadSanitizer (reports in $reports)"
+  TSAN_OPTIONS="log_path=$reports/report exitcode=0 ${TSAN_OPTIONS:-}" \
+    dune build --profile tsan --force @multicore
+  shopt -s nullglob
+  awk -v build="$DUNE_BUILD_DIR/default/" -f "$here/tsan_reports.awk" /dev/null "$reports"/report.*
+}
+
+if [ -n "$tsan" ]; then
+  run_tsan
+  say "no ThreadSanitizer report in Numbra's code"
+  exit 0
+fi
+
 say "dune build @install (build directory $DUNE_BUILD_DIR)"
 dune build @install
 say "dune test"

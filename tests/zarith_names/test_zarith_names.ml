@@ -471,6 +471,50 @@ let reading_precision _ =
   refused "Numbra.F.from_int: precision out of range" (fun () -> ignore (Numbra.F.from_int 1));
   Numbra.F.default_prec := 120
 
+(* Separators: [_] anywhere after the first character of the number and of
+   its exponent, as Zarith reads them. *)
+let rational_text_separators _ =
+  List.iter
+    (fun s -> assert_bool s (same_q s (fun () -> NQ.of_string s) (fun () -> Zarith_q.of_string s)))
+    [ "12.34e0_3"; "12.34e03_"; "._001"; "1e3_"; "0x1p1_0"; "1_.2"; "1._2"; "1._e2"; "1_e2"; "1e2_"; "1__0e0__1";
+      "1_0.0_1e1_0"; "0x1_0.0_1p1_0"; "-._5"; "+._5e-0_1"; "0x.8p1_0"; "0x1.8P-1_"; "1e-1_0";
+      (* refused by both *)
+      "_1"; "_.1"; "1e_3"; "1e-_3"; "1e+_2"; "0x_1p1"; "0x1p_1"; "-_1.5"; "1e3_x"; "1.2_.3" ]
+
+(* The nearest float in every rounding mode of the processor: Zarith's
+   [to_float] in the default mode is the reference. *)
+let to_float_every_mode _ =
+  let z = Zarith.of_string in
+  let integers =
+    [ z "0"; z "1"; z "-7"; z "9007199254740993"; Zarith.neg (Zarith.add (pow2 55) (Zarith.of_int 3));
+      Zarith.add (pow2 55) (Zarith.of_int 3); Zarith.add (pow2 54) (Zarith.of_int 2); Zarith.pred (pow2 62);
+      Zarith.neg (pow2 63); Zarith.pred (pow2 64); Zarith.succ (pow2 100); Zarith.sub (pow2 1024) (pow2 970);
+      Zarith.pred (Zarith.sub (pow2 1024) (pow2 970)); Zarith.neg (Zarith.sub (pow2 1024) (pow2 970)); pow2 2000 ]
+  in
+  let rationals =
+    [ Zarith_q.of_ints 1 3; Zarith_q.of_ints (-1) 10; Zarith_q.of_ints 2 3;
+      Zarith_q.make (Zarith.sub (pow2 1024) (pow2 970)) Zarith.one;
+      Zarith_q.make (Zarith.neg (Zarith.pred (Zarith.sub (pow2 2048) (pow2 1994)))) (pow2 1024);
+      Zarith_q.make Zarith.one (pow2 1075); Zarith_q.make (Zarith.of_int 3) (pow2 1076);
+      Zarith_q.make (Zarith.of_int (-3)) (pow2 1075); Zarith_q.make (Zarith.of_int 5) (Zarith.mul (pow2 1070) (z "3")) ]
+  in
+  let expected_z = List.map Zarith.to_float integers and expected_q = List.map Zarith_q.to_float rationals in
+  let check mode what expected got =
+    if Int64.bits_of_float expected <> Int64.bits_of_float got then
+      assert_failure (Printf.sprintf "%s %s: %h, expected %h" (Rounding_mode.name mode) what got expected)
+  in
+  List.iter
+    (fun mode ->
+      ignore
+        (Rounding_mode.under mode (fun () ->
+             List.iter2
+               (fun x e -> check mode (show_z x) e (NZ.to_float_nearest (of_zarith x)))
+               integers expected_z;
+             List.iter2
+               (fun q e -> check mode (show_q q) e (NQ.to_float_nearest (q_of_zarith q)))
+               rationals expected_q)))
+    Rounding_mode.all
+
 (* ------------------------------------------------------------------------ *)
 (* Seeding. *)
 
@@ -507,5 +551,6 @@ let () =
            "to_float trap" >:: to_float_trap; arithmetic; with_counts; extracts; "sequences" >:: sequences;
            "texts" >:: texts; operators; "printers" >:: misc; rationals; "to_float edges" >:: to_float_edges;
            "of_ints trap" >:: of_ints; "rational texts" >:: rational_texts;
+           "rational text separators" >:: rational_text_separators; "to_float in every mode" >:: to_float_every_mode;
            "rounded functions" >:: rounded_functions; "classification" >:: classification;
            "reading precision" >:: reading_precision; "seeding" >:: seeding ])
