@@ -114,9 +114,14 @@ let () =
     scratch space is per thread), GMP is reentrant, and MPFR keeps its flags
     and caches per thread; a thread's scratch space and MPFR caches (of
     constants such as pi, at the precisions used) are freed when its domain
-    or thread ends.  Primitives run to completion without releasing
-    the runtime, so the threads of one domain take turns between
-    operations. *)
+    or thread ends.  Primitives run to completion without releasing the
+    runtime, so the threads of one domain take turns between operations,
+    with one exception: a large product ({!Z.mul}, {!Z2.mul} of integers of
+    at least 1000 limbs each and 12 000 together, a millisecond of work or
+    more) releases it while GMP computes, so that the other domains (whose
+    collections wait for every domain) and the other threads of its domain
+    go on.  Its operands and its destination must then not be changed in
+    place by another thread either, until it returns. *)
 
 (** {1 Random generator states} *)
 

@@ -54,7 +54,10 @@ external sub : t -> t -> t = "_calx_z_sub"
 (** [a - b]. *)
 
 external mul : t -> t -> t = "_calx_z_mul"
-(** [a * b]. *)
+(** [a * b].  A product of two integers of at least 1000 limbs each and
+    12 000 together (about a millisecond of work or more) runs without the
+    runtime lock: other domains and threads go on meanwhile (see "Domains
+    and threads" in {!Numbra}). *)
 
 external add_ui : t -> int -> t = "_calx_z_add_ui"
 (** [add_ui a n] is [a + n], [n] read as an unsigned word: [add_ui a (-1)]

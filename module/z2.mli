@@ -40,7 +40,8 @@ external sub : t -> t -> t -> unit = "_calx_z2_sub"
 (** [sub dest a b] sets [dest] to [a - b]. *)
 
 external mul : t -> t -> t -> unit = "_calx_z2_mul"
-(** [mul dest a b] sets [dest] to [a * b]. *)
+(** [mul dest a b] sets [dest] to [a * b]; a large product runs without the
+    runtime lock, as {!Z.mul}'s does. *)
 
 external tdiv_q : t -> t -> t -> unit = "_calx_z2_tdiv_q"
 (** [tdiv_q dest n d]: the quotient of [n / d] rounded toward zero.

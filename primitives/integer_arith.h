@@ -7,13 +7,18 @@
 // the result's bound, with GMP's mpn functions.  An inline destination gets
 // the limbs through the stack, so a destination that is also an operand is
 // read whole before it is written.  Results too large for an inline block,
-// and heap-form destinations, go to mpz_add, mpz_sub and mpz_mul.
+// and heap-form destinations, go to mpz_add, mpz_sub and mpz_mul; large
+// products run without the runtime lock (below).
 #pragma once
 
 #include <utility>
 
 #include "conversions.h"
 #include "integer_needs.h"
+
+extern "C" {
+#include <caml/signals.h>
+}
 
 inline void copy_limbs(mp_ptr to, mp_srcptr from, mp_size_t n) {
   for (mp_size_t i = 0; i < n; i++) to[i] = from[i];
@@ -258,8 +263,47 @@ inline value register_result(value, value) {
 }
 #endif
 
+// ---------------------------------------------------------------------------
+// Large products without the runtime lock.  A product of two integers of at
+// least 1000 limbs each and 12 000 together takes about a millisecond of
+// GMP's time or more: it runs with the runtime released, so that the other
+// domains (whose collections need every domain) and the other threads go on
+// meanwhile.  The collector may then move every block (a domain's part of a
+// collection runs on another thread while it is released), so nothing of
+// the OCaml heap is read: such operands are past the inline room, in the
+// heap form, so their structures are copied to the stack and their digits,
+// in GMP's storage, stay where they are as long as no one changes the
+// operands in place (which is not allowed meanwhile); the product goes to a
+// scratch integer, and the result is stored once the runtime is back.
+
+inline bool worth_unlocking(mpz_srcptr x, mpz_srcptr y) {
+  mp_size_t xn = abs_size(x->_mp_size), yn = abs_size(y->_mp_size);
+  return (xn < yn ? xn : yn) >= 1000 && xn + yn >= 12000;
+}
+
+// a * b, both heap form and held in roots by the caller, into scratch(0).
+// On OCaml 4.x, releasing the runtime may first run a signal handler, which
+// may raise: nothing is computed nor changed by then.
+inline mpz_ptr unlocked_product(value a, value b) {
+  __mpz_struct x = *heap_mpz(a), y = *heap_mpz(b);  // a square keeps one digit pointer
+  mpz_ptr s = scratch(0);
+  caml_enter_blocking_section();
+  mpz_mul(s, &x, &y);
+  caml_leave_blocking_section();
+  return s;
+}
+
+__attribute__((noinline)) inline value inplace_unlocked_product(value dest, value a, value b) {
+  CAMLparam3(dest, a, b);
+  assign_scratch(dest, unlocked_product(a, b));
+  CAMLreturn(Val_unit);
+}
+
+// ---------------------------------------------------------------------------
+
 template <arith kind>
-__attribute__((noinline)) value fresh_arith_few(mpz_srcptr x, mpz_srcptr y) {
+__attribute__((noinline)) value fresh_arith_few(value a, value b) {
+  mpz_view x(a), y(b);
   if (kind == arith::mul) check_call(arith_need<kind>(x, y));
   mp_limb_t r[few_limbs];
   return integer_of_limbs(r, small_result<kind>(r, x, y));
@@ -273,6 +317,7 @@ __attribute__((noinline)) value fresh_arith_limbs(value a, value b) {
     mpz_view x(a), y(b);
     check_call(arith_need<kind>(x, y));
     bound = result_bound<kind>(x, y);
+    if (kind == arith::mul && worth_unlocking(x, y)) CAMLreturn(integer_of(unlocked_product(a, b)));
     if (bound > inline_max_limbs) CAMLreturn(fresh_integer([&](mpz_ptr r) { mpz_result<kind>(r, x, y); }));
   }
   value r = alloc_inline(bound);
@@ -281,12 +326,13 @@ __attribute__((noinline)) value fresh_arith_limbs(value a, value b) {
   CAMLreturn(r);
 }
 
+// The views are made in the callees, so that the paths in registers need no
+// stack frame; the sizes are read straight from the blocks.
 template <arith kind>
 value fresh_arith(value a, value b) {
   if (one_limb(a) && one_limb(b)) return one_limb_result<kind>(a, b);
   if (register_sized(a) && register_sized(b)) return register_result<kind>(a, b);
-  mpz_view x(a), y(b);
-  if (result_bound<kind>(x, y) <= few_limbs) return fresh_arith_few<kind>(x, y);
+  if (result_bound<kind>(mpz_struct_of(a), mpz_struct_of(b)) <= few_limbs) return fresh_arith_few<kind>(a, b);
   return fresh_arith_limbs<kind>(a, b);
 }
 
@@ -304,6 +350,7 @@ template <arith kind>
 value inplace_arith(value dest, value a, value b) {
   mpz_view x(a), y(b);
   check_call(arith_need<kind>(x, y));
+  if (kind == arith::mul && worth_unlocking(x, y)) return inplace_unlocked_product(dest, a, b);
   if (is_inline(dest)) {
     inplace_arith_inline<kind>(dest, x, y);
   } else {

@@ -231,6 +231,25 @@ inline void store_limbs(value dest, mp_srcptr limbs, mp_size_t size) {
   }
 }
 
+// Assign to `dest` the value of the scratch integer `s`: copied into an
+// inline block it fits, else handed over (an inline block switches to the
+// heap form; a heap-form one swaps its storage with the scratch's).  Nothing
+// of the OCaml heap is read after.
+inline void assign_scratch(value dest, mpz_ptr s) {
+  if (!is_inline(dest)) {
+    mpz_ptr d = heap_mpz(dest);
+    size_t before = mpz_alloc_bytes(d);
+    mpz_swap(d, s);
+    account_growth(before, mpz_alloc_bytes(d));
+    trim_scratch(s);
+  } else if (abs_size(s->_mp_size) <= mpz_struct_of(dest)->_mp_alloc) {
+    store_limbs(dest, s->_mp_d, s->_mp_size);
+    trim_scratch(s);
+  } else {
+    switch_to_heap_form(dest, s);
+  }
+}
+
 // Assign to `dest` the result of `compute(mpz_ptr result)`, as fresh_integer
 // does.  A heap-form destination is written directly (GMP handles a
 // destination that is also an operand); an inline one through a scratch,
@@ -246,10 +265,5 @@ void assign_integer(value dest, Compute compute) {
   }
   mpz_ptr s = scratch(0);
   compute(s);
-  if (abs_size(s->_mp_size) <= mpz_struct_of(dest)->_mp_alloc) {
-    store_limbs(dest, s->_mp_d, s->_mp_size);
-    trim_scratch(s);
-  } else {
-    switch_to_heap_form(dest, s);
-  }
+  assign_scratch(dest, s);
 }

@@ -302,3 +302,60 @@ let shared_readers r ~readers ~rounds =
       if not (Z.equal (exact_of_z it.z) it.exact_z && Q.equal (exact_of_q it.q) it.exact_q) then
         failed "a shared number changed while read")
     items
+
+(* ------------------------------------------------------------------------ *)
+(* Large products, which run without the runtime lock, while the other
+   parties allocate and collect (moving blocks, minor and major
+   collections, compactions): fresh and in place, into a destination of
+   either form, the destination or both operands being the same integer. *)
+
+let large_products r ~parties ~rounds =
+  let stop = Atomic.make false in
+  let others =
+    List.init parties (fun _ ->
+        r.run (fun () ->
+            let k = ref 0 in
+            while not (Atomic.get stop) do
+              incr k;
+              garbage 200;
+              if !k mod 50 = 0 then Gc.compact () else if !k mod 5 = 0 then Gc.minor ();
+              r.relax ()
+            done))
+  in
+  let rng = Random.State.make [| 5 |] in
+  let product () =
+    for _ = 1 to rounds do
+      let za = random_bits rng (64 * (6_000 + Random.State.int rng 2_000))
+      and zb = random_bits rng (64 * (6_000 + Random.State.int rng 2_000)) in
+      let a = z_of_zarith za and b = z_of_zarith zb in
+      let expect what got exact = if not (Z.equal (exact_of_z got) exact) then failed "%s: a large product is wrong" what in
+      expect "Z.mul" (N.Z.mul a b) (Z.mul za zb);
+      expect "Z.mul (square)" (N.Z.mul a a) (Z.mul za za);
+      let inline_dest = N.Z2.create () and heap_dest = z_of_zarith zb in
+      N.Z2.mul inline_dest a b;
+      expect "Z2.mul into a small integer" inline_dest (Z.mul za zb);
+      N.Z2.mul heap_dest a b;
+      expect "Z2.mul into a large integer" heap_dest (Z.mul za zb);
+      let d = z_of_zarith za in
+      N.Z2.mul d d b;
+      expect "Z2.mul d d b" d (Z.mul za zb);
+      let s = z_of_zarith za in
+      N.Z2.mul s s s;
+      expect "Z2.mul s s s" s (Z.mul za za);
+      if not (Z.equal (exact_of_z a) za && Z.equal (exact_of_z b) zb) then failed "a large product changed an operand"
+    done
+  in
+  let outcome = try Ok (product ()) with e -> Error e in
+  Atomic.set stop true;
+  join_all ((fun () -> match outcome with Ok () -> () | Error e -> raise e) :: others)
+
+(* ------------------------------------------------------------------------ *)
+(* Every scenario, over domains or over threads. *)
+
+let tests r =
+  let open OUnit2 in
+  [ ("through an Atomic" >:: fun _ -> through_atomic r ~items:300);
+    ("as join results" >:: fun _ -> through_join r ~workers:4 ~items:60);
+    ("through a work queue" >:: fun _ -> through_queue r ~workers:3 ~items:600 ~hops:3);
+    ("read by several at once" >:: fun _ -> shared_readers r ~readers:4 ~rounds:500);
+    ("large products while others collect" >:: fun _ -> large_products r ~parties:3 ~rounds:4) ]
