@@ -269,11 +269,19 @@ export DUNE_BUILD_DIR="$root/_build-ocaml-$flavour"
 # its reports to a file of its own and exits as it would have without them,
 # so that a test's own failure still fails the run; the reports are judged
 # once all have run.  The tests are built before the reports are collected,
-# which keeps those of the (sanitized) compiler out of them.
+# which keeps those of the (sanitized) compiler out of them.  Only what the
+# multicore tests need is built: other rules run programs, such as the
+# Zarith oracle's, whose code was not built for the sanitizer.
+multicore_tests=(
+  tests/stress/test_domains.exe tests/stress/test_handover.exe
+  tests/stress/test_thread_handover.exe tests/stress/test_domain_caches.exe
+  tests/stress/test_thread_caches.exe tests/creal/test_creal_domains.exe
+  tests/creal/test_creal_threads.exe
+)
 run_tsan() {
   local reports=$DUNE_BUILD_DIR/tsan-reports
   say "dune build --profile tsan (build directory $DUNE_BUILD_DIR)"
-  dune build --profile tsan @all
+  dune build --profile tsan @install "${multicore_tests[@]/#/./}"
   rm -rf "$reports"; mkdir -p "$reports"
   say "the multicore tests under ThreadSanitizer (reports in $reports)"
   TSAN_OPTIONS="log_path=$reports/report exitcode=0 ${TSAN_OPTIONS:-}" \
