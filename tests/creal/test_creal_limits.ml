@@ -1,7 +1,7 @@
 (* Real limits inside approximations, each case in a child process: the
    address space (the dune action runs this under ulimit -v, 300 MB more
    than the program maps at start-up, and passes the limit in KB), where a
-   ballast of integers leaves too little room for a large approximation,
+   ballast of mappings leaves too little room for a large approximation,
    which raises Out_of_memory somewhere inside; and the stack, where
    approximations start deep in a plain recursion and meet its end
    somewhere inside.  Afterwards, the ballast dropped, every cache, msd, e's
@@ -22,6 +22,17 @@ let () =
     print_int (mapped_kb ());
     exit 0
   end
+
+(* The ballast: mappings of an unlinked file, never touched.  They take
+   address space as the limit counts it, and a collection unmaps them at
+   once, where freed integers could stay with malloc (its threshold for
+   mapping large blocks rises as they are freed) and leave the checks that
+   follow without room. *)
+let ballast_file =
+  let path = Filename.temp_file "creal_limits" ".ballast" in
+  let fd = Unix.openfile path [ Unix.O_RDWR ] 0o600 in
+  Unix.unlink path;
+  fd
 
 let limit_kb = if Array.length Sys.argv > 1 then int_of_string Sys.argv.(1) else 300_000
 
@@ -49,7 +60,7 @@ let memory_case ~which ~n0 ~step ~room () =
   let module Check = Instance_check.Make (F) in
   let values = Check.shared () in
   let x = (List.nth (Check.constants @ values) which).Instance_check.real in
-  let chunk kb = Z.mul_2exp Z.one (8 * 1024 * kb) in
+  let chunk kb = Unix.map_file ballast_file Bigarray.char Bigarray.c_layout true [| kb * 1024 |] in
   let ballast = ref (List.init (max 0 ((limit_kb - mapped_kb () - room) / 1024)) (fun _ -> chunk 1024)) in
   let rec request k =
     if k = 100 then false
