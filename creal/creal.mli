@@ -164,7 +164,11 @@ val sqrt : t -> t
     [isqrt (approx x (2 n))] at [n].  It is usually settled by an
     approximation of [x] a few digits beyond [n] (more for a tiny [x]),
     which bounds every approximation at [2 n]; [x] is asked twice the
-    precision only when that leaves the root undecided.
+    precision only when that leaves the root undecided.  It always does
+    where the root is exactly a multiple of [4^-n], as for a perfect square
+    such as [of_int 4], or [2 + sqrt 4]: in a nest of such roots each level
+    asks twice the precision of the one above, so that a deep one raises
+    [Out_of_memory].
     @raise Invalid_argument ["Creal.sqrt"] when approximated, if the
     approximation of [x] at twice the precision is negative (or a coarser
     one shows that it would be). *)
