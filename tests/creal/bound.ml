@@ -91,7 +91,7 @@ let functions : (string * (Creal.t -> Creal.t) * (FR.t -> FR.t) * (Q.t -> bool))
     ("sin exp", (fun x -> Creal.sin (Creal.exp x)), (fun x -> FR.sin (FR.exp x)), anywhere);
     ("arctan x^2", (fun x -> Creal.arctan (Creal.mul x x)), (fun x -> FR.atan (FR.mul x x)), anywhere) ]
 
-(* The rationals of the issue's cases, +-1 and their neighbours, and a
+(* The rationals where faults were once found, +-1 and their neighbours, and a
    spread of others. *)
 let rationals =
   List.map
@@ -100,8 +100,8 @@ let rationals =
       (4926, 170); (3053, 790); (2001, 1000); (-7, 2); (17, 5); (-1, 1000); (0, 1); (1, 1_000_000_007);
       (-1, 1 lsl 40) ]
 
-(* Negative and low precisions, the issue's cases, and a few higher ones,
-   in a scrambled order. *)
+(* Negative and low precisions, those where faults were once found, and a
+   few higher ones, in a scrambled order. *)
 let precisions =
   [ 7; -20; 27; 0; 100; -5; 23; 3; -1; 14; 227; 1; -13; 40; 5; -2; 31; 12; -7; 2; 64; 9; -3; 18; 4; 29; 6 ]
 
