@@ -55,13 +55,18 @@ inline uintptr_t stack_pointer() {
 #endif
 }
 
-// Raises Stack_overflow when the calling thread's stack has less than
-// dependency_stack_bytes left.  No allocation, so it may come anywhere before
-// the dependency call.
-inline void check_stack() {
+// Whether the calling thread's stack has less than dependency_stack_bytes
+// left.
+inline bool stack_is_low() {
   uintptr_t here = stack_pointer();
   if (__builtin_expect(stack_floor == 1, 0)) stack_floor = compute_stack_floor();
-  if (__builtin_expect(here < stack_floor, 0)) caml_raise_stack_overflow();
+  return here < stack_floor;
+}
+
+// Raises Stack_overflow when the stack is low.  No allocation, so it may come
+// anywhere before the dependency call.
+inline void check_stack() {
+  if (__builtin_expect(stack_is_low(), 0)) caml_raise_stack_overflow();
 }
 
 // Comparisons are bound [@@noalloc] (they allocate nothing and are called
@@ -75,8 +80,6 @@ inline constexpr intnat stack_low_answer = Max_long;
 
 template <typename Compare>
 inline value guarded_comparison(Compare compare) {
-  uintptr_t here = stack_pointer();
-  if (__builtin_expect(stack_floor == 1, 0)) stack_floor = compute_stack_floor();
-  if (__builtin_expect(here < stack_floor, 0)) return Val_long(stack_low_answer);
+  if (__builtin_expect(stack_is_low(), 0)) return Val_long(stack_low_answer);
   return Val_long(compare());
 }
