@@ -323,20 +323,42 @@ module Make () = struct
        each square root asks its argument a few digits more than it is
        asked, not twice as many.  A small b (x below 4^-(2 sqrt_guard) or
        so) widens the bracket: a second attempt asks the digits its
-       magnitude calls for, and only then is the full 2n asked. *)
+       magnitude calls for.
+
+       A root that is exactly a multiple of 4^-n (x = 4, or 2 + sqrt 4)
+       leaves every such bracket open: its lower end lies just below a
+       square, its upper end on or above it.  The answer is then the upper
+       end's root, which is within one unit of the true one without being
+       isqrt (approx x (2n)) at every n:
+
+         |b - x 4^p| < 1, so x 4^(2n) lies in the open interval
+         (lo, hi) = ((b - 1) 4^s, (b + 1) 4^s), and with lo >= 0 the true
+         root t = sqrt x 4^n in (sqrt lo, sqrt hi).  r = isqrt hi has
+         r <= sqrt hi < r + 1, so t < r + 1; and (r - 1)^2 <= lo gives
+         r - 1 <= sqrt lo < t.  Hence |r - t| < 1.
+
+       Only when even that fails (a radicand near 0 at that precision), or
+       with the fast paths off, is the full 2n asked. *)
     let sqrt_guard = 8
 
-    (* isqrt of every integer in [(b - 1) 4^s, (b + 1) 4^s], when it is one
-       integer; raises as the full request would when all of them are
-       negative. *)
+    type root_bracket =
+      | Settled of Z.t  (* isqrt of every integer of the bracket *)
+      | Within_one of Z.t  (* within one unit of the root, not settled *)
+      | Open
+
+    (* The roots of the integers in [(b - 1) 4^s, (b + 1) 4^s]; raises as the
+       full request would when all of them are negative. *)
     let sqrt_bracket b s =
       let hi = Z.mul_2exp (Z.add_ui b 1) (2 * s) in
       if Z.sgn hi < 0 then invalid_arg "Creal.sqrt";
       let lo = Z.mul_2exp (Z.sub_ui b 1) (2 * s) in
-      if Z.sgn lo < 0 then None
+      if Z.sgn lo < 0 then Open
       else
         let r = Z.sqrt hi in
-        if Z.compare (Z.mul r r) lo <= 0 then Some r else None
+        if Z.compare (Z.mul r r) lo <= 0 then Settled r
+        else
+          let below = Z.sub_ui r 1 in
+          if Z.compare (Z.mul below below) lo <= 0 then Within_one r else Open
 
     let sqrt x =
       make (fun n ->
@@ -345,24 +367,28 @@ module Make () = struct
             if Z.sgn a < 0 then invalid_arg "Creal.sqrt" else Z.sqrt a
           in
           (* Up to n = sqrt_guard, 2n is no more than the first attempt.
-             The attempts give the very integer of the full request, and are
-             made with the fast paths off too: otherwise the radicand's cache
-             would stay at another precision there, and a radicand shared
-             with other users would answer them other integers. *)
+             The settled attempts give the very integer of the full request,
+             and are made with the fast paths off too: otherwise the
+             radicand's cache would stay at another precision there, and a
+             radicand shared with other users would answer them other
+             integers. *)
           if n <= sqrt_guard then full ()
           else
             let p1 = n + sqrt_guard in
             let b = approx x p1 in
-            match sqrt_bracket b (n - sqrt_guard) with
-            | Some r -> r
-            | None -> (
+            let first = sqrt_bracket b (n - sqrt_guard) in
+            let decided = function Settled r -> Some r | Within_one r when !fast_paths -> Some r | _ -> None in
+            match first with
+            | Settled r -> r
+            | _ -> (
                 (* b has about 2 p1 + log2 x bits: log4 (1 / sqrt x) more
                    digits widen the margin back to sqrt_guard. *)
                 let p2 = p1 + 1 + (((2 * p1) - Z.numbits b + 3) / 4) in
                 let second = Z.sgn b > 0 && p2 > p1 + 1 && p2 < 2 * n in
-                match if second then sqrt_bracket (approx x p2) ((2 * n) - p2) else None with
+                let narrower = if second then sqrt_bracket (approx x p2) ((2 * n) - p2) else Open in
+                match decided narrower with
                 | Some r -> r
-                | None -> full ()))
+                | None -> ( match decided first with Some r -> r | None -> full ())))
 
     (* Comparisons: raise the precision until the unit intervals around the two
        approximations separate. *)

@@ -88,5 +88,28 @@ let linear_demand (name, step) _ =
     [ -6; 40 ];
   if !failures <> [] then assert_failure (String.concat "\n" (List.rev !failures))
 
+(* Square roots whose every level is exactly a multiple of 4^-n at every
+   precision, where no approximation short of twice the precision settles
+   the root's floor: the same bound on each level's demand. *)
+let exact_squares =
+  [ ("sqrt (2 + x) over 2", (fun x -> D.sqrt (D.add D.two x)), D.two);
+    ("sqrt (x x) over 1/4", (fun x -> D.sqrt (D.mul x x)), D.of_q (q 1 4));
+    ("sqrt (4 x) / 2 over 1", (fun x -> D.div (D.sqrt (D.mul (D.of_int 4) x)) D.two), D.one) ]
+
+let linear_demand_on_squares (name, step, start) _ =
+  List.iter
+    (fun n ->
+      let top, records = nest step start depth in
+      ignore (D.approx top n);
+      List.iteri
+        (fun i asked ->
+          let h = highest !asked in
+          if h > max n 0 + (per_level * (i + 1)) then
+            assert_failure (Printf.sprintf "%s at %d: level %d asked %d" name n (i + 1) h))
+        records)
+    [ -6; 40; 500 ]
+
 let suite =
-  "demand, 60 levels deep" >::: List.map (fun (name, step) -> name >:: linear_demand (name, step)) steps
+  "demand, 60 levels deep"
+  >::: List.map (fun (name, step) -> name >:: linear_demand (name, step)) steps
+       @ List.map (fun ((name, _, _) as case) -> name >:: linear_demand_on_squares case) exact_squares
