@@ -351,14 +351,15 @@ module Make () = struct
     let sqrt_bracket b s =
       let hi = Z.mul_2exp (Z.add_ui b 1) (2 * s) in
       if Z.sgn hi < 0 then invalid_arg "Creal.sqrt";
-      let lo = Z.mul_2exp (Z.sub_ui b 1) (2 * s) in
-      if Z.sgn lo < 0 then Open
+      if Z.compare_si b 1 < 0 then Open (* lo < 0 *)
       else
-        let r = Z.sqrt hi in
-        if Z.compare (Z.mul r r) lo <= 0 then Settled r
-        else
-          let below = Z.sub_ui r 1 in
-          if Z.compare (Z.mul below below) lo <= 0 then Within_one r else Open
+        (* With hi = r^2 + t and lo = hi - w, w = 2 4^s: r^2 <= lo when
+           t >= w, and (r - 1)^2 = r^2 - 2r + 1 <= lo when t + 2r - 1 >= w. *)
+        let r, t = Z.sqrt_rem hi in
+        let w = Z.mul_2exp z_one ((2 * s) + 1) in
+        if Z.compare t w >= 0 then Settled r
+        else if Z.compare (Z.sub_ui (Z.add t (Z.mul_2exp r 1)) 1) w >= 0 then Within_one r
+        else Open
 
     let sqrt x =
       make (fun n ->

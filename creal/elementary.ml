@@ -307,8 +307,14 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
              2 / 4^n (1 + 4^-2n / 3 + ...): g = n + log4 3.5 - ..., n plus
              0.888 (at n = 1) to 0.904; its approximation at 0, a product
              rounded to the nearest integer with an error below 0.2, is
-             n + 1. *)
-          n + 2
+             n + 1, and g + 1 = n + 2 is where the formula asks x.  The
+             test is sound at any precision (each bound is an
+             approximation of x within one unit compared with a floor of
+             the logarithm at the same precision), and one digit higher it
+             asks x where [exp_from_msd] does when the test fails (x of msd
+             n + 3 or less): x is computed once, not once more, and so is
+             every level of a nest of exponentials of small arguments. *)
+          n + 3
         else
           let pr = of_q (pow4 n) in
           let d = sub pr one in

@@ -242,7 +242,8 @@ let test_brackets_tight _ =
       ("exp at its threshold", Brackets.exp_neg tiny 30, O.Exact.exp_neg tiny 30) ]
 
 (* exp's shortcut test approximates x at k = approx (g, 0) + 1, g being
-   log4 (7 / ln ((4^n + 1) / (4^n - 1))); the fast path takes k = n + 2. *)
+   log4 (7 / ln ((4^n + 1) / (4^n - 1))), that is n + 2; the fast path
+   takes one digit more, where exp asks x when the test fails. *)
 let test_shortcut_precision _ =
   List.iter
     (fun n ->
