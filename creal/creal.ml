@@ -328,14 +328,21 @@ module Make () = struct
        A root that is exactly a multiple of 4^-n (x = 4, or 2 + sqrt 4)
        leaves every such bracket open: its lower end lies just below a
        square, its upper end on or above it.  The answer is then the upper
-       end's root, which is within one unit of the true one without being
-       isqrt (approx x (2n)) at every n:
+       end's root r, or r - 1 when the upper end is r^2 itself, which is
+       within one unit of the true root without being isqrt (approx x (2n))
+       at every n:
 
          |b - x 4^p| < 1, so x 4^(2n) lies in the open interval
          (lo, hi) = ((b - 1) 4^s, (b + 1) 4^s), and with lo >= 0 the true
          root t = sqrt x 4^n in (sqrt lo, sqrt hi).  r = isqrt hi has
          r <= sqrt hi < r + 1, so t < r + 1; and (r - 1)^2 <= lo gives
-         r - 1 <= sqrt lo < t.  Hence |r - t| < 1.
+         r - 1 <= sqrt lo < t.  Hence |r - t| < 1; and when hi = r^2,
+         t < r as well, so that |r - 1 - t| < 1.
+
+       The lower root where the upper end is a square keeps a radicand
+       just below a square (a b one below it) below it: its root is then
+       not answered above an integer it does not reach, so that, for one,
+       its digits are not rounded up.
 
        Only when even that fails (a radicand near 0 at that precision), or
        with the fast paths off, is the full 2n asked. *)
@@ -358,7 +365,8 @@ module Make () = struct
         let r, t = Z.sqrt_rem hi in
         let w = Z.mul_2exp z_one ((2 * s) + 1) in
         if Z.compare t w >= 0 then Settled r
-        else if Z.compare (Z.sub_ui (Z.add t (Z.mul_2exp r 1)) 1) w >= 0 then Within_one r
+        else if Z.compare (Z.sub_ui (Z.add t (Z.mul_2exp r 1)) 1) w >= 0 then
+          Within_one (if Z.sgn t = 0 then Z.sub_ui r 1 else r)
         else Open
 
     let sqrt x =
