@@ -254,13 +254,86 @@ module Make () = struct
     let two = of_int 2
     let four = of_int 4
 
+    (* Shared operands.  A real reached along two paths of an expression,
+       as x in x exp (-x), is asked along each at its own precision; when
+       the lower request comes first, the real is computed twice, and so is
+       everything below it, which doubles at every level of a nest.  A node
+       with such an operand learns, from one of its evaluations at n, the
+       highest precision n + d the operand was asked meanwhile (its cache
+       grew beyond what the node itself asked), and from then on asks the
+       operand at n + d first, before any path does: the other requests are
+       answered from its cache.  A node first asked at a high precision
+       learns from an evaluation at [learning_precision] first, which costs
+       little beside it.  The lower path then gets the operand's
+       approximation at a higher precision, shifted, which is within one
+       unit too, though not always the integer the operand's function gives
+       there; so this is done with the fast paths on only. *)
+    let cached_precision x = match Atomic.get x.cache with Some (p, _) -> p | None -> min_int
+
+    (* The offset d learned, [unknown] before any evaluation at
+       learning_precision or above (below, the precisions that operations
+       ask are not yet a fixed number of digits beyond their own), or
+       [unshared] when none showed another path. *)
+    type ahead = int Atomic.t
+
+    let unknown = min_int
+    let unshared = min_int + 1
+    let learner () : ahead = Atomic.make unknown
+    let learning_precision = 16
+
+    (* Whether an evaluation at n should first learn at learning_precision. *)
+    let to_learn n (ahead : ahead) = n >= 4 * learning_precision && !fast_paths && Atomic.get ahead = unknown
+
+    let ask_ahead x n (ahead : ahead) =
+      let d = Atomic.get ahead in
+      if d > unshared && n >= 0 && !fast_paths then
+        let p = n + d in
+        (* A domain error there (a square root of a radicand that is 0,
+           negative at some precisions only) is left to the requests
+           themselves, which may not meet it. *)
+        if p > cached_precision x && p <= max_precision then try ignore (approx x p) with Invalid_argument _ -> ()
+
+    (* After an evaluation at n that found x's cache at [before] and asked
+       it at [asked] itself. *)
+    let learn x n ~before ~asked (ahead : ahead) =
+      if n >= learning_precision then
+        let after = cached_precision x in
+        if after > asked && after > before then Atomic.set ahead (after - n)
+        else if Atomic.get ahead = unknown then Atomic.set ahead unshared
+
+    (* [build x] with x's requests planned so. *)
+    let sharing x build =
+      let inner = build x and ahead = learner () in
+      let rec evaluate n =
+        if to_learn n ahead then ignore (evaluate learning_precision);
+        ask_ahead x n ahead;
+        let before = cached_precision x in
+        let r = approx inner n in
+        learn x n ~before ~asked:min_int ahead;
+        r
+      in
+      make evaluate
+
     (* Ring operations. *)
 
-    let add x y =
-      make (fun n ->
-          let b = approx y (n + 1) in
-          let a = approx x (n + 1) in
-          Z.fdiv_q_2exp (Z.add_ui (Z.add a b) 2) 2)
+    (* x + y, whose requests of y reach [watched] (y itself, or the real
+       that y negates) at the same precisions. *)
+    let sum x y ~watched =
+      let ahead_x = learner () and ahead_y = learner () in
+      let rec evaluate n =
+        if to_learn n ahead_x then ignore (evaluate learning_precision);
+        ask_ahead watched n ahead_y;
+        ask_ahead x n ahead_x;
+        let before_x = cached_precision x and before_y = cached_precision watched in
+        let b = approx y (n + 1) in
+        let a = approx x (n + 1) in
+        learn x n ~before:before_x ~asked:(n + 1) ahead_x;
+        learn watched n ~before:before_y ~asked:(n + 1) ahead_y;
+        Z.fdiv_q_2exp (Z.add_ui (Z.add a b) 2) 2
+      in
+      make evaluate
+
+    let add x y = sum x y ~watched:y
 
     let neg x =
       let cache = match Atomic.get x.cache with None -> None | Some (p, a) -> Some (p, Z.neg a) in
@@ -271,22 +344,31 @@ module Make () = struct
         rational = Option.map Q.neg x.rational;
       }
 
-    let sub x y = add x (neg y)
+    let sub x y = sum x (neg y) ~watched:y
     let abs x = make (fun n -> Z.abs (approx x n))
 
     (* Each factor is asked only for the precision that the other's magnitude
        requires; the bounded search keeps a tiny factor from a long scan. *)
     let mul x y =
-      make (fun n ->
-          let h = (n + 2) / 2 in
-          let my = msd_bounded (n + 3 - h) y in
-          let mx = msd_bounded (n + 3 - h) x in
-          let px = max (n - my + 3) h in
-          let py = max (n - mx + 3) h in
-          let a = approx x px in
-          let b = approx y py in
-          let s = px + py - n in
-          round_q (div_pow4 (Z.add_ui (Z.mul a b) 1) s))
+      let ahead_x = learner () and ahead_y = learner () in
+      let rec evaluate n =
+        if to_learn n ahead_x then ignore (evaluate learning_precision);
+        ask_ahead y n ahead_y;
+        ask_ahead x n ahead_x;
+        let before_x = cached_precision x and before_y = cached_precision y in
+        let h = (n + 2) / 2 in
+        let my = msd_bounded (n + 3 - h) y in
+        let mx = msd_bounded (n + 3 - h) x in
+        let px = max (n - my + 3) h in
+        let py = max (n - mx + 3) h in
+        let a = approx x px in
+        let b = approx y py in
+        learn x n ~before:before_x ~asked:px ahead_x;
+        learn y n ~before:before_y ~asked:py ahead_y;
+        let s = px + py - n in
+        round_q (div_pow4 (Z.add_ui (Z.mul a b) 1) s)
+      in
+      make evaluate
 
     let inv x =
       make (fun n ->

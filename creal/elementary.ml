@@ -63,6 +63,10 @@ module type ARITHMETIC = sig
   val inv : t -> t
   val div : t -> t -> t
   val sqrt : t -> t
+
+  (* [sharing x build] is [build x], which reaches x along several paths,
+     asking x first at the highest precision they need (see Creal). *)
+  val sharing : t -> (t -> t) -> t
 end
 
 module Make (S : STATE) (R : ARITHMETIC) = struct
@@ -481,8 +485,9 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
   let arccosh x = ln (add x (sqrt (sub (mul x x) one)))
 
   let arctanh x =
-    let d = sub one x in
-    div (ln (div (add one x) d)) two
+    sharing x (fun x ->
+        let d = sub one x in
+        div (ln (div (add one x) d)) two)
 
   (* Circular functions. *)
 
@@ -527,8 +532,9 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
   let cos x = sin (sub half_pi x)
 
   let tan x =
-    let c = cos x in
-    div (sin x) c
+    sharing x (fun x ->
+        let c = cos x in
+        div (sin x) c)
 
   (* The arctangent for arguments of magnitude at most about 1. *)
   let arctan_small x =
