@@ -262,9 +262,18 @@ module Make () = struct
        highest precision n + d the operand was asked meanwhile (its cache
        grew beyond what the node itself asked), and from then on asks the
        operand at n + d first, before any path does: the other requests are
-       answered from its cache.  A node first asked at a high precision
-       learns from an evaluation at [learning_precision] first, which costs
-       little beside it.  The lower path then gets the operand's
+       answered from its cache.  The functions built so
+       ([sharing]: tan, arctanh, the inverse circular functions, arcsinh
+       and arccosh), when first asked at a high precision, learn from an
+       evaluation at [learning_precision] first, which costs little beside
+       it, and so compute their argument once from the first request on; a
+       sum or a product so too where it or both its operands are known to
+       be [moderate] from a cached approximation (a sum also where none of
+       the three was ever asked: a product's digit searches ask its
+       operands first), and otherwise learns from its first evaluation at
+       [learning_precision] or above (an evaluation at low precision costs
+       nearly as much as a high one where its operands are huge, as in the
+       chains of products behind e^4000).  The lower path then gets the operand's
        approximation at a higher precision, shifted, which is within one
        unit too, though not always the integer the operand's function gives
        there; so this is done with the fast paths on only. *)
@@ -281,6 +290,18 @@ module Make () = struct
     let learner () : ahead = Atomic.make unknown
     let learning_precision = 16
 
+    (* Whether x's cached approximation puts it below 4^32 in magnitude. *)
+    let moderate x = match Atomic.get x.cache with Some (p, a) -> Z.numbits a <= (2 * p) + 64 | None -> false
+
+    let never_asked = List.for_all (fun x -> Atomic.get x.cache = None)
+
+    (* A real whose function may look at the real itself: [evaluate self n]. *)
+    let make_self evaluate =
+      let self = ref None in
+      let x = make (fun n -> evaluate (Option.get !self) n) in
+      self := Some x;
+      x
+
     (* Whether an evaluation at n should first learn at learning_precision. *)
     let to_learn n (ahead : ahead) = n >= 4 * learning_precision && !fast_paths && Atomic.get ahead = unknown
 
@@ -294,12 +315,13 @@ module Make () = struct
         if p > cached_precision x && p <= max_precision then try ignore (approx x p) with Invalid_argument _ -> ()
 
     (* After an evaluation at n that found x's cache at [before] and asked
-       it at [asked] itself. *)
+       it at [asked] itself.  One that found x cached already at that
+       precision shows nothing. *)
     let learn x n ~before ~asked (ahead : ahead) =
       if n >= learning_precision then
         let after = cached_precision x in
         if after > asked && after > before then Atomic.set ahead (after - n)
-        else if Atomic.get ahead = unknown then Atomic.set ahead unshared
+        else if before < asked && Atomic.get ahead = unknown then Atomic.set ahead unshared
 
     (* [build x] with x's requests planned so. *)
     let sharing x build =
@@ -320,8 +342,10 @@ module Make () = struct
        that y negates) at the same precisions. *)
     let sum x y ~watched =
       let ahead_x = learner () and ahead_y = learner () in
-      let rec evaluate n =
-        if to_learn n ahead_x then ignore (evaluate learning_precision);
+      let rec evaluate self n =
+        if to_learn n ahead_x && (moderate self || (moderate x && moderate watched) || never_asked [ self; x; watched ])
+        then
+          ignore (evaluate self learning_precision);
         ask_ahead watched n ahead_y;
         ask_ahead x n ahead_x;
         let before_x = cached_precision x and before_y = cached_precision watched in
@@ -331,7 +355,7 @@ module Make () = struct
         learn watched n ~before:before_y ~asked:(n + 1) ahead_y;
         Z.fdiv_q_2exp (Z.add_ui (Z.add a b) 2) 2
       in
-      make evaluate
+      make_self evaluate
 
     let add x y = sum x y ~watched:y
 
@@ -351,8 +375,9 @@ module Make () = struct
        requires; the bounded search keeps a tiny factor from a long scan. *)
     let mul x y =
       let ahead_x = learner () and ahead_y = learner () in
-      let rec evaluate n =
-        if to_learn n ahead_x then ignore (evaluate learning_precision);
+      let rec evaluate self n =
+        if to_learn n ahead_x && (moderate self || (moderate x && moderate y)) then
+          ignore (evaluate self learning_precision);
         ask_ahead y n ahead_y;
         ask_ahead x n ahead_x;
         let before_x = cached_precision x and before_y = cached_precision y in
@@ -368,7 +393,7 @@ module Make () = struct
         let s = px + py - n in
         round_q (div_pow4 (Z.add_ui (Z.mul a b) 1) s)
       in
-      make evaluate
+      make_self evaluate
 
     let inv x =
       make (fun n ->

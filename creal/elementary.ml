@@ -481,8 +481,8 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
       let c = cosh x in
       div (sinh x) c
 
-  let arcsinh x = ln (add x (sqrt (add (mul x x) one)))
-  let arccosh x = ln (add x (sqrt (sub (mul x x) one)))
+  let arcsinh x = sharing x (fun x -> ln (add x (sqrt (add (mul x x) one))))
+  let arccosh x = sharing x (fun x -> ln (add x (sqrt (sub (mul x x) one))))
 
   let arctanh x =
     sharing x (fun x ->
@@ -578,8 +578,8 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
     else arctan_small x
 
   (* arctan (x / sqrt (1 - x^2)) near 0, arctan (sqrt (1 - x^2) / x) near ±1. *)
-  let arcsin_near_zero x = arctan (div x (sqrt (sub one (mul x x))))
-  let arcsin_near_one x = arctan (div (sqrt (sub one (mul x x))) x)
+  let arcsin_near_zero x = sharing x (fun x -> arctan (div x (sqrt (sub one (mul x x)))))
+  let arcsin_near_one x = sharing x (fun x -> arctan (div (sqrt (sub one (mul x x))) x))
 
   let arcsin x =
     let a = approx x 1 in

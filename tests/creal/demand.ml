@@ -109,33 +109,35 @@ let linear_demand_on_squares (name, step, start) _ =
         records)
     [ -6; 40; 500 ]
 
-(* A level reached along two paths (x in x exp (-x), and inside tan, the
-   inverse circular functions, arctanh) is computed once for one request at
-   a high precision: asked first at the highest precision its paths need,
-   it answers the others from its cache.  Computed twice, every level below
-   would be computed once more than the level above.  Every constructor
-   and the shared shapes, 30 deep. *)
+(* A level reached along two paths (inside tan, the inverse circular and
+   hyperbolic functions, arctanh) is computed once for one request at a
+   high precision: asked first at the highest precision its paths need, it
+   answers the others from its cache.  Computed twice, every level below
+   would be computed once more than the level above.  Every constructor,
+   30 deep; and the shapes a program makes with a shared operand (x in
+   x exp (-x)), where the sums and products learn from their first
+   evaluation: a few times each, as many at every depth. *)
 let shared_shapes =
   [ ("x exp (-x) + 1", fun x -> plus 1 (D.mul x (D.exp (D.neg x))));
     ("(sqrt x + x) / 2", fun x -> D.div (D.add (D.sqrt x) x) D.two);
     ("tan (x / 2)", fun x -> D.tan (D.div x D.two));
     ("x^2 - x + 1", fun x -> plus 1 (D.sub (D.mul x x) x)) ]
 
-let computed_once (name, step) _ =
+let computed_at_most times (name, step) _ =
   let n = 2000 in
   let top, records = nest step (D.of_q (q 1 2)) 30 in
   ignore (D.approx top n);
   List.iteri
     (fun i asked ->
-      match List.filter (fun p -> p > n / 2) !asked with
-      | [] | [ _ ] -> ()
-      | high ->
-          assert_failure
-            (Printf.sprintf "%s: level %d computed at %s" name (i + 1) (String.concat ", " (List.map string_of_int high))))
+      let high = List.filter (fun p -> p > n / 2) !asked in
+      if List.length high > times then
+        assert_failure
+          (Printf.sprintf "%s: level %d computed at %s" name (i + 1) (String.concat ", " (List.map string_of_int high))))
     records
 
 let suite =
   "demand, 60 levels deep"
   >::: List.map (fun (name, step) -> name >:: linear_demand (name, step)) steps
        @ List.map (fun ((name, _, _) as case) -> name >:: linear_demand_on_squares case) exact_squares
-       @ List.map (fun (name, step) -> ("once: " ^ name) >:: computed_once (name, step)) (steps @ shared_shapes)
+       @ List.map (fun (name, step) -> ("once: " ^ name) >:: computed_at_most 1 (name, step)) steps
+       @ List.map (fun (name, step) -> ("a few times: " ^ name) >:: computed_at_most 4 (name, step)) shared_shapes
