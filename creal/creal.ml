@@ -469,7 +469,7 @@ module Make () = struct
       else
         (* With hi = r^2 + t and lo = hi - w, w = 2 4^s: r^2 <= lo when
            t >= w, and (r - 1)^2 = r^2 - 2r + 1 <= lo when t + 2r - 1 >= w. *)
-        let r, t = Z.sqrt_rem hi in
+        let r, t = Z.sqrtrem hi in
         let w = Z.mul_2exp z_one ((2 * s) + 1) in
         if Z.compare t w >= 0 then Settled r
         else if Z.compare (Z.sub_ui (Z.add t (Z.mul_2exp r 1)) 1) w >= 0 then
