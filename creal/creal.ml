@@ -270,7 +270,8 @@ module Make () = struct
        sum or a product so too where it or both its operands are known to
        be [moderate] from a cached approximation (a sum also where none of
        the three was ever asked: a product's digit searches ask its
-       operands first), and otherwise learns from its first evaluation at
+       operands first, and the exponential builds its products afresh at
+       each request, e^4000's among them), and otherwise learns from its first evaluation at
        [learning_precision] or above (an evaluation at low precision costs
        nearly as much as a high one where its operands are huge, as in the
        chains of products behind e^4000).  The lower path then gets the operand's
