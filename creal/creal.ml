@@ -262,22 +262,23 @@ module Make () = struct
        highest precision n + d the operand was asked meanwhile (its cache
        grew beyond what the node itself asked), and from then on asks the
        operand at n + d first, before any path does: the other requests are
-       answered from its cache.  The functions built so
-       ([sharing]: tan, arctanh, the inverse circular functions, arcsinh
-       and arccosh), when first asked at a high precision, learn from an
-       evaluation at [learning_precision] first, which costs little beside
-       it, and so compute their argument once from the first request on; a
-       sum or a product so too where it or both its operands are known to
-       be [moderate] from a cached approximation (a sum also where none of
-       the three was ever asked: a product's digit searches ask its
-       operands first, and the exponential builds its products afresh at
-       each request, e^4000's among them), and otherwise learns from its first evaluation at
-       [learning_precision] or above (an evaluation at low precision costs
-       nearly as much as a high one where its operands are huge, as in the
-       chains of products behind e^4000).  The lower path then gets the operand's
-       approximation at a higher precision, shifted, which is within one
-       unit too, though not always the integer the operand's function gives
-       there; so this is done with the fast paths on only. *)
+       answered from its cache.
+
+       A node first asked at a high precision learns from an evaluation at
+       [learning_precision] first, which costs little beside it where the
+       values are moderate: always in [sharing] (tan, arctanh, the inverse
+       circular functions, arcsinh, arccosh, for their argument); in a sum
+       or a product where it or both its operands are cached and
+       [moderate], or, for a sum, none of the three was ever asked (a
+       product's digit searches ask its operands first).  Otherwise a node
+       learns from its first evaluation at [learning_precision] or above:
+       at a low precision, a product of huge factors, such as those that
+       make e^4000, costs nearly what it costs at a high one.
+
+       The lower path then gets the operand's approximation at a higher
+       precision, shifted, which is within one unit too, though not always
+       the integer the operand's function gives there; so this is done with
+       the fast paths on only. *)
     let cached_precision x = match Atomic.get x.cache with Some (p, _) -> p | None -> min_int
 
     (* The offset d learned, [unknown] before any evaluation at
@@ -447,10 +448,10 @@ module Make () = struct
          r - 1 <= sqrt lo < t.  Hence |r - t| < 1; and when hi = r^2,
          t < r as well, so that |r - 1 - t| < 1.
 
-       The lower root where the upper end is a square keeps a radicand
-       just below a square (a b one below it) below it: its root is then
-       not answered above an integer it does not reach, so that, for one,
-       its digits are not rounded up.
+       The lower root there serves a radicand just below a square, whose
+       approximation b is one below the square's: r would answer its root
+       from above an integer that the root never reaches, and the digits of
+       that integer would show in its text.
 
        Only when even that fails (a radicand near 0 at that precision), or
        with the fast paths off, is the full 2n asked. *)

@@ -51,6 +51,14 @@ let () =
     fifteen values take about 0.1 s at 10 000 decimal digits and under 3 s
     at 100 000.
 
+    A real reached along several paths of an expression (x in
+    [mul x (exp (neg x))], or the argument inside {!tan}) is asked first
+    at the highest precision the paths need, learnt from an earlier
+    evaluation, and answers the others from its cache: each node of a deep
+    nest is computed once or twice for one request, not once more than the
+    node above it.  The integer a real answers at a precision may then be
+    a finer approximation shifted, within one unit as always.
+
     {2 Errors}
 
     Building a real checks nothing; an error surfaces when an approximation
@@ -166,10 +174,11 @@ val sqrt : t -> t
     which bounds every approximation at [2 n].  Where that bound leaves
     two roots, as it always does when the root is exactly a multiple of
     [4^-n] (a perfect square such as [of_int 4], or [2 + sqrt 4]), the
-    answer is the larger one, which is within one unit of the root though
-    not always [isqrt (approx x (2 n))]: a nest of such roots asks each
-    level a few digits more than the one above, at any depth.  [x] is asked
-    twice the precision only when it is too close to 0 for either.
+    answer is the one of the two that the bound shows within one unit of
+    the root, though not always [isqrt (approx x (2 n))]: a nest of such
+    roots asks each level a few digits more than the one above, at any
+    depth.  [x] is asked twice the precision only when it is too close to
+    0 for either.
     @raise Invalid_argument ["Creal.sqrt"] when approximated, if the
     approximation of [x] at twice the precision is negative (or a coarser
     one shows that it would be). *)
