@@ -22,7 +22,8 @@ module Make () = struct
      - [undo_log], the log of the running probes of each domain (see
        [Arithmetic.probe]);
      - [fast_paths] and [series_on_bounds], which choose how the same
-       approximations are computed (only tests turn them off).
+       approximations are computed, and [other_answers], which lets some
+       be other integers within one unit (only tests turn them off).
 
      Several domains and threads may approximate at once, without a lock.
      Every change is one write of a whole value that is complete before it
@@ -50,6 +51,15 @@ module Make () = struct
     (* Off, every series runs on exact rationals only, never on fixed-point
        bounds (for tests that compare the two ways). *)
     let series_on_bounds = ref true
+
+    (* On (with the fast paths), a request may be answered by the other
+       integer within one unit than the one its formula gives: from an
+       approximation computed at a higher precision first and shifted (a
+       shared operand, see Arithmetic.sharing; exp's test near 1), or by
+       the square root of a radicand on a perfect square.  Off, every
+       answer is its formula's (for tests that compare with the fast paths
+       off). *)
+    let other_answers = ref true
 
     (* While probes run in a domain, every change to a cache or to the
        state of e is logged in the domain's cell with its undoing, newest
@@ -278,7 +288,7 @@ module Make () = struct
        The lower path then gets the operand's approximation at a higher
        precision, shifted, which is within one unit too, though not always
        the integer the operand's function gives there; so this is done with
-       the fast paths on only. *)
+       the fast paths and [other_answers] on only. *)
     let cached_precision x = match Atomic.get x.cache with Some (p, _) -> p | None -> min_int
 
     (* The offset d learned, [unknown] before any evaluation at
@@ -305,11 +315,12 @@ module Make () = struct
       x
 
     (* Whether an evaluation at n should first learn at learning_precision. *)
-    let to_learn n (ahead : ahead) = n >= 4 * learning_precision && !fast_paths && Atomic.get ahead = unknown
+    let to_learn n (ahead : ahead) =
+      n >= 4 * learning_precision && !fast_paths && !other_answers && Atomic.get ahead = unknown
 
     let ask_ahead x n (ahead : ahead) =
       let d = Atomic.get ahead in
-      if d > unshared && n >= 0 && !fast_paths then
+      if d > unshared && n >= 0 && !fast_paths && !other_answers then
         let p = n + d in
         (* A domain error there (a square root of a radicand that is 0,
            negative at some precisions only) is left to the requests
@@ -454,7 +465,7 @@ module Make () = struct
        that integer would show in its text.
 
        Only when even that fails (a radicand near 0 at that precision), or
-       with the fast paths off, is the full 2n asked. *)
+       with the fast paths or [other_answers] off, is the full 2n asked. *)
     let sqrt_guard = 8
 
     type root_bracket =
@@ -495,7 +506,11 @@ module Make () = struct
             let p1 = n + sqrt_guard in
             let b = approx x p1 in
             let first = sqrt_bracket b (n - sqrt_guard) in
-            let decided = function Settled r -> Some r | Within_one r when !fast_paths -> Some r | _ -> None in
+            let decided = function
+              | Settled r -> Some r
+              | Within_one r when !fast_paths && !other_answers -> Some r
+              | _ -> None
+            in
             match first with
             | Settled r -> r
             | _ -> (

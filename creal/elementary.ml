@@ -32,6 +32,7 @@ let start_of_e = { index = 1; sum = q_two; term = q_one; reached = -1 }
 module type STATE = sig
   val fast_paths : bool ref
   val series_on_bounds : bool ref
+  val other_answers : bool ref
   val logged : (unit -> unit) -> unit
   val e_state : e_series Atomic.t
 end
@@ -317,8 +318,9 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
              the logarithm at the same precision), and one digit higher it
              asks x where [exp_from_msd] does when the test fails (x of msd
              n + 3 or less): x is computed once, not once more, and so is
-             every level of a nest of exponentials of small arguments. *)
-          n + 3
+             every level of a nest of exponentials of small arguments
+             (the test may then hold where it fails at n + 2). *)
+          if !other_answers then n + 3 else n + 2
         else
           let pr = of_q (pow4 n) in
           let d = sub pr one in

@@ -201,10 +201,7 @@ let test_sqrt_raises_on_approximation _ =
 (* A square root settled from a coarser approximation of its radicand is
    the one the full request gives, isqrt (approx x (2n)): against a twin of
    the radicand asked 2n, for rationals, tiny ones, dyadic squares and
-   others just off them, and irrational ones.  Where the bracket spans two
-   roots (a radicand on a square that its approximations do not give as
-   floors), the root answered may be the other integer within one unit:
-   that one is checked against MPFR. *)
+   others just off them, and irrational ones. *)
 let sqrt_case =
   QCheck.(
     triple (pair (int_range 1 1_000_000) (int_range 1 1_000_000)) (pair (int_range 0 5) (int_range (-3) 3))
@@ -214,30 +211,18 @@ let test_sqrt_is_the_full_request =
   QCheck.Test.make ~count:300 ~name:"sqrt = isqrt of the radicand at twice the precision" sqrt_case
     (fun ((a, b), (shape, offset), n) ->
       let r = q a b in
-      let module FR = Numbra.FR in
-      let tiny = Q.div r (Q.from_z (Z.mul_2exp Z.one 90)) in
-      let d = Q.from_zs (z a) (Z.mul_2exp Z.one (b mod 50)) in
-      let off_square = Q.add (Q.mul d d) (Q.from_zs (z offset) (Z.mul_2exp Z.one 300)) in
-      let by_millions = Q.div r (Q.from_si 1_000_000 1) in
       let radicand () =
         match shape with
         | 0 -> C.of_q r
-        | 1 -> C.of_q tiny
-        | 2 -> C.of_q off_square
+        | 1 -> C.of_q (Q.div r (Q.from_z (Z.mul_2exp Z.one 90)))
+        | 2 ->
+            let d = Q.from_zs (z a) (Z.mul_2exp Z.one (b mod 50)) in
+            C.of_q (Q.add (Q.mul d d) (Q.from_zs (z offset) (Z.mul_2exp Z.one 300)))
         | 3 -> C.mul C.pi (C.of_q r)
         | 4 -> C.mul (C.sqrt (C.of_q r)) (C.sqrt (C.of_q r))
-        | _ -> C.exp (C.of_q by_millions)
+        | _ -> C.exp (C.of_q (Q.div r (Q.from_si 1_000_000 1)))
       in
-      let float () =
-        match shape with
-        | 0 | 4 -> FR.from_q r
-        | 1 -> FR.from_q tiny
-        | 2 -> FR.from_q off_square
-        | 3 -> FR.mul (FR.acos (FR.from_int (-1))) (FR.from_q r)
-        | _ -> FR.exp (FR.from_q by_millions)
-      in
-      let root = C.approx (C.sqrt (radicand ())) n in
-      Z.equal root (Z.sqrt (C.approx (radicand ()) (2 * n))) || fst (Oracle.within (fun () -> FR.sqrt (float ())) root n))
+      Z.equal (C.approx (C.sqrt (radicand ())) n) (Z.sqrt (C.approx (radicand ()) (2 * n))))
 
 (* A precision out of range raises before any cache changes, at the real
    asked or at the operand whose precision grew out of range. *)
@@ -348,9 +333,14 @@ end
 module Fast = Expressions (Creal_fast)
 module Exact = Expressions (Creal_exact)
 
+(* The fast instance gives its formulas' integers here, the same as the
+   exact one: not the other integers within one unit that [other_answers]
+   allows (a shared operand asked higher first, the square root on a
+   perfect square), which the bound tests check against MPFR. *)
 let () =
   Creal_exact.series_on_bounds := false;
-  Creal_exact.fast_paths := false
+  Creal_exact.fast_paths := false;
+  Creal_fast.other_answers := false
 
 (* Rationals up to 8 in magnitude, with numerators and denominators of
    several digits. *)

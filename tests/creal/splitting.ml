@@ -13,7 +13,10 @@ open Instances
 module F = Creal_split
 module O = Creal_old
 
-let () = O.fast_paths := false
+(* Both give their formulas' integers (see Creal.other_answers). *)
+let () =
+  O.fast_paths := false;
+  F.other_answers := false
 let q = Q.from_si
 
 let same_z ~msg a b =
