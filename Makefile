@@ -94,11 +94,11 @@ realprobe-sweep: build
 	dune build programs/realprobe.exe
 	sh tests/creal/realprobe_sweep.sh 0 2000
 
-# The HTML documentation of the public modules, with Debian's odoc.
+# The HTML documentation of the public modules, with Debian's odoc: fails on
+# a warning of odoc's or a broken link (doc/build.sh).
 doc: DEBIAN_PACKAGES += ocaml-odoc
 doc: build
-	dune build @doc
-	@echo "HTML in _build/default/_doc/_html/index.html"
+	bash doc/build.sh
 
 clean:
 	dune clean

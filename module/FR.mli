@@ -71,7 +71,14 @@ val default_prec : int ref
 
 (** {2 Conversions} *)
 
-include Float_common.Conversions with type t := t (** @inline *)
+val from_z : Z.t -> t
+(** The integer, at the current precision. *)
+
+val from_q : Q.t -> t
+(** The rational, at the current precision. *)
+
+val from_si : int -> t
+(** The host integer, at the current precision. *)
 
 val from_int : int -> t
 (** {!from_si}; a refused precision is reported as
@@ -128,7 +135,14 @@ val of_string_base : int -> string -> t
 
 (** {2 Arithmetic} *)
 
-include Float_common.Arithmetic with type t := t (** @inline *)
+val add : t -> t -> t
+(** [a + b]. *)
+
+val sub : t -> t -> t
+(** [a - b]. *)
+
+val mul : t -> t -> t
+(** [a * b]. *)
 
 val div : t -> t -> t
 (** A zero divisor gives a signed infinity, or NaN for [0 / 0]. *)

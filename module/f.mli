@@ -54,7 +54,14 @@ val default_prec : int ref
 
 (** {2 Conversions} *)
 
-include Float_common.Conversions with type t := t (** @inline *)
+val from_z : Z.t -> t
+(** The integer, at the current precision. *)
+
+val from_q : Q.t -> t
+(** The rational, at the current precision. *)
+
+val from_si : int -> t
+(** The host integer, at the current precision. *)
 
 val from_int : int -> t
 (** {!from_si}; a refused precision is reported as
@@ -89,7 +96,14 @@ val from_string : string -> t
 
 (** {2 Arithmetic} *)
 
-include Float_common.Arithmetic with type t := t (** @inline *)
+val add : t -> t -> t
+(** [a + b]. *)
+
+val sub : t -> t -> t
+(** [a - b]. *)
+
+val mul : t -> t -> t
+(** [a * b]. *)
 
 val div : t -> t -> t
 (** @raise Division_by_zero if the divisor is zero. *)

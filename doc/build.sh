@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the HTML documentation (make doc) into _build/default/_doc/_html and
+# leaves there only what a reader of the public modules needs:
+# - odoc's output must be free of warnings, except that it finds no
+#   documentation of the standard library, which Debian's compiler does not
+#   ship (so [Stdlib] types are shown unlinked);
+# - the pages of the libraries' internal modules (the wrapped libraries'
+#   [Numbra__*] and [Creal__*], whose public modules are documented as
+#   [Numbra.Z], [Creal] and so on, and the toplevel's installer) are
+#   removed, and no remaining page may link to one of them;
+# - the table of a variant type sets its constructors' comments apart from
+#   their names (odoc's style sheet puts them flush against each other).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# odoc speaks only when it runs: start from no odoc output at all, so that
+# every warning is seen.
+rm -rf _build/default/_doc
+find _build/default -name '*.odoc' -o -name '*.odocl' 2>/dev/null | xargs rm -f
+log=$(dune build @doc 2>&1) || { printf '%s\n' "$log" >&2; exit 1; }
+# odoc reports a missing Stdlib as a "File ...:" line, a "Warning: Couldn't
+# find the following modules:" line and the list of modules, "  Stdlib".
+rest=$(printf '%s\n' "$log" | awk '
+  /^File .*\.odoc":$/ { file = $0; next }
+  /^Warning: Couldn.t find the following modules:$/ { missing = 1; next }
+  missing && /^  Stdlib$/ { missing = 0; file = ""; next }
+  { if (file != "") print file; file = ""; missing = 0; if ($0 != "") print }')
+if [ -n "$rest" ]; then
+  printf 'make doc: odoc warned:\n%s\n' "$rest" >&2
+  exit 1
+fi
+
+html=_build/default/_doc/_html
+rm -rf "$html"/numbra/*__* "$html"/numbra/Numbra_top_install
+
+# Local links only: a target, without its anchor, relative to its page.
+broken=$(cd "$html" && find . -name '*.html' | while read -r page; do
+  grep -o 'href="[^"#:]*' "$page" | sed 's/^href="//' | while read -r target; do
+    [ -z "$target" ] || [ -e "$(dirname "$page")/$target" ] || echo "$page -> $target"
+  done
+done)
+if [ -n "$broken" ]; then
+  printf 'make doc: links to missing pages:\n%s\n' "$broken" >&2
+  exit 1
+fi
+
+css="$html/odoc.css"
+rule='td.def-doc { padding-left: 2ex; }'
+chmod u+w "$css"
+grep -qF "$rule" "$css" || printf '\n/* Numbra: constructors apart from their comments */\n%s\n' "$rule" >> "$css"
+echo "HTML in $html/index.html"
