@@ -42,7 +42,28 @@
     the same precision, equal to the one written, a negative zero as a
     negative zero.  Reading marshalled data fails with [Failure] on a number
     the marshaller cannot have written (a precision out of range, a text
-    length no number of that precision has, a text MPFR does not read). *)
+    length no number of that precision has, a text MPFR does not read).
+
+    {[
+open Numbra
+
+let () =
+  FR.default_prec := 100;
+  print_endline (FR.to_string (FR.sqrt (FR.from_int 2)));
+  print_endline (FR.to_string_base_digits FR.Round_nearest 10 30 (FR.exp (FR.from_int 1)));
+  (* 1/3 rounded down and up at 10 bits, each in the digits that read back to it. *)
+  let third mode = FR.Explicit.from_q 10 mode (Q.from_si 1 3) in
+  Printf.printf "%s < 1/3 < %s\n"
+    (FR.to_string_base_digits FR.Round_nearest 10 0 (third FR.Round_down))
+    (FR.to_string_base_digits FR.Round_nearest 10 0 (third FR.Round_up));
+  FR.default_prec := 120
+    ]}
+    prints
+    {v
+1.414213562E0
+2.71828182845904523536028747135E0
+3.3301E-1 < 1/3 < 3.3350E-1
+    v} *)
 
 type t
 (** An MPFR number. *)

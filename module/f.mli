@@ -38,7 +38,24 @@
     with the runtime's
     [Invalid_argument "output_value: abstract value (Custom)"] before
     writing anything.  Reading marshalled data fails with
-    [Failure] on a float the marshaller cannot have written. *)
+    [Failure] on a float the marshaller cannot have written.
+
+    {[
+open Numbra
+
+let () =
+  F.default_prec := 100;
+  let third = F.div (F.from_int 1) (F.from_int 3) in
+  print_endline (F.to_string_base_digits 10 35 third);
+  (* Truncated quotients: three thirds fall short of 1. *)
+  print_endline (F.to_string (F.sub (F.from_int 1) (F.mul third (F.from_int 3))));
+  F.default_prec := 120
+    ]}
+    prints
+    {v
+3.3333333333333333333333333333333333E-1
+1.593091911E-58
+    v} *)
 
 type t
 (** A GMP float. *)

@@ -15,10 +15,16 @@ let read_lines path =
   close_in ic;
   String.split_on_char '\n' text
 
-(* The lines up to the one whose trimmed text is [closing], and the rest. *)
+(* The lines up to the one whose trimmed text is [closing] (or [closing]
+   followed by the end of the comment, as at the end of a preamble), and
+   the rest. *)
+let closes closing line =
+  let line = String.trim line in
+  line = closing || line = closing ^ " *)"
+
 let rec until closing acc = function
   | [] -> None
-  | line :: rest when String.trim line = closing -> Some (List.rev acc, rest)
+  | line :: rest when closes closing line -> Some (List.rev acc, rest)
   | line :: rest -> until closing (line :: acc) rest
 
 type example = { line : int; code : string list; output : string list }
