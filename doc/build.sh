@@ -7,7 +7,8 @@
 # - the pages of the libraries' internal modules (the wrapped libraries'
 #   [Numbra__*] and [Creal__*], whose public modules are documented as
 #   [Numbra.Z], [Creal] and so on, and the toplevel's installer) are
-#   removed, and no remaining page may link to one of them;
+#   removed, and no remaining page may link to one of them, nor hold a
+#   reference that odoc could not resolve;
 # - the table of a variant type sets its constructors' comments apart from
 #   their names (odoc's style sheet puts them flush against each other).
 set -euo pipefail
@@ -41,6 +42,14 @@ broken=$(cd "$html" && find . -name '*.html' | while read -r page; do
 done)
 if [ -n "$broken" ]; then
   printf 'make doc: links to missing pages:\n%s\n' "$broken" >&2
+  exit 1
+fi
+
+# A reference that odoc could not resolve is shown as plain text, without
+# a warning: only the standard library's may be so.
+unresolved=$(grep -o 'xref-unresolved[^<]*<' -r "$html" | grep -v '>Stdlib<$' || true)
+if [ -n "$unresolved" ]; then
+  printf 'make doc: unresolved references:\n%s\n' "$unresolved" >&2
   exit 1
 fi
 
