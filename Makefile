@@ -61,6 +61,8 @@ test-tsan: DEBIAN_PACKAGES += libunwind-dev
 test-tsan: deps
 	bash tests/releases/test-ocaml.sh --tsan 5.3.0
 
+# gnuplot draws the recorded figures (bench/plots).
+bench: DEBIAN_PACKAGES += gnuplot-nox
 bench: build
 	bash bench/run.sh
 
