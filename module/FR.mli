@@ -433,7 +433,20 @@ val cmp_si : t -> int -> int
     Each raises [Invalid_argument] (with the name of the operation, as
     ["Numbra.FR.sin: precision out of range"]) or [Out_of_memory] for an
     unusable precision, as
-    the operations above do. *)
+    the operations above do.
+
+    {[
+let () =
+  let open Numbra.FR in
+  (* 2/3 at 8 bits, rounded down and up: a unit of 1/256 apart. *)
+  let two_thirds mode = Explicit.div 8 mode (from_int 2) (from_int 3) in
+  let exact x = Numbra.Q.to_string (Numbra.Q.from_float (to_float x)) in
+  Printf.printf "%s < 2/3 < %s\n" (exact (two_thirds Round_down)) (exact (two_thirds Round_up))
+    ]}
+    prints
+    {v
+85/128 < 2/3 < 171/256
+    v} *)
 module Explicit : sig
   external create : int -> unit -> t = "_calx_fr_create"
   (** [create prec ()]: a fresh NaN at precision [prec]. *)

@@ -176,7 +176,19 @@ val print : Format.formatter -> t -> unit
 (** Writes [to_string q]; fits [Format.printf]'s [%a]. *)
 
 (** Comparison operators, for [let open Q.Operators in] or
-    [Q.Operators.(a </ b)]. *)
+    [Q.Operators.(a </ b)].
+
+    {[
+let () =
+  let open Numbra.Q.Operators in
+  let third = Numbra.Q.from_si 1 3 and half = Numbra.Q.from_si 1 2 in
+  Printf.printf "1/3 </ 1/2: %b, 2/6 =/ 1/3: %b\n" (third </ half)
+    (Numbra.Q.from_si 2 6 =/ third)
+    ]}
+    prints
+    {v
+1/3 </ 1/2: true, 2/6 =/ 1/3: true
+    v} *)
 module Operators : sig
   val ( </ ) : t -> t -> bool
   (** Less than. *)

@@ -487,7 +487,19 @@ val show : t -> string
 (** {!to_string}. *)
 
 (** Comparison operators, and second names of the arithmetic, for
-    [let open Z.Operators in] or [Z.Operators.(a <! b)]. *)
+    [let open Z.Operators in] or [Z.Operators.(a <! b)].
+
+    {[
+let () =
+  let open Numbra.Z.Operators in
+  let a = Numbra.Z.from_int (-7) and b = Numbra.Z.from_int 2 in
+  Printf.printf "-7 /! 2 = %s, -7 %%! 2 = %s, a <! b: %b\n"
+    (Numbra.Z.to_string (a /! b)) (Numbra.Z.to_string (a %! b)) (a <! b)
+    ]}
+    prints
+    {v
+-7 /! 2 = -4, -7 %! 2 = 1, a <! b: true
+    v} *)
 module Operators : sig
   val ( <! ) : t -> t -> bool
   (** Less than. *)
