@@ -10,7 +10,9 @@
 #   removed, and no remaining page may link to one of them, nor hold a
 #   reference that odoc could not resolve;
 # - the table of a variant type sets its constructors' comments apart from
-#   their names (odoc's style sheet puts them flush against each other).
+#   their names (odoc's style sheet puts them flush against each other),
+#   and the unlinked [Stdlib] of the standard library's types is not shown
+#   in the colour of a link.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -54,7 +56,9 @@ if [ -n "$unresolved" ]; then
 fi
 
 css="$html/odoc.css"
-rule='td.def-doc { padding-left: 2ex; }'
 chmod u+w "$css"
-grep -qF "$rule" "$css" || printf '\n/* Numbra: constructors apart from their comments */\n%s\n' "$rule" >> "$css"
+add_rule() { grep -qF "$2" "$css" || printf '\n/* Numbra: %s */\n%s\n' "$1" "$2" >> "$css"; }
+add_rule "constructors apart from their comments" 'td.def-doc { padding-left: 2ex; }'
+add_rule "the standard library's names, unlinked, as plain code" \
+  '.xref-unresolved { color: inherit; } .xref-unresolved:hover { box-shadow: none; }' 
 echo "HTML in $html/index.html"

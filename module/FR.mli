@@ -50,12 +50,14 @@ open Numbra
 let () =
   FR.default_prec := 100;
   print_endline (FR.to_string (FR.sqrt (FR.from_int 2)));
-  print_endline (FR.to_string_base_digits FR.Round_nearest 10 30 (FR.exp (FR.from_int 1)));
-  (* 1/3 rounded down and up at 10 bits, each in the digits that read back to it. *)
+  let e = FR.exp (FR.from_int 1) in
+  print_endline (FR.to_string_base_digits FR.Round_nearest 10 30 e);
+  (* 1/3 rounded down and up at 10 bits, each in the digits that read
+     back to it. *)
   let third mode = FR.Explicit.from_q 10 mode (Q.from_si 1 3) in
+  let digits x = FR.to_string_base_digits FR.Round_nearest 10 0 x in
   Printf.printf "%s < 1/3 < %s\n"
-    (FR.to_string_base_digits FR.Round_nearest 10 0 (third FR.Round_down))
-    (FR.to_string_base_digits FR.Round_nearest 10 0 (third FR.Round_up));
+    (digits (third FR.Round_down)) (digits (third FR.Round_up));
   FR.default_prec := 120
     ]}
     prints
@@ -441,7 +443,8 @@ let () =
   (* 2/3 at 8 bits, rounded down and up: a unit of 1/256 apart. *)
   let two_thirds mode = Explicit.div 8 mode (from_int 2) (from_int 3) in
   let exact x = Numbra.Q.to_string (Numbra.Q.from_float (to_float x)) in
-  Printf.printf "%s < 2/3 < %s\n" (exact (two_thirds Round_down)) (exact (two_thirds Round_up))
+  Printf.printf "%s < 2/3 < %s\n"
+    (exact (two_thirds Round_down)) (exact (two_thirds Round_up))
     ]}
     prints
     {v

@@ -48,7 +48,8 @@ let () =
   let third = F.div (F.from_int 1) (F.from_int 3) in
   print_endline (F.to_string_base_digits 10 35 third);
   (* Truncated quotients: three thirds fall short of 1. *)
-  print_endline (F.to_string (F.sub (F.from_int 1) (F.mul third (F.from_int 3))));
+  let three_thirds = F.mul third (F.from_int 3) in
+  print_endline (F.to_string (F.sub (F.from_int 1) three_thirds));
   F.default_prec := 120
     ]}
     prints

@@ -28,7 +28,8 @@ let () =
   let tenth = Q.from_si 1 10 in
   Printf.printf "1/10 as a double: nearest %.17g, truncated %.17g\n"
     (Q.to_float_nearest tenth) (Q.to_float tenth);
-  Printf.printf "the double 0.1 is exactly %s\n" (Q.to_string (Q.from_float 0.1))
+  Printf.printf "the double 0.1 is exactly %s\n"
+    (Q.to_string (Q.from_float 0.1))
     ]}
     prints
     {v

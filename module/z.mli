@@ -16,8 +16,10 @@ let () =
   let n = Z.from_string "123456789012345678901234567890" in
   let q, r = Z.tdiv_qr n (Z.from_int 97) in
   Printf.printf "n = 97 * %a + %a\n" Z.output q Z.output r;
-  Printf.printf "n has %d bits; in base 16: %s\n" (Z.numbits n) (Z.to_string_base 16 n);
-  Printf.printf "gcd (n, 30!) = %s\n" (Z.to_string (Z.gcd n (Z.fac_ui 30)));
+  Printf.printf "n has %d bits; in base 16: %s\n" (Z.numbits n)
+    (Z.to_string_base 16 n);
+  Printf.printf "gcd (n, 30!) = %s\n"
+    (Z.to_string (Z.gcd n (Z.fac_ui 30)));
   let m = Z.sub_ui (Z.pow_ui (Z.from_int 2) 89) 1 in
   Printf.printf "2^89 - 1 is prime: %b\n" (Z.probab_prime_p m 25)
     ]}

@@ -9,7 +9,8 @@
     {[
 let () =
   let x = Q.(of_ints 1 3 + of_ints 1 6) in
-  Printf.printf "1/3 + 1/6 = %s, 1/0 = %s\n" (Q.to_string x) (Q.to_string (Q.div Q.one Q.zero));
+  Printf.printf "1/3 + 1/6 = %s, 1/0 = %s\n" (Q.to_string x)
+    (Q.to_string (Q.div Q.one Q.zero));
   Printf.printf "1/10 = %.17g\n" (Q.to_float (Q.of_string "1/10"))
     ]}
     prints

@@ -18,7 +18,8 @@ let () =
   let a = Z.of_string "0xffff_ffff_ffff_ffff" in
   let b = Z.((a * a) + ~$1) in
   Printf.printf "%s has %d bits\n" (Z.to_string b) (Z.numbits b);
-  Printf.printf "-7 / 2 = %s\n" (Z.to_string (Z.div (Z.of_int (-7)) (Z.of_int 2)));
+  let q = Z.div (Z.of_int (-7)) (Z.of_int 2) in
+  Printf.printf "-7 / 2 = %s\n" (Z.to_string q);
   match Z.to_int b with
   | n -> Printf.printf "b = %d\n" n
   | exception Z.Overflow -> print_endline "b does not fit an int"
