@@ -64,7 +64,8 @@ external from_float : float -> t = "_calx_q_from_float"
 external to_float : t -> float = "_calx_q_to_float"
 (** The nearest float toward zero ([1/10] gives the float just below
     [0.1]); an infinity beyond the float range, and [0.0] (positive, for
-    either sign) below the smallest float. *)
+    either sign) below the smallest float.  {!to_float_nearest} gives the
+    nearest float. *)
 
 (** {2 Arithmetic} *)
 

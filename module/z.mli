@@ -65,7 +65,8 @@ external to_int : t -> int = "_calx_z_to_int" [@@noalloc]
     2{^63}, without an error. *)
 
 external to_float : t -> float = "_calx_z_to_float"
-(** The integer as a float, truncated toward zero. *)
+(** The integer as a float, truncated toward zero; {!to_float_nearest}
+    gives the nearest float. *)
 
 (** {2 Arithmetic} *)
 
