@@ -80,6 +80,8 @@ let section heading lines =
   in
   upto [] (skip lines)
 
+let backticks line = List.length (String.split_on_char '`' line) - 1
+
 let rec convert = function
   | [] -> ()
   | line :: rest when starts_with "```" line ->
@@ -97,6 +99,9 @@ let rec convert = function
   | line :: rest when starts_with "### " line ->
       Printf.printf "{2 %s}\n" (inline (String.sub line 4 (String.length line - 4)));
       convert rest
+  | line :: next :: rest when backticks line mod 2 = 1 ->
+      (* A code span that goes on to the next line. *)
+      convert ((line ^ "\n" ^ next) :: rest)
   | line :: rest ->
       (* Paragraphs, and "- " lists, which odoc reads as Markdown does. *)
       print_endline (inline line);
