@@ -25,9 +25,15 @@ log=$(dune build @doc 2>&1) || { printf '%s\n' "$log" >&2; exit 1; }
 # find the following modules:" line and the list of modules, "  Stdlib".
 rest=$(printf '%s\n' "$log" | awk '
   /^File .*\.odoc":$/ { file = $0; next }
-  /^Warning: Couldn.t find the following modules:$/ { missing = 1; next }
-  missing && /^  Stdlib$/ { missing = 0; file = ""; next }
-  { if (file != "") print file; file = ""; missing = 0; if ($0 != "") print }')
+  /^Warning: Couldn.t find the following modules:$/ { warning = $0; next }
+  warning != "" && /^  Stdlib$/ { warning = ""; file = ""; next }
+  {
+    if (file != "") print file
+    if (warning != "") print warning
+    file = ""; warning = ""
+    if ($0 != "") print
+  }
+  END { if (file != "") print file; if (warning != "") print warning }')
 if [ -n "$rest" ]; then
   printf 'make doc: odoc warned:\n%s\n' "$rest" >&2
   exit 1
@@ -60,5 +66,5 @@ chmod u+w "$css"
 add_rule() { grep -qF "$2" "$css" || printf '\n/* Numbra: %s */\n%s\n' "$1" "$2" >> "$css"; }
 add_rule "constructors apart from their comments" 'td.def-doc { padding-left: 2ex; }'
 add_rule "the standard library's names, unlinked, as plain code" \
-  '.xref-unresolved { color: inherit; } .xref-unresolved:hover { box-shadow: none; }' 
+  '.xref-unresolved { color: inherit; } .xref-unresolved:hover { box-shadow: none; }'
 echo "HTML in $html/index.html"
