@@ -78,7 +78,10 @@ mkdir readme && cd readme
 "$extract" code "$readme" "$section" > fac.ml
 "$extract" sh "$readme" "$section" > commands.sh
 "$extract" output "$readme" "$section" > expected.txt
-if ! env -u OCAMLPATH -u CAML_LD_LIBRARY_PATH -u INSIDE_DUNE prefix="$prefix" bash -e commands.sh > output.txt 2>&1; then
+# A dune run by the commands is the user's own, with its own build
+# directory: it must not take itself for a part of this build either.
+user_dune=(env -u INSIDE_DUNE -u DUNE_BUILD_DIR)
+if ! "${user_dune[@]}" -u OCAMLPATH -u CAML_LD_LIBRARY_PATH prefix="$prefix" bash -e commands.sh > output.txt 2>&1; then
   cat output.txt >&2
   fail "the README's commands failed"
 fi
@@ -101,9 +104,9 @@ expect_failure() {
   printf '%s\n' "$out" | grep -qF "$text" || fail "$what failed otherwise: $out"
 }
 expect_failure "dune without OCAMLPATH" 'Library "numbra.creal" not found' \
-  env -u OCAMLPATH -u CAML_LD_LIBRARY_PATH -u INSIDE_DUNE dune build ./user.bc
+  "${user_dune[@]}" -u OCAMLPATH -u CAML_LD_LIBRARY_PATH dune build ./user.bc
 expect_failure "dune's bytecode link without CAML_LD_LIBRARY_PATH" 'dllcalx_stubs.so: No such file' \
-  env -u CAML_LD_LIBRARY_PATH -u INSIDE_DUNE dune build ./user.bc
+  "${user_dune[@]}" -u CAML_LD_LIBRARY_PATH dune build ./user.bc
 printf '#use "topfind";;\n#require "numbra.top";;\n' > require.ml
 expect_failure "the toplevel without CAML_LD_LIBRARY_PATH" 'Cannot load required shared library dllcalx_stubs' \
   sh -c 'env -u CAML_LD_LIBRARY_PATH ocaml -noinit -noprompt require.ml'
