@@ -493,7 +493,18 @@ val ( ~$ ) : int -> t
 val ( ** ) : t -> int -> t
 (** {!pow}. *)
 
-(** The comparisons of integers, for [Z.Compare.(a < b)]. *)
+(** The comparisons of integers, for [Z.Compare.(a < b)].
+
+    {[
+let () =
+  let a = Z.of_string "123456789012345678901234567890" in
+  Printf.printf "a < a + 1: %b, a <> a: %b\n"
+    Z.Compare.(a < Z.succ a) Z.Compare.(a <> a)
+    ]}
+    prints
+    {v
+a < a + 1: true, a <> a: false
+    v} *)
 module Compare : sig
   val ( = ) : t -> t -> bool
   (** {!equal}. *)
