@@ -95,13 +95,13 @@ val default_prec : int ref
 (** {2 Conversions} *)
 
 val from_z : Z.t -> t
-(** The integer, at the current precision. *)
+(** The integer, rounded to the current precision. *)
 
 val from_q : Q.t -> t
-(** The rational, at the current precision. *)
+(** The rational, rounded to the current precision. *)
 
 val from_si : int -> t
-(** The host integer, at the current precision. *)
+(** The host integer, rounded to the current precision. *)
 
 val from_int : int -> t
 (** {!from_si}; a refused precision is reported as
@@ -159,13 +159,13 @@ val of_string_base : int -> string -> t
 (** {2 Arithmetic} *)
 
 val add : t -> t -> t
-(** [a + b]. *)
+(** [a + b], correctly rounded. *)
 
 val sub : t -> t -> t
-(** [a - b]. *)
+(** [a - b], correctly rounded. *)
 
 val mul : t -> t -> t
-(** [a * b]. *)
+(** [a * b], correctly rounded. *)
 
 val div : t -> t -> t
 (** A zero divisor gives a signed infinity, or NaN for [0 / 0]. *)

@@ -73,13 +73,13 @@ val default_prec : int ref
 (** {2 Conversions} *)
 
 val from_z : Z.t -> t
-(** The integer, at the current precision. *)
+(** The integer, truncated toward zero to the current precision. *)
 
 val from_q : Q.t -> t
-(** The rational, at the current precision. *)
+(** The rational, truncated toward zero to the current precision. *)
 
 val from_si : int -> t
-(** The host integer, at the current precision. *)
+(** The host integer, exactly, at the current precision. *)
 
 val from_int : int -> t
 (** {!from_si}; a refused precision is reported as
@@ -115,13 +115,13 @@ val from_string : string -> t
 (** {2 Arithmetic} *)
 
 val add : t -> t -> t
-(** [a + b]. *)
+(** [a + b], truncated to the current precision. *)
 
 val sub : t -> t -> t
-(** [a - b]. *)
+(** [a - b], truncated to the current precision. *)
 
 val mul : t -> t -> t
-(** [a * b]. *)
+(** [a * b], truncated to the current precision. *)
 
 val div : t -> t -> t
 (** @raise Division_by_zero if the divisor is zero. *)
