@@ -30,7 +30,7 @@ struct integer_blocks {
 
   static void finalize(value v) { mpz_clear(heap_mpz(v)); }
 
-  static int compare(value a, value b) { return mpz_cmp(mpz_view(a), mpz_view(b)); }
+  static int compare(value a, value b) { return compare_integers(a, b); }
 
   // The remainder of floor division by the largest prime below 2^32, so equal
   // integers hash alike and the hash of every sign lies in 0 .. 2^32 - 6.
@@ -416,7 +416,7 @@ Z_FORMS2(_calx_z_cdiv_r_2exp, _calx_z2_cdiv_r_2exp, mpz_cdiv_r_2exp, check_cdiv_
 // Comparisons answer stack_low_answer past the stack guard's floor (see
 // stack_guard.h).
 CALX_PRIM _calx_z_compare(value a, value b) {
-  return guarded_comparison([=] { return mpz_cmp(mpz_view(a), mpz_view(b)); });
+  return guarded_comparison([=] { return compare_integers(a, b); });
 }
 CALX_PRIM _calx_z_compare_si(value a, value b) {
   return guarded_comparison([=] { return mpz_cmp_si(mpz_view(a), Long_val(b)); });
