@@ -167,9 +167,12 @@ inline bool one_limb(value z) { return static_cast<unsigned>(block_size(z) + 1) 
 inline bool two_limbs(value z) { return static_cast<unsigned>(block_size(z) + 2) <= 4; }
 inline bool three_limbs(value z) { return static_cast<unsigned>(block_size(z) + 3) <= 6; }
 
-// The magnitude of an integer of at most one limb.
+// The magnitude of an integer of at most one limb.  Its first limb can
+// always be read: an inline block has room for one, and GMP's storage of an
+// integer has at least one limb (a static one for a fresh mpz_init).  It
+// may be stale for zero, hence the mask.
 __attribute__((always_inline)) inline mp_limb_t one_limb_magnitude(value z) {
-  return block_size(z) == 0 ? 0 : block_limbs(z)[0];
+  return block_limbs(z)[0] & -static_cast<mp_limb_t>(block_size(z) != 0);
 }
 
 // The magnitude of an integer of at most three limbs, least significant
@@ -193,9 +196,24 @@ __attribute__((always_inline)) inline three_limb_magnitude small_magnitude(value
   }
 }
 
+// A fresh integer of magnitude high:low, its block allocated and filled in
+// one call (where the mpz structure takes two words): nothing is kept
+// across the allocation, so the caller ends in a tail call.
+__attribute__((always_inline)) inline value integer_of_two(mp_limb_t low, mp_limb_t high, bool negative) {
+  int n = high != 0 ? 2 : low != 0 ? 1 : 0;
+  int room = high != 0 ? 2 : 1;
+  __mpz_struct z = {room, negative ? -n : n, nullptr};
+  uintnat words[mpz_words];
+  memcpy(words, &z, sizeof z);
+  return calx_alloc_young_filled(&_calx_custom_z_inline, 1 + mpz_words + static_cast<mlsize_t>(room), words[0],
+                                 words[1], low, high);
+}
+
 // A fresh integer of magnitude l3 l2 l1 l0 (most significant first).
 __attribute__((always_inline)) inline value integer_of_four(mp_limb_t l0, mp_limb_t l1, mp_limb_t l2, mp_limb_t l3,
                                                             bool negative) {
+  if (mpz_words == 2 && sizeof(__mpz_struct) == 2 * sizeof(uintnat) && (l3 | l2) == 0)
+    return integer_of_two(l0, l1, negative);
   int n = l3 != 0 ? 4 : l2 != 0 ? 3 : l1 != 0 ? 2 : l0 != 0 ? 1 : 0;
   value r = alloc_inline(n > 0 ? n : 1);
   mp_ptr d = inline_limbs(r);
@@ -309,7 +327,6 @@ inline bool in_registers(value a, value b) {
 
 template <arith kind>
 inline value register_result(value a, value b) {
-  if (one_limb(a) && one_limb(b)) return one_limb_result<kind>(a, b);
   if (kind == arith::mul) return two_limb_product<kind>(a, b);
   return three_limb_sum<kind>(a, b);
 }
@@ -392,6 +409,7 @@ __attribute__((noinline)) value fresh_arith_limbs(value a, value b) {
 // stack frame; the sizes are read straight from the blocks.
 template <arith kind>
 value fresh_arith(value a, value b) {
+  if (one_limb(a) && one_limb(b)) return one_limb_result<kind>(a, b);
   if (in_registers<kind>(a, b)) return register_result<kind>(a, b);
   if (result_bound<kind>(mpz_struct_of(a), mpz_struct_of(b)) <= few_limbs) return fresh_arith_few<kind>(a, b);
   return fresh_arith_limbs<kind>(a, b);
