@@ -313,10 +313,19 @@ let to_float_nearest x =
 (* Zarith's [of_float] raises [Overflow] for NaN and the infinities. *)
 let of_float x = if Float.is_finite x then from_float x else raise Overflow
 
-(* Zarith's text, read by [Zarith_text.integer]. *)
+(* Zarith's text.  Digits without separators are read where they are in
+   the text, the sign given apart ([of_digits] answers [None] for any other
+   character); other texts are checked and read by [Zarith_text.integer],
+   which raises for a text that is not an integer. *)
+external of_digits : int -> string -> int -> bool -> t option = "_calx_z_of_digits"
+
 let read_integer name s =
-  let base, digits = Zarith_text.integer name s in
-  from_string_base base digits
+  let base, start, negative = Zarith_text.head s in
+  match of_digits base s start negative with
+  | Some x -> x
+  | None ->
+      let base, digits = Zarith_text.integer name s in
+      from_string_base base digits
 
 let of_string s = read_integer "Numbra.Z.of_string" s
 
