@@ -1,9 +1,10 @@
-(* Z.add, Z.mul, Z2.add and Z.to_string on operands of 1, 2, 10 and 10 000
-   limbs, timed on Numbra, on Zarith and on GMP called directly from C++ with
-   a fresh mpz_t per result.  Prints nanoseconds per operation and the
-   ratios; the best of several runs of each loop is kept.  Then a mixed loop
-   of products, sums and comparisons on 70- to 140-bit values, against
-   Zarith.
+(* Z.add, Z.mul, Z2.add, Z.to_string and Z.of_string (of a decimal text,
+   in Zarith's syntax) on operands of 1, 2, 10 and 10 000 limbs, timed on
+   Numbra, on Zarith and on GMP called directly from C++ with a fresh mpz_t
+   per result.  Prints nanoseconds per operation and the ratios; the best of
+   several runs of each loop is kept.  Then loops against Zarith: the mixed
+   loop of products, sums and comparisons on 70- to 140-bit values, the same
+   kind of work written as a user would, and loops on integers below 2^61.
 
    Z2.add is timed against its twin, a C++ loop adding into one reused
    mpz_t, and also compared with the fresh C++ add; Zarith, which has no
@@ -13,12 +14,17 @@ module NZ = Numbra.Z
 module NZ2 = Numbra.Z2
 module Zarith = Z
 
-type op = Add | Mul | Add_in_place | To_string
+type op = Add | Mul | Add_in_place | To_string | Of_string
 
 external now_ns : unit -> float = "bench_now_ns"
 external direct_gmp : op -> string -> string -> int -> float = "bench_direct_gmp"
 
-let name = function Add -> "Z.add" | Mul -> "Z.mul" | Add_in_place -> "Z2.add" | To_string -> "Z.to_string"
+let name = function
+  | Add -> "Z.add"
+  | Mul -> "Z.mul"
+  | Add_in_place -> "Z2.add"
+  | To_string -> "Z.to_string"
+  | Of_string -> "Z.of_string"
 
 (* Targets, as ratios to C++: a fresh one-limb sum at half the C++ loop's
    time (its digits stay in the OCaml heap, where the C++ loop mallocs), the
@@ -44,13 +50,19 @@ let numbra op a b n =
       let d = NZ2.create () in
       for _ = 1 to n do NZ2.add d a b done;
       ignore (Sys.opaque_identity d)
-  | To_string -> for _ = 1 to n do ignore (Sys.opaque_identity (NZ.to_string a)) done)
+  | To_string -> for _ = 1 to n do ignore (Sys.opaque_identity (NZ.to_string a)) done
+  | Of_string ->
+      let text = NZ.to_string a in
+      for _ = 1 to n do ignore (Sys.opaque_identity (NZ.of_string text)) done)
 
 let zarith op a b n =
   match op with
   | Add | Add_in_place -> for _ = 1 to n do ignore (Sys.opaque_identity (Zarith.add a b)) done
   | Mul -> for _ = 1 to n do ignore (Sys.opaque_identity (Zarith.mul a b)) done
   | To_string -> for _ = 1 to n do ignore (Sys.opaque_identity (Zarith.to_string a)) done
+  | Of_string ->
+      let text = Zarith.to_string a in
+      for _ = 1 to n do ignore (Sys.opaque_identity (Zarith.of_string text)) done
 
 (* Nanoseconds per iteration of [loop n], from a collected heap. *)
 let time loop n =
@@ -248,7 +260,7 @@ let measure_loop = function
    none, everything runs. *)
 let () =
   let args = List.tl (Array.to_list Sys.argv) in
-  let all = [ Add; Mul; Add_in_place; To_string ] in
+  let all = [ Add; Mul; Add_in_place; To_string; Of_string ] in
   let named = List.filter (fun op -> List.mem (name op) args) all in
   let loops = List.filter (fun l -> List.mem l args) loop_names in
   let ops = if named = [] && loops = [] then all else named in
