@@ -1,7 +1,8 @@
 // Sums, differences and products of integers, for both forms of integer
 // blocks (integer_forms.h).  Those whose result fits an inline block are
-// computed limb by limb: operands of one or two limbs in registers (one
-// where the compiler has no double-word integer); results of a few limbs on
+// computed limb by limb: sums and differences of operands of up to three
+// limbs, products of up to two (one where the compiler has no double-word
+// integer), in registers; results of a few limbs on
 // the stack, copied into their block afterwards (so that the
 // operands need no roots); larger ones straight into a block allocated at
 // the result's bound, with GMP's mpn functions.  An inline destination gets
@@ -209,11 +210,12 @@ __attribute__((always_inline)) inline value integer_of_two(mp_limb_t low, mp_lim
                                  words[1], low, high);
 }
 
+inline constexpr bool mpz_of_two_words = mpz_words == 2 && sizeof(__mpz_struct) == 2 * sizeof(uintnat);
+
 // A fresh integer of magnitude l3 l2 l1 l0 (most significant first).
 __attribute__((always_inline)) inline value integer_of_four(mp_limb_t l0, mp_limb_t l1, mp_limb_t l2, mp_limb_t l3,
                                                             bool negative) {
-  if (mpz_words == 2 && sizeof(__mpz_struct) == 2 * sizeof(uintnat) && (l3 | l2) == 0)
-    return integer_of_two(l0, l1, negative);
+  if (mpz_of_two_words && (l3 | l2) == 0) return integer_of_two(l0, l1, negative);
   int n = l3 != 0 ? 4 : l2 != 0 ? 3 : l1 != 0 ? 2 : l0 != 0 ? 1 : 0;
   value r = alloc_inline(n > 0 ? n : 1);
   mp_ptr d = inline_limbs(r);
