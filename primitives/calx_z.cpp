@@ -256,6 +256,27 @@ int read_limb(const char *digits, size_t length, mp_limb_t &result) {
   return 1;
 }
 
+// The values of `length` digits of `base` into `values`, and where the first
+// non-zero one is (`length` if none is); length + 1 for a character that is
+// no such digit.
+size_t digit_values_of(const char *digits, size_t length, long base, unsigned char *values) {
+  size_t leading = length;
+  for (size_t i = 0; i < length; i++) {
+    values[i] = static_cast<unsigned char>(digit_value(digits[i]));
+    if (values[i] >= base) return length + 1;
+    if (values[i] != 0 && leading == length) leading = i;
+  }
+  return leading;
+}
+
+// Room for the value of `length` digits of `base`, and the extra limb that
+// mpn_set_str asks for (log2(10) < 3402/1024).  The length has passed the
+// size check, so the product cannot overflow.
+size_t limbs_for_digits(size_t length, long base) {
+  size_t bits_1024 = base == 2 ? 1024 : base == 8 ? 3072 : base == 16 ? 4096 : 3402;
+  return length * bits_1024 / 1024 / GMP_NUMB_BITS + 2;
+}
+
 // Texts of up to this many digits are read through their digit values on
 // the stack, into limbs on the stack: at most this many (in base 16), which
 // an inline block holds.
@@ -288,22 +309,28 @@ CALX_PRIM _calx_z_of_digits(value base, value text, value start, value negative)
   check_call(reading_need(length, b));
   if (length <= stack_digits) {
     unsigned char values[stack_digits];
-    size_t leading = length;  // the first non-zero digit
-    for (size_t i = 0; i < length; i++) {
-      values[i] = static_cast<unsigned char>(digit_value(digits[i]));
-      if (values[i] >= b) return Val_none;
-      if (values[i] != 0 && leading == length) leading = i;
-    }
+    size_t leading = digit_values_of(digits, length, b, values);
+    if (leading > length) return Val_none;
     if (leading == length) return some_of(integer_of_limb(0, false));
     mp_limb_t limbs[stack_digit_limbs + 1];
     mp_size_t n = mpn_set_str(limbs, values + leading, length - leading, static_cast<int>(b));
     return some_of(integer_of_limbs(limbs, is_negative ? -n : n));
   }
-  for (size_t i = 0; i < length; i++)
-    if (digit_value(digits[i]) >= static_cast<unsigned long>(b)) return Val_none;
+  unsigned char *values = static_cast<unsigned char *>(malloc(length));
+  if (values == nullptr) caml_raise_out_of_memory();
+  size_t leading = digit_values_of(digits, length, b, values);
+  if (leading > length) {
+    free(values);
+    return Val_none;
+  }
   mpz_ptr r = scratch(0);
-  mpz_set_str(r, digits, static_cast<int>(b));
-  if (is_negative) mpz_neg(r, r);
+  mp_size_t n = 0;
+  if (leading < length) {
+    mp_ptr limbs = mpz_limbs_write(r, static_cast<mp_size_t>(limbs_for_digits(length - leading, b)));
+    n = mpn_set_str(limbs, values + leading, length - leading, static_cast<int>(b));
+  }
+  free(values);
+  mpz_limbs_finish(r, is_negative ? -n : n);
   return some_of(integer_of(r));
 }
 

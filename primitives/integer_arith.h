@@ -237,21 +237,14 @@ __attribute__((always_inline)) inline value integer_of_four(mp_limb_t l0, mp_lim
   return r;
 }
 
-// a + b + carry, and the carry out.
-__attribute__((always_inline)) inline mp_limb_t add_carry(mp_limb_t a, mp_limb_t b, mp_limb_t &carry) {
+// a + b + carry, or a - b - carry for a difference, and the carry (the
+// borrow) out.
+template <arith kind>
+__attribute__((always_inline)) inline mp_limb_t with_carry(mp_limb_t a, mp_limb_t b, mp_limb_t &carry) {
   mp_limb_t s, t;
-  bool c1 = __builtin_add_overflow(a, b, &s);
-  bool c2 = __builtin_add_overflow(s, carry, &t);
+  bool c1 = kind == arith::sub ? __builtin_sub_overflow(a, b, &s) : __builtin_add_overflow(a, b, &s);
+  bool c2 = kind == arith::sub ? __builtin_sub_overflow(s, carry, &t) : __builtin_add_overflow(s, carry, &t);
   carry = c1 | c2;
-  return t;
-}
-
-// a - b - borrow, and the borrow out.
-__attribute__((always_inline)) inline mp_limb_t sub_borrow(mp_limb_t a, mp_limb_t b, mp_limb_t &borrow) {
-  mp_limb_t s, t;
-  bool b1 = __builtin_sub_overflow(a, b, &s);
-  bool b2 = __builtin_sub_overflow(s, borrow, &t);
-  borrow = b1 | b2;
   return t;
 }
 
@@ -287,13 +280,17 @@ __attribute__((noinline)) value three_limb_sum(value a, value b) {
   int as = block_size(a), bs = kind == arith::sub ? -block_size(b) : block_size(b);
   mp_limb_t c = 0;
   if ((as ^ bs) >= 0) {
-    mp_limb_t r0 = add_carry(u.l0, v.l0, c), r1 = add_carry(u.l1, v.l1, c), r2 = add_carry(u.l2, v.l2, c);
+    constexpr arith add = arith::add;
+    mp_limb_t r0 = with_carry<add>(u.l0, v.l0, c), r1 = with_carry<add>(u.l1, v.l1, c);
+    mp_limb_t r2 = with_carry<add>(u.l2, v.l2, c);
     return integer_of_four(r0, r1, r2, c, as < 0);
   }
   // Opposite signs: the larger magnitude less the smaller, with its sign.
   bool u_larger = u.l2 != v.l2 ? u.l2 > v.l2 : u.l1 != v.l1 ? u.l1 > v.l1 : u.l0 >= v.l0;
   if (!u_larger) std::swap(u, v);
-  mp_limb_t r0 = sub_borrow(u.l0, v.l0, c), r1 = sub_borrow(u.l1, v.l1, c), r2 = sub_borrow(u.l2, v.l2, c);
+  constexpr arith sub = arith::sub;
+  mp_limb_t r0 = with_carry<sub>(u.l0, v.l0, c), r1 = with_carry<sub>(u.l1, v.l1, c);
+  mp_limb_t r2 = with_carry<sub>(u.l2, v.l2, c);
   return integer_of_four(r0, r1, r2, 0, u_larger ? as < 0 : bs < 0);
 }
 

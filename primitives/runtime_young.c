@@ -66,16 +66,7 @@ static void fill(value block, struct custom_operations *ops, mlsize_t wosize, ui
 
 static __attribute__((noinline)) value filled_after_gc(struct custom_operations *ops, mlsize_t wosize, uintnat w1,
                                                        uintnat w2, uintnat w3, uintnat w4) {
-  value block;
-#if OCAML_VERSION_MAJOR >= 5
-  Alloc_small(block, wosize, Custom_tag, Alloc_small_enter_GC);
-#else
-#define Setup_for_gc
-#define Restore_after_gc
-  Alloc_small(block, wosize, Custom_tag);
-#undef Setup_for_gc
-#undef Restore_after_gc
-#endif
+  value block = caml_alloc_small(wosize, Custom_tag);
   fill(block, ops, wosize, w1, w2, w3, w4);
   return block;
 }

@@ -54,7 +54,11 @@ let of_string_table =
                 [ ""; "-"; "+" ])
             [ false; true ])
         lengths)
-    prefixes
+    prefixes;
+  (* zeros, short and past the stack's room, alone and before a digit *)
+  List.iter
+    (fun n -> List.iter read_both [ String.make n '0'; "-0x" ^ String.make n '0'; "-" ^ String.make n '0' ^ "1" ])
+    [ 1; 30; 5000; 17_000 ]
 
 let to_string_table =
   "to_string around the limbs' boundaries"
