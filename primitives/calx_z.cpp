@@ -287,18 +287,18 @@ static_assert(stack_digit_limbs <= static_cast<size_t>(inline_max_limbs), "such 
 }  // namespace
 
 // The digits of a text in Zarith's syntax after its sign and prefix: from
-// `start` to the end of `text`, in base 2, 8, 10 or 16, the sign given
+// `start` to `stop` in `text`, in base 2, 8, 10 or 16, the sign given
 // apart.  Some integer if they are all digits of the base; None otherwise (a
-// separator, or a character that Zarith_text refuses), so that the caller
-// reads the text its own way.  Texts of one limb are read here; longer ones
-// by GMP from their digit values, or straight from the text when long.
-CALX_PRIM _calx_z_of_digits(value base, value text, value start, value negative) {
-  size_t length = caml_string_length(text);
-  long b = Long_val(base);
-  if (Long_val(start) < 0 || static_cast<size_t>(Long_val(start)) >= length || (b != 2 && b != 8 && b != 10 && b != 16))
+// separator, a character that is no digit, another base, no digit at all),
+// so that the caller reads the text its own way.  Texts of one limb are read
+// here; longer ones by GMP from their digit values.
+CALX_PRIM _calx_z_of_digits(value base, value text, value start, value stop, value negative) {
+  long b = Long_val(base), from = Long_val(start), to = Long_val(stop);
+  if (from < 0 || to <= from || static_cast<size_t>(to) > caml_string_length(text) ||
+      (b != 2 && b != 8 && b != 10 && b != 16))
     return Val_none;
-  const char *digits = String_val(text) + Long_val(start);
-  length -= static_cast<size_t>(Long_val(start));
+  const char *digits = String_val(text) + from;
+  size_t length = static_cast<size_t>(to - from);
   bool is_negative = Bool_val(negative);
   mp_limb_t u = 0;
   int read = b == 10   ? read_limb<10>(digits, length, u)

@@ -28,6 +28,10 @@ let digit_value c =
   | 'A' .. 'F' -> Char.code c - Char.code 'A' + 10
   | _ -> max_int
 
+(* Digits without separators, in base 2, 8, 10 or 16, are read where they
+   are in the text, the sign given apart; [None] for any other text. *)
+external of_digits : int -> string -> int -> int -> bool -> t option = "_calx_z_of_digits"
+
 let of_substring_base base s ~pos ~len =
   if pos < 0 || len < 0 || pos > String.length s - len then
     invalid_arg "Z.of_substring_base: invalid offset or length";
@@ -47,16 +51,19 @@ let of_substring_base base s ~pos ~len =
       | _ -> (10, start)
   in
   if start < stop && s.[start] = '_' then invalid ();
-  let digits = Buffer.create (stop - start + 1) in
-  if signed && s.[pos] = '-' then Buffer.add_char digits '-';
-  for k = start to stop - 1 do
-    let c = s.[k] in
-    if c <> '_' then begin
-      if digit_value c >= base then invalid ();
-      Buffer.add_char digits c
-    end
-  done;
-  if start = stop then zero else N.from_string_base base (Buffer.contents digits)
+  match of_digits base s start stop (signed && s.[pos] = '-') with
+  | Some x -> x
+  | None ->
+      let digits = Buffer.create (stop - start + 1) in
+      if signed && s.[pos] = '-' then Buffer.add_char digits '-';
+      for k = start to stop - 1 do
+        let c = s.[k] in
+        if c <> '_' then begin
+          if digit_value c >= base then invalid ();
+          Buffer.add_char digits c
+        end
+      done;
+      if start = stop then zero else N.from_string_base base (Buffer.contents digits)
 
 let of_string_base base s = of_substring_base base s ~pos:0 ~len:(String.length s)
 let of_substring s ~pos ~len = of_substring_base 0 s ~pos ~len
@@ -76,15 +83,15 @@ let rem = N.tdiv_r
 let div_rem = N.tdiv_qr
 let cdiv = N.cdiv_q
 let fdiv = N.fdiv_q
-let ediv_rem a b = if N.sgn b >= 0 then N.fdiv_qr a b else N.cdiv_qr a b
-let ediv a b = fst (ediv_rem a b)
+let ediv_rem = N.ediv_rem
+let ediv = N.ediv
 let erem = N.( mod )
 let divexact = N.divexact
 let sign = N.sgn
 let compare a b = Stdlib.compare (N.compare a b) 0
 let equal a b = N.compare a b = 0
-let divisible a b = if sign b = 0 then sign a = 0 else sign (N.tdiv_r a b) = 0
-let congruent a b m = if sign m = 0 then equal a b else divisible (sub a b) m
+let divisible = N.divisible
+let congruent = N.congruent
 
 (* Bits *)
 
@@ -110,7 +117,7 @@ let shift_right_trunc x n =
   N.tdiv_q_2exp x n
 
 let numbits = N.numbits
-let trailing_zeros x = if sign x = 0 then max_int else N.scan1 x 0
+let trailing_zeros = N.trailing_zeros
 
 let testbit x n =
   if n < 0 then invalid_arg "Z.testbit";
@@ -213,9 +220,9 @@ let lt a b = N.compare a b < 0
 let gt a b = N.compare a b > 0
 let min a b = if leq a b then a else b
 let max a b = if geq a b then a else b
-let is_odd x = N.fdiv_ui x 2 = 1
-let is_even x = not (is_odd x)
-let hash (x : t) = Hashtbl.hash x
+let is_odd = N.is_odd
+let is_even = N.is_even
+let hash = N.hash
 
 (* Number theory *)
 

@@ -1,7 +1,6 @@
-(* Z.add, Z.mul, Z2.add, Z.to_string and Z.of_string (of a decimal text,
-   in Zarith's syntax) on operands of 1, 2, 10 and 10 000 limbs, timed on
-   Numbra, on Zarith and on GMP called directly from C++ with a fresh mpz_t
-   per result.  Prints nanoseconds per operation and the ratios; the best of
+(* Z.add, Z.mul, Z2.add and Z.to_string on operands of 1, 2, 10 and 10 000
+   limbs, timed on Numbra, on Zarith and on GMP called directly from C++
+   with a fresh mpz_t per result.  Prints nanoseconds per operation and the ratios; the best of
    several runs of each loop is kept.  Then loops against Zarith: the mixed
    loop of products, sums and comparisons on 70- to 140-bit values, the same
    kind of work written as a user would, and loops on integers below 2^61.
@@ -14,7 +13,7 @@ module NZ = Numbra.Z
 module NZ2 = Numbra.Z2
 module Zarith = Z
 
-type op = Add | Mul | Add_in_place | To_string | Of_string
+type op = Add | Mul | Add_in_place | To_string
 
 external now_ns : unit -> float = "bench_now_ns"
 external direct_gmp : op -> string -> string -> int -> float = "bench_direct_gmp"
@@ -24,7 +23,6 @@ let name = function
   | Mul -> "Z.mul"
   | Add_in_place -> "Z2.add"
   | To_string -> "Z.to_string"
-  | Of_string -> "Z.of_string"
 
 (* Targets, as ratios to C++: a fresh one-limb sum at half the C++ loop's
    time (its digits stay in the OCaml heap, where the C++ loop mallocs), the
@@ -50,19 +48,13 @@ let numbra op a b n =
       let d = NZ2.create () in
       for _ = 1 to n do NZ2.add d a b done;
       ignore (Sys.opaque_identity d)
-  | To_string -> for _ = 1 to n do ignore (Sys.opaque_identity (NZ.to_string a)) done
-  | Of_string ->
-      let text = NZ.to_string a in
-      for _ = 1 to n do ignore (Sys.opaque_identity (NZ.of_string text)) done)
+  | To_string -> for _ = 1 to n do ignore (Sys.opaque_identity (NZ.to_string a)) done)
 
 let zarith op a b n =
   match op with
   | Add | Add_in_place -> for _ = 1 to n do ignore (Sys.opaque_identity (Zarith.add a b)) done
   | Mul -> for _ = 1 to n do ignore (Sys.opaque_identity (Zarith.mul a b)) done
   | To_string -> for _ = 1 to n do ignore (Sys.opaque_identity (Zarith.to_string a)) done
-  | Of_string ->
-      let text = Zarith.to_string a in
-      for _ = 1 to n do ignore (Sys.opaque_identity (Zarith.of_string text)) done
 
 (* Nanoseconds per iteration of [loop n], from a collected heap. *)
 let time loop n =
@@ -140,12 +132,12 @@ let measure_mixed () =
     mixed_target
     (if ratio <= mixed_target then "" else "  (missed)")
 
-(* The user's loop: the same kind of work written as a program using
-   Zarith's names would write it, over values of varied lengths (a of 65 to
+(* The user's loop: the same kind of work written as a program would write
+   it, over values of varied lengths (a of 65 to
    80 bits, b of 60 to 70, c of 130 to 140, s below 2^60): per iteration one
    product, one difference, two sums (one of them a two-limb and a one-limb
    value, one into a running total) and two comparisons, one by [compare]
-   and one by the infix [>]. *)
+   and one by an infix operator. *)
 let user_hex seed low high =
   let state = Random.State.make [| seed |] in
   Array.init mixed_size (fun _ ->
@@ -158,11 +150,11 @@ let user_numbra a b c s n =
   let total = ref NZ.zero and above = ref 0 in
   for k = 1 to n do
     let i = k land (mixed_size - 1) and j = (k * 7) land (mixed_size - 1) in
-    let d = NZ.((a.(i) * b.(j)) - c.(j)) in
-    let r = NZ.(a.(j) + s.(i)) in
+    let d = NZ.sub (NZ.mul a.(i) b.(j)) c.(j) in
+    let r = NZ.add a.(j) s.(i) in
     if NZ.compare d c.(i) > 0 then incr above;
-    if NZ.(r > a.(i)) then incr above;
-    total := NZ.(!total + r)
+    if NZ.Operators.(r >! a.(i)) then incr above;
+    total := NZ.add !total r
   done;
   ignore (Sys.opaque_identity (!above, !total))
 
@@ -248,19 +240,19 @@ let measure_loop = function
       let x = small_ints 10 30 and y = small_ints 11 60 in
       print_loop "mul-add" "< 2^61"
         (versus
-           (mul_add_numbra (Array.map NZ.of_int x) (Array.map NZ.of_int y))
+           (mul_add_numbra (Array.map NZ.from_int x) (Array.map NZ.from_int y))
            (mul_add_zarith (Array.map Zarith.of_int x) (Array.map Zarith.of_int y)))
         2.0
   | _ ->
       let x = small_ints 12 30 in
-      print_loop "sum" "< 2^61" (versus (sum_numbra (Array.map NZ.of_int x)) (sum_zarith (Array.map Zarith.of_int x))) 2.0
+      print_loop "sum" "< 2^61" (versus (sum_numbra (Array.map NZ.from_int x)) (sum_zarith (Array.map Zarith.of_int x))) 2.0
 
 (* Arguments, if any, choose the operations (mixed for the mixed loop) and
    the sizes in limbs to time, as in [bench_integers.exe Z.add 1 16]; with
    none, everything runs. *)
 let () =
   let args = List.tl (Array.to_list Sys.argv) in
-  let all = [ Add; Mul; Add_in_place; To_string; Of_string ] in
+  let all = [ Add; Mul; Add_in_place; To_string ] in
   let named = List.filter (fun op -> List.mem (name op) args) all in
   let loops = List.filter (fun l -> List.mem l args) loop_names in
   let ops = if named = [] && loops = [] then all else named in

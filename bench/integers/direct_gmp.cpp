@@ -24,13 +24,12 @@ void release_text(char *text) {
 }
 
 // Operation codes, in the order of the OCaml variant [Bench_integers.op].
-enum Op { add, mul, add_in_place, to_string, of_string };
+enum Op { add, mul, add_in_place, to_string };
 
 // Nanoseconds per operation over `n` iterations.
 double time_loop(int op, mpz_srcptr a, mpz_srcptr b, long n) {
   mpz_t dest;
   mpz_init(dest);
-  char *decimal = mpz_get_str(nullptr, 10, a);
   double start = now_ns();
   switch (op) {
     case add:
@@ -55,16 +54,8 @@ double time_loop(int op, mpz_srcptr a, mpz_srcptr b, long n) {
     case to_string:
       for (long i = 0; i < n; i++) release_text(mpz_get_str(nullptr, 10, a));
       break;
-    case of_string:  // from the decimal text of a
-      for (long i = 0; i < n; i++) {
-        mpz_t r;
-        mpz_init_set_str(r, decimal, 10);
-        mpz_clear(r);
-      }
-      break;
   }
   double elapsed = now_ns() - start;
-  release_text(decimal);
   mpz_clear(dest);
   return elapsed / static_cast<double>(n);
 }
