@@ -238,3 +238,33 @@ let of_string text = read "Numbra.FR.of_string" 10 text
 (* All the digits that reading back at the number's own precision
    needs. *)
 let pp_print fmt x = Format.pp_print_string fmt (to_string_base_digits Round_nearest 10 0 x)
+
+let pp = pp_print
+
+(* The exact value m 2^e of a finite number. *)
+let to_q x =
+  if not (is_number x) then invalid_arg "Numbra.FR.to_q: not a finite number (NaN or an infinity)";
+  if sgn x = 0 then Q.zero
+  else
+    let m, e = Explicit.to_z_exp x in
+    if e >= 0 then Q.from_z (Z.mul_2exp m e) else Q.div_2exp (Q.from_z m) (-e)
+
+(* The operators, at the current precision and rounding to nearest; the
+   comparisons are false where NaN takes part, but for [<>]. *)
+module Infix = struct
+  let ( ~- ) = neg
+  let ( ~+ ) (a : t) = a
+  let ( + ) = add
+  let ( - ) = sub
+  let ( * ) = mul
+  let ( / ) = div
+  let ( ** ) = pow
+  let ordered a b = not (is_nan a || is_nan b)
+  let ( = ) = equal_value
+  let ( <> ) a b = not (equal_value a b)
+  let ( < ) a b = ordered a b && cmp a b < 0
+  let ( > ) a b = ordered a b && cmp a b > 0
+  let ( <= ) a b = ordered a b && cmp a b <= 0
+  let ( >= ) a b = ordered a b && cmp a b >= 0
+  let ( ~$ ) = from_int
+end

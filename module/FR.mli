@@ -510,3 +510,55 @@ module Explicit : sig
   external const_log2 : int -> rounding_mode -> t = "_calx_fr_const_log2"
   external const_euler : int -> rounding_mode -> t = "_calx_fr_const_euler"
 end
+
+val pp : Format.formatter -> t -> unit
+(** {!pp_print}: every digit that reading back at the number's own
+    precision needs; for [Format]'s [%a] and [[@@deriving show]]. *)
+
+val to_q : t -> Q.t
+(** The exact value of a finite number, as a rational (both zeros give 0).
+    @raise Invalid_argument
+    ["Numbra.FR.to_q: not a finite number (NaN or an infinity)"]. *)
+
+(** The operators, for [FR.Infix.(a + b * c)] or [let open FR.Infix in]:
+    the arithmetic at {!default_prec}, rounding to nearest, and
+    comparisons of values. *)
+module Infix : sig
+  val ( ~- ) : t -> t
+  (** {!neg}. *)
+
+  val ( ~+ ) : t -> t
+  (** The identity. *)
+
+  val ( + ) : t -> t -> t
+  (** {!add}. *)
+
+  val ( - ) : t -> t -> t
+  (** {!sub}. *)
+
+  val ( * ) : t -> t -> t
+  (** {!mul}. *)
+
+  val ( / ) : t -> t -> t
+  (** {!div}. *)
+
+  val ( ** ) : t -> t -> t
+  (** {!pow}. *)
+
+  val ( = ) : t -> t -> bool
+  (** {!equal_value}: [+0 = -0], and NaN equals nothing. *)
+
+  val ( <> ) : t -> t -> bool
+  (** Not [=]: true when either is NaN. *)
+
+  val ( < ) : t -> t -> bool
+  (** The order of values; false when either is NaN, as are [>], [<=] and
+      [>=]. *)
+
+  val ( > ) : t -> t -> bool
+  val ( <= ) : t -> t -> bool
+  val ( >= ) : t -> t -> bool
+
+  val ( ~$ ) : int -> t
+  (** {!from_int}. *)
+end

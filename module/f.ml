@@ -124,3 +124,6 @@ let to_string x = to_string_base_digits 10 10 x
 (* Further operations at the current precision. *)
 let ui_sub n a = Prim.ui_sub (prec ()) n a
 let ui_div n a = Prim.ui_div (prec ()) n a
+
+(* Every digit the precision promises, for [Format] and [[@@deriving show]]. *)
+let pp fmt x = Format.pp_print_string fmt (to_string_base_digits 10 0 x)

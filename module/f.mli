@@ -212,3 +212,7 @@ val ui_sub : int -> t -> t
 val ui_div : int -> t -> t
 (** [ui_div n a] is [n / a], [n] read as an unsigned word.
     @raise Division_by_zero if [a] is zero. *)
+
+val pp : Format.formatter -> t -> unit
+(** Writes [to_string_base_digits 10 0 x]: every digit the precision
+    promises; for [Format]'s [%a] and [[@@deriving show]]. *)

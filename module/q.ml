@@ -235,3 +235,6 @@ end
 include Infix
 
 external ( // ) : t -> t -> t = "_calx_q_div"
+
+(* For [Format] and [[@@deriving show]]. *)
+let pp = print

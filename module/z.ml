@@ -362,3 +362,6 @@ end
 include Infix
 
 external ( mod ) : t -> t -> t = "_calx_z_mod"
+
+(* For [Format] and [[@@deriving show]]. *)
+let pp = print

@@ -882,3 +882,7 @@ val ( > ) : t -> t -> bool
 val ( <= ) : t -> t -> bool
 val ( >= ) : t -> t -> bool
 val ( <> ) : t -> t -> bool
+
+val pp : Format.formatter -> t -> unit
+(** {!print}, under the name that [Format]'s users and [[@@deriving show]]
+    look for. *)

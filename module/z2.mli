@@ -188,3 +188,7 @@ external logxor : t -> t -> t -> unit = "_calx_z2_xor"
 
 external lognot : t -> t -> unit = "_calx_z2_com"
 (** [lognot dest a]: [-a - 1]. *)
+
+val pp : Format.formatter -> t -> unit
+(** {!Z.pp}: the decimal digits, for [Format]'s [%a] and
+    [[@@deriving show]]. *)
