@@ -141,7 +141,7 @@ let to_float_nearest q =
    first character of the number ("1_000", "._5") and of the exponent
    ("1e1_0"). *)
 let read_number name s =
-  let invalid () = invalid_arg (name ^ ": invalid digit") in
+  let invalid k = if k >= String.length s then Exceptions.no_digits name s else Exceptions.invalid_digit name s k in
   let n = String.length s in
   let negative, i = if n > 0 && (s.[0] = '-' || s.[0] = '+') then (s.[0] = '-', 1) else (false, 0) in
   let hex = i + 1 < n && s.[i] = '0' && (s.[i + 1] = 'x' || s.[i + 1] = 'X') in
@@ -153,30 +153,31 @@ let read_number name s =
   let fraction = ref 0 and seen_point = ref false and k = ref i in
   while !k < n && (is_digit s.[!k] || s.[!k] = '.' || (s.[!k] = '_' && !k > i)) do
     (match s.[!k] with
-     | '.' -> if !seen_point then invalid () else seen_point := true
+     | '.' -> if !seen_point then invalid !k else seen_point := true
      | '_' -> ()
      | c ->
          Buffer.add_char digits c;
          if !seen_point then incr fraction);
     incr k
   done;
-  if Buffer.length digits = 0 then invalid ();
+  if Buffer.length digits = 0 then invalid !k;
   let exponent_text =
     if !k = n then None
     else
       match s.[!k] with
       | 'p' | 'P' when hex -> Some (String.sub s (!k + 1) (n - !k - 1))
       | 'e' | 'E' when not hex -> Some (String.sub s (!k + 1) (n - !k - 1))
-      | _ -> invalid ()
+      | _ -> invalid !k
   in
   let exponent =
     match exponent_text with
     | None -> Some 0
     | Some text ->
         let sign_len = if text <> "" && (text.[0] = '-' || text.[0] = '+') then 1 else 0 in
-        if String.length text = sign_len then invalid ();
+        (* the exponent's text begins at !k + 1 *)
+        if String.length text = sign_len then invalid n;
         let exponent_digit j c = (c >= '0' && c <= '9') || (c = '_' && j > sign_len) in
-        String.iteri (fun j c -> if j >= sign_len && not (exponent_digit j c) then invalid ()) text;
+        String.iteri (fun j c -> if j >= sign_len && not (exponent_digit j c) then invalid (!k + 1 + j)) text;
         int_of_string_opt text (* None: beyond any storable power *)
   in
   let mantissa = Z.from_string_base (if hex then 16 else 10) (Buffer.contents digits) in
@@ -190,21 +191,20 @@ let read_number name s =
     if scale >= 0 then from_z (Z.mul m (power scale)) else make m (power (-scale))
 
 (* An integer in Zarith's text ([Zarith_text.integer]). *)
-let read_integer name s =
-  let base, digits = Zarith_text.integer name s in
+let read_integer name s first last =
+  let base, digits = Zarith_text.integer_in name s first last in
   Z.from_string_base base digits
 
 let of_string s =
   let name = "Numbra.Q.of_string" in
   match String.index_opt s '/' with
   | Some k ->
-      let part text = read_integer name text in
-      make (part (String.sub s 0 k)) (part (String.sub s (k + 1) (String.length s - k - 1)))
+      make (read_integer name s 0 k) (read_integer name s (k + 1) (String.length s))
   | None ->
       (* octal and binary numbers are integers *)
       let body = if s <> "" && (s.[0] = '-' || s.[0] = '+') then String.sub s 1 (String.length s - 1) else s in
       if String.length body > 1 && body.[0] = '0' && String.contains "oObB" body.[1] then
-        from_z (read_integer name s)
+        from_z (read_integer name s 0 (String.length s))
       else read_number name s
 
 (* Zarith's operators; [Q] itself holds them all but [( // )], which

@@ -153,6 +153,8 @@ end
 
 exception Overflow
 
+let () = Exceptions.publish Overflow "Numbra.Z.Overflow"
+
 let minus_one = from_int (-1)
 let sign = sgn
 let rem = tdiv_r

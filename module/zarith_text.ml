@@ -10,15 +10,14 @@ let digit_value c =
   | 'A' .. 'Z' -> Char.code c - Char.code 'A' + 10
   | _ -> max_int
 
-(* [integer name s] is the base of [s] and its digits, with a leading [-]
-   when negative, as GMP reads them in that base; a refusal is reported as
-   [Invalid_argument (name ^ ": invalid digit")]. *)
-let integer name s =
-  let invalid () = invalid_arg (name ^ ": invalid digit") in
-  let n = String.length s in
-  let negative, i = if n > 0 && (s.[0] = '-' || s.[0] = '+') then (s.[0] = '-', 1) else (false, 0) in
+(* [integer_in name s first last] is the base of the text [s.[first]] to
+   [s.[last - 1]] and its digits, with a leading [-] when negative, as GMP
+   reads them in that base; a refusal names the first byte that is wrong by
+   its position in [s] (see [Exceptions.invalid_digit]). *)
+let integer_in name s first last =
+  let negative, i = if first < last && (s.[first] = '-' || s.[first] = '+') then (s.[first] = '-', first + 1) else (false, first) in
   let base, i =
-    if i + 1 < n && s.[i] = '0' then
+    if i + 1 < last && s.[i] = '0' then
       match s.[i + 1] with
       | 'x' | 'X' -> (16, i + 2)
       | 'o' | 'O' -> (8, i + 2)
@@ -26,14 +25,17 @@ let integer name s =
       | _ -> (10, i)
     else (10, i)
   in
-  if i >= n || s.[i] = '_' then invalid ();
-  let digits = Buffer.create (n - i + 1) in
+  if i >= last then Exceptions.no_digits name s;
+  if s.[i] = '_' then Exceptions.invalid_digit name s i;
+  let digits = Buffer.create (last - i + 1) in
   if negative then Buffer.add_char digits '-';
-  for k = i to n - 1 do
+  for k = i to last - 1 do
     let c = s.[k] in
     if c <> '_' then begin
-      if digit_value c >= base then invalid ();
+      if digit_value c >= base then Exceptions.invalid_digit name s k;
       Buffer.add_char digits c
     end
   done;
   (base, Buffer.contents digits)
+
+let integer name s = integer_in name s 0 (String.length s)
