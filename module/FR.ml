@@ -112,14 +112,10 @@ let create () = Explicit.create start_up_prec ()
    and rounds to nearest. *)
 external prec_range : unit -> int * int = "_calx_fr_prec_range"
 
-let least_prec, greatest_prec = prec_range ()
+let prec_bounds = prec_range ()
 
-(* The cell's precision, for the operation [name]: a value no float can have
-   is refused as the cell's fault. *)
-let prec name =
-  let p = !default_prec in
-  if p >= least_prec && p <= greatest_prec then p
-  else Exceptions.bad_default_prec "Numbra.FR.default_prec" p (least_prec, greatest_prec) name
+(* The cell's precision, for the operation [name]. *)
+let prec name = Exceptions.default_prec "Numbra.FR.default_prec" prec_bounds name !default_prec
 let from_z z = Explicit.from_z (prec "Numbra.FR.from_z") Round_nearest z
 let from_q q = Explicit.from_q (prec "Numbra.FR.from_q") Round_nearest q
 let from_si n = Explicit.from_si (prec "Numbra.FR.from_si") Round_nearest n

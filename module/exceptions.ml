@@ -45,10 +45,12 @@ let invalid_digit name s k =
 
 let no_digits name s = invalid_arg (Printf.sprintf "%s: no digits in %s" name (quoted s))
 
-(* The refusal of a default precision cell [cell] holding [p], which is not
-   in the precisions [range], read by the operation [name]. *)
-let bad_default_prec cell p (least, greatest) name =
-  invalid_arg (Printf.sprintf "%s: %d is not a precision (%d to %d); read by %s" cell p least greatest name)
+(* [p], read from the default precision cell [cell] by the operation
+   [name]: a value outside the precisions [least] to [greatest] is refused
+   as the cell's fault. *)
+let default_prec cell (least, greatest) name p =
+  if p >= least && p <= greatest then p
+  else invalid_arg (Printf.sprintf "%s: %d is not a precision (%d to %d); read by %s" cell p least greatest name)
 
 (* [f x], a refusal by the primitive [primitive_name] ("<name>: <reason>")
    reported under [name], the function the user called. *)

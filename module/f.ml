@@ -68,14 +68,10 @@ let default_prec = ref 120
 (* Every operation below that makes a float reads the cell at each call. *)
 external prec_range : unit -> int * int = "_calx_f_prec_range"
 
-let least_prec, greatest_prec = prec_range ()
+let prec_bounds = prec_range ()
 
-(* The cell's precision, for the operation [name]: a value no float can have
-   is refused as the cell's fault. *)
-let prec name =
-  let p = !default_prec in
-  if p >= least_prec && p <= greatest_prec then p
-  else Exceptions.bad_default_prec "Numbra.F.default_prec" p (least_prec, greatest_prec) name
+(* The cell's precision, for the operation [name]. *)
+let prec name = Exceptions.default_prec "Numbra.F.default_prec" prec_bounds name !default_prec
 (* The same for a division: a zero divisor is refused first (by the
    primitive), whatever the cell holds. *)
 let divisor_prec name zero_divisor = if zero_divisor then !default_prec else prec name

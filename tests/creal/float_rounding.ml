@@ -64,6 +64,15 @@ let function_value st =
         let x = E.from_q bits FR.Round_nearest q in
         scale_bounds bits (bound bits FR.Round_down x, bound bits FR.Round_up x) k) }
 
+(* The bounds of b + s 2^k sqrt 2, for a binary fraction [b] and a sign
+   [s]. *)
+let offset_bounds b s k bits =
+  let two = E.from_si bits FR.Round_nearest 2 in
+  let lo2 = E.sqrt bits FR.Round_down two and hi2 = E.sqrt bits FR.Round_up two in
+  let lo2, hi2 = if s > 0 then (lo2, hi2) else (E.neg bits FR.Round_nearest hi2, E.neg bits FR.Round_nearest lo2) in
+  let bf = E.from_q bits FR.Round_nearest b in
+  (E.add bits FR.Round_down bf (scale_fr bits lo2 k), E.add bits FR.Round_up bf (scale_fr bits hi2 k))
+
 (* b + s 2^(e - d) sqrt 2: [b] a float of [p] bits with exponent [e] (in
    [2^(e-1), 2^e)) or the midpoint above it, [s] a sign. *)
 let beside_value st p =
@@ -78,14 +87,7 @@ let beside_value st p =
   { label = Printf.sprintf "%s %s 2^%d sqrt 2 (%s)" (Q.to_string b) (if s > 0 then "+" else "-") (e - d)
       (if midpoint then "beside a midpoint" else "beside a float");
     real = Creal.add (Creal.of_q b) (Creal.mul (Creal.of_q offset) (Creal.sqrt Creal.two));
-    bounds =
-      (fun bits ->
-        let two = E.from_si bits FR.Round_nearest 2 in
-        let lo2 = E.sqrt bits FR.Round_down two and hi2 = E.sqrt bits FR.Round_up two in
-        let lo2, hi2 = if s > 0 then (lo2, hi2) else (E.neg bits FR.Round_nearest hi2, E.neg bits FR.Round_nearest lo2) in
-        let bf = E.from_q bits FR.Round_nearest b in
-        ( E.add bits FR.Round_down bf (scale_fr bits lo2 (e - d)),
-          E.add bits FR.Round_up bf (scale_fr bits hi2 (e - d)) )) }
+    bounds = offset_bounds b s (e - d) }
 
 (* The same beside the subnormal doubles and their midpoints, k 2^-1075. *)
 let subnormal_value st =
@@ -96,13 +98,7 @@ let subnormal_value st =
   let offset = Q.mul (Q.from_int s) (pow2 (-d)) in
   { label = Printf.sprintf "%d 2^-1075 %s 2^-%d sqrt 2" k (if s > 0 then "+" else "-") d;
     real = Creal.add (Creal.of_q b) (Creal.mul (Creal.of_q offset) (Creal.sqrt Creal.two));
-    bounds =
-      (fun bits ->
-        let two = E.from_si bits FR.Round_nearest 2 in
-        let lo2 = E.sqrt bits FR.Round_down two and hi2 = E.sqrt bits FR.Round_up two in
-        let lo2, hi2 = if s > 0 then (lo2, hi2) else (E.neg bits FR.Round_nearest hi2, E.neg bits FR.Round_nearest lo2) in
-        let bf = E.from_q bits FR.Round_nearest b in
-        (E.add bits FR.Round_down bf (scale_fr bits lo2 (-d)), E.add bits FR.Round_up bf (scale_fr bits hi2 (-d)))) }
+    bounds = offset_bounds b s (-d) }
 
 (* Exact rationals: floats of [p] bits and the midpoints between two (each
    a rounding's turning point), through of_fr and of_q, and others. *)

@@ -12,13 +12,14 @@ let read_file path =
 (* The version as dune-project and numbra.opam give it. *)
 let test_version _ =
   let project = read_file "../../dune-project" and opam = read_file "../../numbra.opam" in
-  assert_equal ~printer:Fun.id (Scanf.sscanf (List.find (fun l -> String.length l > 9 && String.sub l 0 9 = "(version ") (String.split_on_char '\n' project)) "(version %s@)" Fun.id) version;
+  let line = List.find (fun l -> String.length l > 9 && String.sub l 0 9 = "(version ") (String.split_on_char '\n' project) in
+  assert_equal ~printer:Fun.id (Scanf.sscanf line "(version %s@)" Fun.id) version;
   assert_bool "numbra.opam" (List.mem (Printf.sprintf "version: %S" version) (String.split_on_char '\n' opam));
   assert_equal ~printer:Fun.id (get_runtime_version ()) gmp_version;
-  let major, minor, _ = get_compile_version () in
-  assert_bool gmp_version (String.length gmp_version >= 3 && int_of_string (List.hd (String.split_on_char '.' gmp_version)) >= major);
-  ignore minor;
-  assert_bool mpfr_version (Scanf.sscanf mpfr_version "%d.%d" (fun a _ -> a >= 3))
+  (* The loaded libraries are at least the releases compiled against. *)
+  let major, _, _ = get_compile_version () in
+  assert_bool gmp_version (Scanf.sscanf gmp_version "%d." (fun m -> m >= major));
+  assert_bool mpfr_version (Scanf.sscanf mpfr_version "%d.%d" (fun m _ -> m >= 3))
 
 let fr_at bits n = FR.Explicit.from_si bits FR.Round_nearest n
 
