@@ -2,5 +2,5 @@
    runtime reports it by its public name. *)
 let () =
   match Sys.argv.(1) with
-  | "overflow" -> ignore (Numbra.Z.to_int_checked (Numbra.Z.pow (Numbra.Z.from_int 2) 100))
+  | "overflow" -> ignore (Numbra.Z.to_int64 (Numbra.Z.mul_2exp Numbra.Z.one 100))
   | _ -> raise (Numbra.Unimplemented "no such thing")
