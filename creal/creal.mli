@@ -429,12 +429,13 @@ val to_fr : ?rnd:Numbra.FR.rounding_mode -> int -> t -> Numbra.FR.t
     any approximation from reals beside it: the call does not terminate
     in practice (it raises [Out_of_memory] only past precision [2^32]).
     So [to_fr ~rnd:Round_down 53 (sqrt (of_int 4))] and
-    [to_fr 2 (add one (of_q (Q.from_si 1 4)))] (1.25, a tie at 2 bits) do
-    not return, while [to_fr ~rnd:Round_down 53 (of_int 2)] and
-    [to_fr 2 (of_q (Q.from_si 5 4))] answer 2 and 1.
+    [to_fr 2 (add one (of_q (Numbra.Q.from_si 1 4)))] (1.25, a tie at 2
+    bits) do not return, while [to_fr ~rnd:Round_down 53 (of_int 2)] and
+    [to_fr 2 (of_q (Numbra.Q.from_si 5 4))] answer 2 and 1.
     @raise Invalid_argument
-    ["Creal.to_fr: precision out of range"] (with the range) for a
-    precision MPFR does not take. *)
+    ["Creal.to_fr: precision 0 outside 1 to 4294967295"] (with MPFR's
+    range) for a precision MPFR does not take, before any
+    approximation. *)
 
 val to_float_nearest : t -> float
 (** The double nearest to [x], ties to even (as {!Numbra.Q.to_float_nearest}

@@ -39,9 +39,10 @@ end = struct
     | exception Invalid_argument _ -> invalid_arg "Creal.of_fr: not a finite number (NaN or an infinity)"
 
   (* [round q] of the real [x], for a rounding to [bits] significant bits
-     whose results [same] tells equal.  An end of the interval is never 0
-     when they are compared (a <> 0), so that the sign of a zero result is
-     the real's.  The first precision gives [bits] and a dozen guard bits to
+     whose results [same] tells equal.  With a <> 0, the interval lies on
+     the real's side of 0 (one end may be 0 itself), so that the lower end's
+     rounding, which is answered, is a zero of the real's sign if it is a
+     zero: +0 from an end at 0, -0 from a negative one.  The first precision gives [bits] and a dozen guard bits to
      a real near 1; then a small approximation (the real is small, or near
      0) doubles the precision, a short one adds what [bits] still lacks,
      and one that was long enough (the real is near a point where the

@@ -244,7 +244,6 @@ CALX_REGISTERED_RECORD(_calx_custom_fr, rounded_blocks, _calx_fr_initialize)
 // ---------------------------------------------------------------------------
 // Construction and conversion.
 
-// A fresh NaN; the second argument is not read.
 // The precisions a number can have, least and greatest (within the host
 // integers).
 CALX_PRIM _calx_fr_prec_range(value unit) {
@@ -257,6 +256,7 @@ CALX_PRIM _calx_fr_prec_range(value unit) {
   CAMLreturn(pair);
 }
 
+// A fresh NaN; the second argument is not read.
 CALX_PRIM _calx_fr_create(value prec, value unused) {
   (void)unused;
   CAMLparam1(prec);
