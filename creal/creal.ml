@@ -563,6 +563,13 @@ module Make () = struct
     let max_precision = max_precision
   end)
 
+  include Floats.Make (struct
+    type nonrec t = t
+    let approx = approx
+    let of_q = of_q
+    let to_string = to_string
+    let rational = rational
+  end)
   let ( +! ) = add
   let ( -! ) = sub
   let ( *! ) = mul

@@ -412,6 +412,57 @@ val to_grouped_string : t -> int -> string
     @raise Invalid_argument ["Creal.to_string"] for [d < 0].
     @raise Out_of_memory as {!to_string}. *)
 
+(** {1 Floats}
+
+    Precisions here are FR's: bits of the significand. *)
+
+val of_fr : Numbra.FR.t -> t
+(** The real of a rounded float's exact value (both zeros give 0).
+    @raise Invalid_argument
+    ["Creal.of_fr: not a finite number (NaN or an infinity)"]. *)
+
+val to_fr : ?rnd:Numbra.FR.rounding_mode -> int -> t -> Numbra.FR.t
+(** [to_fr ~rnd prec x] is [x] correctly rounded to a float of [prec] bits
+    in the mode [rnd] ([Round_nearest], ties to even, by default), as
+    MPFR rounds an exact value.  The precision of the approximations
+    rises until both ends of an approximation's unit interval round to the
+    same float, which is then the rounding of [x]: about [prec / 2 + 7]
+    base-4 digits for a real near 1, more for a real near a point where
+    the rounding changes (a float of [prec] bits for [Round_zero],
+    [Round_up] and [Round_down], a midpoint between two for
+    [Round_nearest]), about as many more as the bits of its distance to
+    that point.
+
+    A real made by {!of_q}, {!of_z}, {!of_int}, {!of_float} or {!of_fr}
+    is rounded from its exact value at once, whatever it is.  Any other
+    real that is {e equal} to such a point, or to zero, cannot be told by
+    any approximation from reals beside it: the call does not terminate
+    in practice (it raises [Out_of_memory] only past precision [2^32]).
+    So [to_fr ~rnd:Round_down 53 (sqrt (of_int 4))] and
+    [to_fr 2 (add one (of_q (Numbra.Q.from_si 1 4)))] (1.25, a tie at 2
+    bits) do not return, while [to_fr ~rnd:Round_down 53 (of_int 2)] and
+    [to_fr 2 (of_q (Numbra.Q.from_si 5 4))] answer 2 and 1.
+    @raise Invalid_argument
+    ["Creal.to_fr: precision 0 outside 1 to 4294967295"] (with MPFR's
+    range) for a precision MPFR does not take, before any
+    approximation. *)
+
+val to_float_nearest : t -> float
+(** The double nearest to [x], ties to even (as {!Numbra.Q.to_float_nearest}
+    rounds a rational), with subnormals, and infinities beyond the
+    largest double.  Found as {!to_fr} finds its float, with the same
+    proviso: a real equal to zero or to a midpoint between two doubles, and
+    not made from a rational, makes the call not terminate in practice. *)
+
+(** {1 Printers} *)
+
+val pp_digits : int -> Format.formatter -> t -> unit
+(** [pp_digits d] writes {!to_string}[ x d]: [d] decimals, truncated.
+    @raise Invalid_argument ["Creal.to_string"] for [d < 0]. *)
+
+val pp : Format.formatter -> t -> unit
+(** [pp_digits 20], for [Format]'s [%a] and [[@@deriving show]]. *)
+
 (** {1 Operators} *)
 
 val ( +! ) : t -> t -> t

@@ -180,11 +180,45 @@ bool prefix_without_digits(const char *text) {
   return true;
 }
 
+// The first byte of a text that GMP does not read as an integer in [base]
+// that is neither a blank nor a digit of the base (after the leading blanks,
+// the sign and, in base 0, the prefix), or -1 when there is none: the text
+// then has no digits.
+long first_bad_digit(value text, long base) {
+  const unsigned char *s = reinterpret_cast<const unsigned char *>(String_val(text));
+  long n = static_cast<long>(caml_string_length(text)), i = 0;
+  while (i < n && isspace(s[i])) i++;
+  if (i < n && s[i] == '-') i++;
+  if (base == 0) {
+    base = 10;
+    if (i < n && s[i] == '0') {
+      bool x = i + 1 < n && (s[i + 1] == 'x' || s[i + 1] == 'X'), b = i + 1 < n && (s[i + 1] == 'b' || s[i + 1] == 'B');
+      base = x ? 16 : b ? 2 : 8;
+      if (x || b) i += 2;
+    }
+  }
+  for (; i < n; i++)
+    if (!isspace(s[i]) && digit_value(s[i], static_cast<int>(base)) >= base) return i;
+  return -1;
+}
+
+// Refuses a text that is not an integer in the base: "invalid digit 'x' at
+// position 2 in \"12x3\"", or "no digits in \"0x\"".
+[[noreturn]] void refuse_digits(const char *op, value base, value text) {
+  char quoted[quoted_room], byte[5];
+  quote_text(quoted, text);
+  long position = first_bad_digit(text, Long_val(base));
+  if (position < 0) invalid_argument_printf(op, "no digits in %s", quoted);
+  escape_byte(byte, static_cast<unsigned char>(String_val(text)[position]));
+  invalid_argument_printf(op, "invalid digit '%s' at position %ld in %s", byte, position, quoted);
+}
+
 // The text must be a whole integer in a base GMP reads, with no NUL inside.
 void check_readable_text(value base, value text, const char *op) {
-  if (!valid_input_base(Long_val(base))) invalid_argument_because(op, "invalid base");
-  if (!caml_string_is_c_safe(text)) invalid_argument_because(op, "invalid digit");
-  if (Long_val(base) == 0 && prefix_without_digits(String_val(text))) invalid_argument_because(op, "invalid digit");
+  if (!valid_input_base(Long_val(base)))
+    invalid_argument_printf(op, "invalid base %ld (" READING_BASES ")", Long_val(base));
+  if (!caml_string_is_c_safe(text)) refuse_digits(op, base, text);
+  if (Long_val(base) == 0 && prefix_without_digits(String_val(text))) refuse_digits(op, base, text);
 }
 
 }  // namespace
@@ -209,7 +243,7 @@ CALX_PRIM _calx_z_from_string_base(value base, value text) {
   mpz_ptr r = scratch(0);
   if (mpz_set_str(r, String_val(text), Int_val(base)) != 0) {
     trim_scratch(r);
-    caml_invalid_argument("Numbra.Z.from_string_base: invalid digit");
+    refuse_digits("Numbra.Z.from_string_base", base, text);
   }
   return integer_of(r);
 }
@@ -360,7 +394,7 @@ CALX_PRIM _calx_z2_from_string_base(value dest, value base, value text) {
   mpz_ptr parsed = scratch(1);
   if (mpz_set_str(parsed, String_val(text), Int_val(base)) != 0) {
     trim_scratch(parsed);
-    caml_invalid_argument("Numbra.Z2.from_string_base: invalid digit");
+    refuse_digits("Numbra.Z2.from_string_base", base, text);
   }
   assign_integer(dest, [&](mpz_ptr r) { mpz_swap(r, parsed); });
   trim_scratch(parsed);
@@ -397,7 +431,8 @@ CALX_PRIM _calx_z_to_string_base(value base, value x) {
   if (Long_val(base) == 10 && one_limb(x)) return decimal_of_limb(one_limb_magnitude(x), block_size(x) < 0);
   CAMLparam2(base, x);
   CAMLlocal1(s);
-  if (!valid_output_base(Long_val(base))) caml_invalid_argument("Numbra.Z.to_string_base: invalid base");
+  if (!valid_output_base(Long_val(base)))
+    invalid_argument_printf("Numbra.Z.to_string_base", "invalid base %ld (" WRITING_BASES ")", Long_val(base));
   check_call(text_need(limbs_of(mpz_view(x)) * limb_bits, Long_val(base)));
   char *digits = mpz_get_str(nullptr, Int_val(base), mpz_view(x));
   s = copy_text(digits);
