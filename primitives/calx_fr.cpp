@@ -66,8 +66,9 @@ inline void arm_mpfr_caches() {
 value alloc_init_rounded(value prec) {
   arm_mpfr_caches();
   mpfr_prec_t p = Long_val(prec);
+  if (p <= fr_inline_max_prec) return alloc_inline_fr(p);
   value r = alloc_number(&_calx_custom_fr, sizeof(__mpfr_struct), prec_bytes(p));
-  mpfr_init2(mpfr_val(r), p);
+  mpfr_init2(fresh_mpfr(r), p);
   return r;
 }
 
@@ -91,7 +92,7 @@ struct rounded_results {
     return with_roots(
         [&](auto &...held) {
           value r = alloc_init_rounded(setting.prec);
-          op(mpfr_val(r), read(held)..., Mode_val(setting.mode));
+          op(fresh_mpfr(r), read(held)..., Mode_val(setting.mode));
           return r;
         },
         operands...);
@@ -153,7 +154,7 @@ namespace {
 // precision fits the 32-bit field: larger ones are refused when numbers are
 // made.
 void serialize_mpfr(value v, uintnat *wsize_32, uintnat *wsize_64) {
-  mpfr_srcptr x = mpfr_val(v);
+  mpfr_view x(v);
   *wsize_32 = 16;
   *wsize_64 = 32;
   // The text is had from MPFR, which ends the process when it cannot get
@@ -226,10 +227,10 @@ uintnat deserialize_mpfr(void *dst) {
 // Rounded floats have no hash of their own.
 struct rounded_blocks {
   static constexpr const char *identifier = "Numbra.FR.t";
-  static void finalize(value v) { mpfr_clear(mpfr_val(v)); }
+  static void finalize(value v) { mpfr_clear(mpfr_struct_of(v)); }
   // By value: precisions do not matter, +0 equals -0, and NaN equals
   // everything.
-  static int compare(value a, value b) { return mpfr_cmp(mpfr_val(a), mpfr_val(b)); }
+  static int compare(value a, value b) { return mpfr_cmp(fr_arg(a), fr_arg(b)); }
   static constexpr auto hash = no_hash;
   static constexpr auto serialize = serialize_mpfr;
   static constexpr auto deserialize = deserialize_mpfr;
@@ -238,6 +239,13 @@ struct rounded_blocks {
 }  // namespace
 
 CALX_REGISTERED_RECORD(_calx_custom_fr, rounded_blocks, _calx_fr_initialize)
+
+// Floats whose significand is inside the block (rounded_forms.h): the same
+// record without the finalizer.  Never registered: values read back always
+// come from `_calx_custom_fr`.
+extern "C" {
+struct custom_operations _calx_custom_fr_inline = custom_record<rounded_blocks>(record_entries::no_finalizer);
+}
 
 // ---------------------------------------------------------------------------
 // Construction and conversion.
@@ -258,7 +266,7 @@ FR_FRESH1(_calx_fr_from_float, mpfr_set_d, float_arg)
 
 CALX_PRIM _calx_fr_to_float(value mode, value v) {
   CAMLparam2(mode, v);
-  CAMLreturn(caml_copy_double(mpfr_get_d(mpfr_val(v), Mode_val(mode))));
+  CAMLreturn(caml_copy_double(mpfr_get_d(fr_arg(v), Mode_val(mode))));
 }
 
 // (z, e) with v = z * 2^e exactly; z = 0 for zeros, NaN and the infinities.
@@ -266,7 +274,7 @@ CALX_PRIM _calx_fr_to_z_exp(value v) {
   CAMLparam1(v);
   check_call(copy_need(operand_limbs(fr_arg(v))));
   mpz_ptr m = scratch(0);
-  mpfr_exp_t exp = mpfr_get_z_2exp(m, mpfr_val(v));
+  mpfr_exp_t exp = mpfr_get_z_2exp(m, fr_arg(v));
   CAMLreturn(pair_with_int(integer_of(m), exp));
 }
 
@@ -282,12 +290,13 @@ CALX_PRIM _calx_fr_to_string_exp_base_digits(value mode, value base, value digit
   // The text takes a byte a digit (0 digits: as many as the precision
   // needs), and MPFR works on numbers of about as many bits as they carry.
   double digit_bits = log2(fabs(static_cast<double>(Long_val(base))));
-  double bits = Long_val(digits) == 0 ? static_cast<double>(mpfr_get_prec(mpfr_val(v)))
+  double bits = Long_val(digits) == 0 ? static_cast<double>(mpfr_get_prec(fr_arg(v)))
                                       : static_cast<double>(Long_val(digits)) * digit_bits;
   check_call(text_need(the_size(bits), Long_val(base), float_text_scratch));
   mpfr_exp_t exp = 0;
-  char *s = mpfr_get_str(nullptr, &exp, Int_val(base), Long_val(digits), mpfr_val(v), Mode_val(mode));
-  if (is_special(mpfr_val(v))) exp = 0;
+  mpfr_view x(v);
+  char *s = mpfr_get_str(nullptr, &exp, Int_val(base), Long_val(digits), x, Mode_val(mode));
+  if (is_special(x)) exp = 0;
   text = copy_text(s);
   mpfr_free_str(s);
   CAMLreturn(pair_with_int(text, exp));
@@ -307,7 +316,7 @@ CALX_PRIM _calx_fr_from_string(value prec, value mode, value base, value text) {
   r = alloc_init_rounded(prec);
   // The block holds an initialised number either way, so raising afterwards
   // leaves nothing behind that the collector cannot clear.
-  if (mpfr_set_str(mpfr_val(r), String_val(text), Int_val(base), Mode_val(mode)) != 0)
+  if (mpfr_set_str(fresh_mpfr(r), String_val(text), Int_val(base), Mode_val(mode)) != 0)
     invalid_argument_because(op, "invalid text");
   CAMLreturn(r);
 }
@@ -366,15 +375,15 @@ FR_ROUNDING(_calx_fr_trunc, MPFR_RNDZ)
 // Comparisons answer stack_low_answer past the stack guard's floor (see
 // stack_guard.h).
 CALX_PRIM _calx_fr_cmp(value a, value b) {
-  return guarded_comparison([=] { return mpfr_cmp(mpfr_val(a), mpfr_val(b)); });
+  return guarded_comparison([=] { return mpfr_cmp(fr_arg(a), fr_arg(b)); });
 }
 CALX_PRIM _calx_fr_cmp_si(value a, value b) {
-  return guarded_comparison([=] { return mpfr_cmp_si(mpfr_val(a), Long_val(b)); });
+  return guarded_comparison([=] { return mpfr_cmp_si(fr_arg(a), Long_val(b)); });
 }
-CALX_PRIM _calx_fr_sgn(value a) { return Val_long(mpfr_sgn(mpfr_val(a))); }
-CALX_PRIM _calx_fr_is_nan(value a) { return Val_bool(mpfr_nan_p(mpfr_val(a))); }
+CALX_PRIM _calx_fr_sgn(value a) { return Val_long(mpfr_sgn(fr_arg(a))); }
+CALX_PRIM _calx_fr_is_nan(value a) { return Val_bool(mpfr_nan_p(fr_arg(a))); }
 CALX_PRIM _calx_fr_eq(value a, value b, value nbits) {
-  return Val_bool(mpfr_eq(mpfr_val(a), mpfr_val(b), Ulong_val(nbits)));
+  return Val_bool(mpfr_eq(fr_arg(a), fr_arg(b), Ulong_val(nbits)));
 }
 
 FR_FRESH2(_calx_fr_reldiff, mpfr_reldiff, fr_arg, fr_arg)
@@ -389,7 +398,7 @@ CALX_PRIM _calx_fr_urandomb(value prec, value state) {
   check_prec(prec, "Numbra.FR.urandomb");
   check_call(rounded_need<mpfr_set_si>(prec));
   r = alloc_init_rounded(prec);
-  mpfr_urandomb(mpfr_val(r), randstate_val(state));
+  mpfr_urandomb(fresh_mpfr(r), randstate_val(state));
   CAMLreturn(r);
 }
 
@@ -412,7 +421,7 @@ FR_FRESH0(_calx_fr_const_log2, mpfr_const_log2)
 FR_FRESH0(_calx_fr_const_euler, mpfr_const_euler)
 
 // These allocate nothing and raise nothing.
-CALX_PRIM _calx_fr_get_prec(value a) { return Val_long(mpfr_get_prec(mpfr_val(a))); }
-CALX_PRIM _calx_fr_is_inf(value a) { return Val_bool(mpfr_inf_p(mpfr_val(a))); }
-CALX_PRIM _calx_fr_is_number(value a) { return Val_bool(mpfr_number_p(mpfr_val(a))); }
-CALX_PRIM _calx_fr_is_zero(value a) { return Val_bool(mpfr_zero_p(mpfr_val(a))); }
+CALX_PRIM _calx_fr_get_prec(value a) { return Val_long(mpfr_get_prec(fr_arg(a))); }
+CALX_PRIM _calx_fr_is_inf(value a) { return Val_bool(mpfr_inf_p(fr_arg(a))); }
+CALX_PRIM _calx_fr_is_number(value a) { return Val_bool(mpfr_number_p(fr_arg(a))); }
+CALX_PRIM _calx_fr_is_zero(value a) { return Val_bool(mpfr_zero_p(fr_arg(a))); }
