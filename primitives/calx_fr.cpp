@@ -60,24 +60,41 @@ inline void arm_mpfr_caches() {
   if (mpfr_buildopt_tls_p()) thread_end<free_mpfr_caches>::arm(&mpfr_caches_armed);
 }
 
-// A fresh rounded float of a checked precision, holding NaN.  Every primitive
-// that computes with MPFR makes its result here, so this is where a thread's
-// use of MPFR begins.
-value alloc_init_rounded(value prec) {
+// A fresh rounded float of a checked precision, its value set by
+// compute(result, operands...), which reads the host values `operands`
+// (passed on from the caller) and writes the number `result`, initialised
+// to NaN at the precision.  Every primitive that computes with MPFR makes
+// its result here, so this is where a thread's use of MPFR begins.
+//
+// An inline result is computed on the stack and copied into its block once
+// allocated, after the operands are read; a larger one is computed into its
+// block, allocated first, with the operands held in roots.  compute may
+// raise: the heap-form block then holds an initialised number, which the
+// collector clears.
+template <typename Compute, typename... Operands>
+value rounded_result(value prec, Compute compute, Operands... operands) {
   arm_mpfr_caches();
   mpfr_prec_t p = Long_val(prec);
-  if (p <= fr_inline_max_prec) return alloc_inline_fr(p);
-  value r = alloc_number(&_calx_custom_fr, sizeof(__mpfr_struct), prec_bytes(p));
-  mpfr_init2(fresh_mpfr(r), p);
-  return r;
+  if (__builtin_expect(p <= fr_inline_max_prec, 1)) {
+    stack_rounded x(p);
+    compute(x.get(), operands...);
+    return x.block();
+  }
+  return with_roots(
+      [&](auto &...held) {
+        value r = alloc_number(&_calx_custom_fr, sizeof(__mpfr_struct), prec_bytes(p));
+        mpfr_init2(mpfr_struct_of(r), p);
+        compute(mpfr_struct_of(r), held...);
+        return r;
+      },
+      operands...);
 }
 
 // ---------------------------------------------------------------------------
 // How rounded results are made, for the frames of frames.h: the precision
-// is checked, the call's needs asked of the size limits, then the block is
-// allocated at the precision (so the operands are held in roots) and the
-// MPFR call, given the rounding mode last, rounds into it.  Rounded floats
-// have no in-place forms.
+// is checked, the call's needs asked of the size limits, then the MPFR
+// call, given the rounding mode last, rounds into a fresh result.  Rounded
+// floats have no in-place forms.
 
 struct rounded_results {
   struct setting {
@@ -89,13 +106,9 @@ struct rounded_results {
   static value fresh(const char *name, setting setting, host_value<read>... operands) {
     check_prec(setting.prec, name);
     check_call(rounded_need<op>(setting.prec, read(operands)...));
-    return with_roots(
-        [&](auto &...held) {
-          value r = alloc_init_rounded(setting.prec);
-          op(fresh_mpfr(r), read(held)..., Mode_val(setting.mode));
-          return r;
-        },
-        operands...);
+    mpfr_rnd_t mode = Mode_val(setting.mode);
+    return rounded_result(
+        setting.prec, [mode](mpfr_ptr r, host_value<read>... held) { op(r, read(held)..., mode); }, operands...);
   }
 };
 
@@ -253,10 +266,9 @@ struct custom_operations _calx_custom_fr_inline = custom_record<rounded_blocks>(
 // A fresh NaN; the second argument is not read.
 CALX_PRIM _calx_fr_create(value prec, value unused) {
   (void)unused;
-  CAMLparam1(prec);
   check_prec(prec, "Numbra.FR.create");
   check_call(rounded_need<mpfr_set_si>(prec));
-  CAMLreturn(alloc_init_rounded(prec));
+  return rounded_result(prec, [](mpfr_ptr) {});
 }
 
 FR_FRESH1(_calx_fr_from_z, mpfr_set_z, z_arg)
@@ -305,20 +317,19 @@ CALX_PRIM _calx_fr_to_string_exp_base_digits(value mode, value base, value digit
 // The whole text must read as a number in MPFR's syntax for the base (or as
 // MPFR's NaN and infinity texts); anything else raises Invalid_argument.
 CALX_PRIM _calx_fr_from_string(value prec, value mode, value base, value text) {
-  CAMLparam4(prec, mode, base, text);
-  CAMLlocal1(r);
   const char *op = "Numbra.FR.from_string_base";
   check_prec(prec, op);
   if (!valid_input_base(Long_val(base))) invalid_argument_because(op, "invalid base");
   if (!caml_string_is_c_safe(text)) invalid_argument_because(op, "invalid text");
   call_need reading = reading_need(caml_string_length(text), Long_val(base)), storing = rounded_need<mpfr_set_q>(prec);
   check_call({storing.result_bits, reading.bytes + storing.bytes});
-  r = alloc_init_rounded(prec);
-  // The block holds an initialised number either way, so raising afterwards
-  // leaves nothing behind that the collector cannot clear.
-  if (mpfr_set_str(fresh_mpfr(r), String_val(text), Int_val(base), Mode_val(mode)) != 0)
-    invalid_argument_because(op, "invalid text");
-  CAMLreturn(r);
+  return rounded_result(
+      prec,
+      [=](mpfr_ptr r, value text) {
+        if (mpfr_set_str(r, String_val(text), Int_val(base), Mode_val(mode)) != 0)
+          invalid_argument_because(op, "invalid text");
+      },
+      text);
 }
 
 // ---------------------------------------------------------------------------
@@ -393,13 +404,10 @@ FR_FRESH2(_calx_fr_reldiff, mpfr_reldiff, fr_arg, fr_arg)
 
 // Uniform in [0, 1); advances the state.
 CALX_PRIM _calx_fr_urandomb(value prec, value state) {
-  CAMLparam2(prec, state);
-  CAMLlocal1(r);
   check_prec(prec, "Numbra.FR.urandomb");
   check_call(rounded_need<mpfr_set_si>(prec));
-  r = alloc_init_rounded(prec);
-  mpfr_urandomb(fresh_mpfr(r), randstate_val(state));
-  CAMLreturn(r);
+  return rounded_result(
+      prec, [](mpfr_ptr r, value state) { mpfr_urandomb(r, randstate_val(state)); }, state);
 }
 
 // ---------------------------------------------------------------------------

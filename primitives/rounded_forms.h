@@ -4,9 +4,8 @@
 // - inline, for a precision whose significand fits a young block: after the
 //   operations word and the mpfr structure, the block holds the significand's
 //   limbs.  Its record has no finalizer, so such a block costs one young
-//   allocation and nothing more.  The structure's significand pointer is
-//   right only while the block is being made, before any other allocation:
-//   readers never use it.
+//   allocation and nothing more.  The structure's own significand pointer
+//   is never read (it is null).
 // - heap, for larger precisions: the structure owns a significand from
 //   MPFR's allocator, which the finalizer releases.
 //
@@ -20,7 +19,8 @@
 // (MPFR's custom interface, mpfr_custom_move); reading writes nothing into
 // the block, so any number of domains may read one float at once.  A view
 // is only valid until the next allocation in the OCaml heap.  Rounded floats
-// never change once made, so a block is only written while it is fresh.
+// never change once made: an inline result is computed on the stack
+// (stack_rounded) and copied into its block.
 #pragma once
 
 #include <type_traits>
@@ -54,18 +54,36 @@ class mpfr_view {
 // A primitive may raise, by a long jump, while views are alive.
 static_assert(std::is_trivially_destructible_v<mpfr_view>, "a view needs no destructor");
 
-// A fresh inline block of precision `prec` (at most fr_inline_max_prec),
-// holding NaN, its significand pointer aimed at its limbs.
-inline value alloc_inline_fr(mpfr_prec_t prec) {
-  size_t bytes = mpfr_custom_get_size(prec);
-  value v = caml_alloc_small(1 + mpfr_words + bytes / sizeof(value), Custom_tag);
-  Custom_ops_val(v) = &_calx_custom_fr_inline;
-  mpfr_custom_init(inline_significand(v), prec);
-  mpfr_custom_init_set(mpfr_struct_of(v), MPFR_NAN_KIND, 0, prec, inline_significand(v));
-  return v;
-}
+// A rounded float computed on the stack, at a precision of at most
+// fr_inline_max_prec, then copied into a fresh inline block: the operands
+// are read before anything is allocated, so they need no roots.  It points
+// into itself, so it is neither copied nor moved.
+class stack_rounded {
+ public:
+  explicit stack_rounded(mpfr_prec_t prec) { mpfr_custom_init_set(&x_, MPFR_NAN_KIND, 0, prec, limbs_); }
+  stack_rounded(const stack_rounded &) = delete;
+  stack_rounded &operator=(const stack_rounded &) = delete;
 
-// The float of a block just made (by alloc_inline_fr or as a heap-form
-// block), for writing its value: valid until the next allocation in the
-// OCaml heap.
-inline mpfr_ptr fresh_mpfr(value v) { return mpfr_struct_of(v); }
+  mpfr_ptr get() { return &x_; }
+
+  // The fresh inline block holding the number.  NaN, the infinities and the
+  // zeros leave the significand unused: its limbs are zero in the block.
+  value block() const {
+    size_t n = mpfr_custom_get_size(x_._mpfr_prec) / sizeof(mp_limb_t);
+    value v = caml_alloc_small(1 + mpfr_words + n, Custom_tag);
+    Custom_ops_val(v) = &_calx_custom_fr_inline;
+    mpfr_ptr y = mpfr_struct_of(v);
+    *y = x_;
+    y->_mpfr_d = nullptr;  // never read (see the head of this file)
+    if (mpfr_regular_p(&x_))
+      memcpy(inline_significand(v), limbs_, n * sizeof(mp_limb_t));
+    else
+      memset(inline_significand(v), 0, n * sizeof(mp_limb_t));
+    return v;
+  }
+
+ private:
+  __mpfr_struct x_;
+  mp_limb_t limbs_[fr_inline_max_prec / GMP_NUMB_BITS];
+};
+static_assert(std::is_trivially_destructible_v<stack_rounded>, "a primitive may raise while one is alive");
