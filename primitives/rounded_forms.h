@@ -72,13 +72,18 @@ class stack_rounded {
     size_t n = mpfr_custom_get_size(x_._mpfr_prec) / sizeof(mp_limb_t);
     value v = caml_alloc_small(1 + mpfr_words + n, Custom_tag);
     Custom_ops_val(v) = &_calx_custom_fr_inline;
+    // Field by field: MPFR has just written them one at a time, and a wider
+    // read of two of them would wait for both writes to reach the cache.
     mpfr_ptr y = mpfr_struct_of(v);
-    *y = x_;
+    y->_mpfr_prec = x_._mpfr_prec;
+    y->_mpfr_sign = x_._mpfr_sign;
+    y->_mpfr_exp = x_._mpfr_exp;
     y->_mpfr_d = nullptr;  // never read (see the head of this file)
+    mp_limb_t *d = inline_significand(v);
     if (mpfr_regular_p(&x_))
-      memcpy(inline_significand(v), limbs_, n * sizeof(mp_limb_t));
+      for (size_t i = 0; i < n; i++) d[i] = limbs_[i];
     else
-      memset(inline_significand(v), 0, n * sizeof(mp_limb_t));
+      for (size_t i = 0; i < n; i++) d[i] = 0;
     return v;
   }
 
