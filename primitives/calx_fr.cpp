@@ -167,7 +167,7 @@ namespace {
 // precision fits the 32-bit field: larger ones are refused when numbers are
 // made.
 void serialize_mpfr(value v, uintnat *wsize_32, uintnat *wsize_64) {
-  mpfr_view x(v);
+  mpfr_view x = fr_arg(v);
   *wsize_32 = 16;
   *wsize_64 = 32;
   // The text is had from MPFR, which ends the process when it cannot get
@@ -306,7 +306,7 @@ CALX_PRIM _calx_fr_to_string_exp_base_digits(value mode, value base, value digit
                                       : static_cast<double>(Long_val(digits)) * digit_bits;
   check_call(text_need(the_size(bits), Long_val(base), float_text_scratch));
   mpfr_exp_t exp = 0;
-  mpfr_view x(v);
+  mpfr_view x = fr_arg(v);
   char *s = mpfr_get_str(nullptr, &exp, Int_val(base), Long_val(digits), x, Mode_val(mode));
   if (is_special(x)) exp = 0;
   text = copy_text(s);

@@ -39,7 +39,6 @@
 inline mpz_view z_arg(value v) { return mpz_view(v); }
 inline mpq_srcptr q_arg(value v) { return mpq_val(v); }
 inline mpf_srcptr f_arg(value v) { return mpf_val(v); }
-inline mpfr_view fr_arg(value v) { return mpfr_view(v); }
 inline __gmp_randstate_struct *state_arg(value v) { return randstate_val(v); }
 // A host integer as an unsigned word (-1 is the all-ones word), or signed.
 inline unsigned long ui_arg(value v) { return Ulong_val(v); }

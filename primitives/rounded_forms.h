@@ -1,11 +1,8 @@
-// Rounded-float blocks.  As integers do (integer_forms.h), a rounded float
-// comes in one of two forms, told apart by its record of custom operations:
+// Rounded-float blocks.  A rounded float comes in one of two forms, told
+// apart by its record of custom operations:
 //
-// - inline, for a precision whose significand fits a young block: after the
-//   operations word and the mpfr structure, the block holds the significand's
-//   limbs.  Its record has no finalizer, so such a block costs one young
-//   allocation and nothing more.  The structure's own significand pointer
-//   is never read (it is null).
+// - inline, for a precision whose significand fits a young block: the
+//   layout of inline_floats.h;
 // - heap, for larger precisions: the structure owns a significand from
 //   MPFR's allocator, which the finalizer releases.
 //
@@ -13,46 +10,26 @@
 // deserialize functions, so the two forms of one value compare and hash
 // alike and marshal to the same bytes; only the heap record is registered,
 // and the reader builds heap-form floats.
-//
-// Every read goes through an mpfr_view, a copy of the structure made on the
-// reader's stack whose significand pointer is aimed where the limbs are now
-// (MPFR's custom interface, mpfr_custom_move); reading writes nothing into
-// the block, so any number of domains may read one float at once.  A view
-// is only valid until the next allocation in the OCaml heap.  Rounded floats
-// never change once made: an inline result is computed on the stack
-// (stack_rounded) and copied into its block.
 #pragma once
 
-#include <type_traits>
+#include "inline_floats.h"
 
 extern "C" {
 extern struct custom_operations _calx_custom_fr_inline;
 }
 
-// Words of the mpfr structure, and the largest precision kept inline.
-constexpr mlsize_t mpfr_words = (sizeof(__mpfr_struct) + sizeof(value) - 1) / sizeof(value);
-constexpr mpfr_prec_t fr_inline_max_prec = (Max_young_wosize - 1 - mpfr_words) * GMP_NUMB_BITS;
+using rounded_layout = inline_layout<__mpfr_struct, &__mpfr_struct::_mpfr_d>;
+using mpfr_view = rounded_layout::view;
+
+// The largest precision kept inline.
+constexpr mpfr_prec_t fr_inline_max_prec = rounded_layout::max_limbs * GMP_NUMB_BITS;
+static_assert(fr_inline_max_prec >= 1000, "the common precisions are kept inline");
 
 inline bool is_inline_fr(value v) { return Custom_ops_val(v) == &_calx_custom_fr_inline; }
-inline mpfr_ptr mpfr_struct_of(value v) { return static_cast<mpfr_ptr>(Data_custom_val(v)); }
-inline mp_limb_t *inline_significand(value v) { return reinterpret_cast<mp_limb_t *>(mpfr_struct_of(v)) + mpfr_words; }
+inline mpfr_ptr mpfr_struct_of(value v) { return rounded_layout::number_of(v); }
 
-// The rounded float held by a block, for reading.  Only valid until the next
-// allocation in the OCaml heap.
-class mpfr_view {
- public:
-  explicit mpfr_view(value v) : x_(*mpfr_struct_of(v)) {
-    if (is_inline_fr(v)) mpfr_custom_move(&x_, inline_significand(v));
-  }
-
-  operator mpfr_srcptr() const { return &x_; }
-  mpfr_srcptr operator->() const { return &x_; }
-
- private:
-  __mpfr_struct x_;
-};
-// A primitive may raise, by a long jump, while views are alive.
-static_assert(std::is_trivially_destructible_v<mpfr_view>, "a view needs no destructor");
+// The rounded float held by a block, for reading (inline_floats.h).
+inline mpfr_view fr_arg(value v) { return mpfr_view(v, is_inline_fr(v)); }
 
 // A rounded float computed on the stack, at a precision of at most
 // fr_inline_max_prec, then copied into a fresh inline block: the operands
@@ -70,25 +47,18 @@ class stack_rounded {
   // zeros leave the significand unused: its limbs are zero in the block.
   value block() const {
     size_t n = mpfr_custom_get_size(x_._mpfr_prec) / sizeof(mp_limb_t);
-    value v = caml_alloc_small(1 + mpfr_words + n, Custom_tag);
-    Custom_ops_val(v) = &_calx_custom_fr_inline;
+    value v = rounded_layout::alloc(&_calx_custom_fr_inline, n, limbs_, mpfr_regular_p(&x_) ? n : 0);
     // Field by field: MPFR has just written them one at a time, and a wider
     // read of two of them would wait for both writes to reach the cache.
     mpfr_ptr y = mpfr_struct_of(v);
     y->_mpfr_prec = x_._mpfr_prec;
     y->_mpfr_sign = x_._mpfr_sign;
     y->_mpfr_exp = x_._mpfr_exp;
-    y->_mpfr_d = nullptr;  // never read (see the head of this file)
-    mp_limb_t *d = inline_significand(v);
-    if (mpfr_regular_p(&x_))
-      for (size_t i = 0; i < n; i++) d[i] = limbs_[i];
-    else
-      for (size_t i = 0; i < n; i++) d[i] = 0;
     return v;
   }
 
  private:
   __mpfr_struct x_;
-  mp_limb_t limbs_[fr_inline_max_prec / GMP_NUMB_BITS];
+  mp_limb_t limbs_[rounded_layout::max_limbs];
 };
 static_assert(std::is_trivially_destructible_v<stack_rounded>, "a primitive may raise while one is alive");

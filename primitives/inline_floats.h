@@ -1,0 +1,60 @@
+// Floats whose significand lives inside their block: the layout shared by
+// the rounded floats (rounded_forms.h) and the GMP floats (float_forms.h).
+//
+// Such a block holds the operations word, the library's structure `Number`
+// (__mpfr_struct, __mpf_struct), then the limbs of the significand.  Its
+// record has no finalizer, so it costs one young allocation and nothing
+// more; the structure's own significand pointer is never read (it is null),
+// since the collector moves the block when it promotes or compacts it.
+// Every read goes through a view, a copy of the structure made on the
+// reader's stack with its significand pointer aimed where the limbs are now:
+// reading writes nothing into the block, so any number of domains may read
+// one float at once.  A view is only valid until the next allocation in the
+// OCaml heap.
+//
+// Floats never change once made: an inline result is computed on the stack
+// and copied into its block, once allocated.
+#pragma once
+
+#include <type_traits>
+
+template <class Number, mp_limb_t *Number::*significand>
+struct inline_layout {
+  static constexpr mlsize_t number_words = (sizeof(Number) + sizeof(value) - 1) / sizeof(value);
+  // The most limbs a block holds: a young block's worth.
+  static constexpr mlsize_t max_limbs = Max_young_wosize - 1 - number_words;
+
+  static Number *number_of(value v) { return static_cast<Number *>(Data_custom_val(v)); }
+  static mp_limb_t *limbs_of(value v) { return reinterpret_cast<mp_limb_t *>(number_of(v)) + number_words; }
+
+  // A fresh block of the record `ops` with room for `n` limbs (at most
+  // max_limbs): the first `used` copied from `from`, which lies outside the
+  // OCaml heap, the others zero.  The structure's fields are the caller's to
+  // set, but for the significand pointer.
+  static value alloc(custom_operations *ops, size_t n, const mp_limb_t *from, size_t used) {
+    value v = caml_alloc_small(1 + number_words + n, Custom_tag);
+    Custom_ops_val(v) = ops;
+    number_of(v)->*significand = nullptr;
+    mp_limb_t *d = limbs_of(v);
+    for (size_t i = 0; i < used; i++) d[i] = from[i];
+    for (size_t i = used; i < n; i++) d[i] = 0;
+    return v;
+  }
+
+  // The float held by a block, for reading: `in_block` tells whether the
+  // block has the inline form.
+  class view {
+   public:
+    view(value v, bool in_block) : x_(*number_of(v)) {
+      if (in_block) x_.*significand = limbs_of(v);
+    }
+
+    operator const Number *() const { return &x_; }
+    const Number *operator->() const { return &x_; }
+
+   private:
+    Number x_;
+  };
+  // A primitive may raise, by a long jump, while views are alive.
+  static_assert(std::is_trivially_destructible_v<view>, "a view needs no destructor");
+};
