@@ -23,3 +23,5 @@
 #include "integer_forms.h"
 // Rounded-float blocks and their two forms.
 #include "rounded_forms.h"
+// GMP float blocks and their two forms.
+#include "float_forms.h"

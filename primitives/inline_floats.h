@@ -36,8 +36,13 @@ struct inline_layout {
     Custom_ops_val(v) = ops;
     number_of(v)->*significand = nullptr;
     mp_limb_t *d = limbs_of(v);
-    for (size_t i = 0; i < used; i++) d[i] = from[i];
-    for (size_t i = used; i < n; i++) d[i] = 0;
+    // A few limbs one by one, more through the C library's vector copy.
+    if (used <= 4) {
+      for (size_t i = 0; i < used; i++) d[i] = from[i];
+    } else {
+      memcpy(d, from, used * sizeof(mp_limb_t));
+    }
+    if (used < n) memset(d + used, 0, (n - used) * sizeof(mp_limb_t));
     return v;
   }
 
