@@ -68,6 +68,8 @@ inline bool precision_in_range(long bits) {
 }
 
 inline bool precision_fits_memory(unsigned long bits) {
+  // A float that fits a young block (2 KB) fits any process that runs.
+  if (bits <= static_cast<unsigned long>(float_layout::max_limbs) * GMP_NUMB_BITS) return true;
   // A float's storage counts as an integer of as many bits (max_integer_bits
   // also keeps within the process's own memory limit).
   return 4.0 * static_cast<double>(storage_bytes(bits)) <= physical_memory_bytes() &&
@@ -296,8 +298,8 @@ int precision_field(unsigned long bits) {
 }
 
 // Refuses a result whose exponent left the range.
-void check_exponent(mpf_srcptr f, const char *op) {
-  if (!exponent_in_range(f)) invalid_argument_because(op, "exponent out of range");
+inline void check_exponent(mpf_srcptr f, const char *op) {
+  if (__builtin_expect(!exponent_in_range(f), 0)) invalid_argument_because(op, "exponent out of range");
 }
 
 // A fresh float of at least `prec` bits (the tagged host integer, checked

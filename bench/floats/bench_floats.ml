@@ -57,16 +57,23 @@ let iterations loop =
   let rec grow n = if n >= 1 lsl 26 || time loop n *. float_of_int n > 5e6 then n * 10 else grow (n * 10) in
   grow 1
 
-let measure op bits =
+(* The three loops of one case: Numbra's, and C's with a fresh number per
+   result and with one reused. *)
+let loops op bits =
   let a_hex = operand 1 bits and b_hex = operand 2 bits in
   let za = Numbra.Z.from_string_base 16 a_hex and zb = Numbra.Z.from_string_base 16 b_hex in
-  let loop =
+  let ours =
     match op with
     | F_add ->
         F.default_prec := bits;
         f_loop (F.from_z za) (F.from_z zb)
     | _ -> fr_loop op bits (FR.Explicit.from_z bits Round_nearest za) (FR.Explicit.from_z bits Round_nearest zb)
   in
+  (ours, (fun n -> ignore (direct op true bits a_hex b_hex n)), fun n -> ignore (direct op false bits a_hex b_hex n))
+
+let measure op bits =
+  let loop, _, _ = loops op bits in
+  let a_hex = operand 1 bits and b_hex = operand 2 bits in
   let n = iterations loop in
   let fresh = ref infinity and in_place = ref infinity and ours = ref infinity in
   for _ = 1 to runs do
@@ -78,8 +85,21 @@ let measure op bits =
 
 (* Arguments, if any, choose the operations and the precisions, as in
    [bench_floats.exe FR.add 53]; with none, every case runs. *)
+(* [bench_floats.exe -once LOOP OPERATION BITS N] runs one loop (numbra,
+   fresh or in-place) N times and nothing else, for counting instructions
+   (instructions.sh). *)
+let once = function
+  | [ which; op_name; bits; n ] ->
+      let op = List.find (fun op -> name op = op_name) [ FR_add; FR_mul; FR_sqrt; F_add ] in
+      let ours, fresh, in_place = loops op (int_of_string bits) in
+      let n = int_of_string n in
+      (match which with "numbra" -> ours n | "fresh" -> fresh n | _ -> in_place n);
+      exit 0
+  | _ -> prerr_endline "usage: bench_floats.exe -once numbra|fresh|in-place OPERATION BITS N"; exit 2
+
 let () =
   let args = List.tl (Array.to_list Sys.argv) in
+  (match args with "-once" :: rest -> once rest | _ -> ());
   let bits = List.filter_map int_of_string_opt args in
   let chosen (op, b) = (List.mem (name op) args || List.for_all (fun a -> int_of_string_opt a <> None) args)
                        && (bits = [] || List.mem b bits) in
