@@ -39,37 +39,29 @@ inline mpf_view f_arg(value v) { return mpf_view(v, is_inline_f(v)); }
 
 // A float computed on the stack, with the precision field `prec` (as
 // mpf_init2 sets it, at most f_inline_max_prec_field), then copied into a
-// fresh inline block: the operands are read before anything is allocated,
-// so they need no roots.  It points into itself, so it is neither copied
-// nor moved.
+// fresh inline block.
 class stack_float {
  public:
   explicit stack_float(int prec) {
-    x_._mp_prec = prec;
-    x_._mp_size = 0;
-    x_._mp_exp = 0;
-    x_._mp_d = limbs_;
+    mpf_ptr x = x_.get();
+    x->_mp_prec = prec;
+    x->_mp_size = 0;
+    x->_mp_exp = 0;
   }
-  stack_float(const stack_float &) = delete;
-  stack_float &operator=(const stack_float &) = delete;
 
-  mpf_ptr get() { return &x_; }
+  mpf_ptr get() { return x_.get(); }
 
   // The fresh inline block of the record `ops` holding the float.
   value block(custom_operations *ops) const {
-    size_t used = static_cast<size_t>(x_._mp_size < 0 ? -x_._mp_size : x_._mp_size);
-    value v = float_layout::alloc(ops, used > 0 ? used : 1, limbs_, used);
-    // Field by field: GMP has just written them one at a time, and a wider
-    // read of two of them would wait for both writes to reach the cache.
-    mpf_ptr y = mpf_struct_of(v);
-    y->_mp_prec = x_._mp_prec;
-    y->_mp_size = x_._mp_size;
-    y->_mp_exp = x_._mp_exp;
-    return v;
+    mpf_srcptr x = x_.get();
+    size_t used = static_cast<size_t>(x->_mp_size < 0 ? -x->_mp_size : x->_mp_size);
+    return x_.block(ops, used > 0 ? used : 1, used, [](mpf_ptr to, mpf_srcptr from) {
+      to->_mp_prec = from->_mp_prec;
+      to->_mp_size = from->_mp_size;
+      to->_mp_exp = from->_mp_exp;
+    });
   }
 
  private:
-  __mpf_struct x_;
-  mp_limb_t limbs_[float_layout::max_limbs];
+  float_layout::on_stack x_;
 };
-static_assert(std::is_trivially_destructible_v<stack_float>, "a primitive may raise while one is alive");

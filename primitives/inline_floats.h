@@ -46,6 +46,36 @@ struct inline_layout {
     return v;
   }
 
+  // A float computed on the stack, its limbs in room for max_limbs, then
+  // copied into a fresh block: the operands are read before anything is
+  // allocated, so they need no roots.  It points into itself, so it is
+  // neither copied nor moved.  The kind sets the structure's other fields.
+  class on_stack {
+   public:
+    on_stack() { x_.*significand = limbs_; }
+    on_stack(const on_stack &) = delete;
+    on_stack &operator=(const on_stack &) = delete;
+
+    Number *get() { return &x_; }
+    const Number *get() const { return &x_; }
+
+    // A fresh block of the record `ops` with room for `n` limbs, the first
+    // `used` of them the number's.  copy_fields(to, from) copies the
+    // structure's fields but for the significand pointer, one by one: the
+    // library has just written them one at a time, and a wider read of two
+    // of them would wait for both writes to reach the cache.
+    template <typename CopyFields>
+    value block(custom_operations *ops, size_t n, size_t used, CopyFields copy_fields) const {
+      value v = alloc(ops, n, limbs_, used);
+      copy_fields(number_of(v), &x_);
+      return v;
+    }
+
+   private:
+    Number x_;
+    mp_limb_t limbs_[max_limbs];
+  };
+
   // The float held by a block, for reading: `in_block` tells whether the
   // block has the inline form.
   class view {
@@ -60,6 +90,8 @@ struct inline_layout {
    private:
     Number x_;
   };
-  // A primitive may raise, by a long jump, while views are alive.
+  // A primitive may raise, by a long jump, while views and stack floats
+  // are alive.
   static_assert(std::is_trivially_destructible_v<view>, "a view needs no destructor");
+  static_assert(std::is_trivially_destructible_v<on_stack>, "a stack float needs no destructor");
 };

@@ -32,33 +32,27 @@ inline mpfr_ptr mpfr_struct_of(value v) { return rounded_layout::number_of(v); }
 inline mpfr_view fr_arg(value v) { return mpfr_view(v, is_inline_fr(v)); }
 
 // A rounded float computed on the stack, at a precision of at most
-// fr_inline_max_prec, then copied into a fresh inline block: the operands
-// are read before anything is allocated, so they need no roots.  It points
-// into itself, so it is neither copied nor moved.
+// fr_inline_max_prec, then copied into a fresh inline block.
 class stack_rounded {
  public:
-  explicit stack_rounded(mpfr_prec_t prec) { mpfr_custom_init_set(&x_, MPFR_NAN_KIND, 0, prec, limbs_); }
-  stack_rounded(const stack_rounded &) = delete;
-  stack_rounded &operator=(const stack_rounded &) = delete;
+  explicit stack_rounded(mpfr_prec_t prec) {
+    mpfr_custom_init_set(x_.get(), MPFR_NAN_KIND, 0, prec, x_.get()->_mpfr_d);
+  }
 
-  mpfr_ptr get() { return &x_; }
+  mpfr_ptr get() { return x_.get(); }
 
   // The fresh inline block holding the number.  NaN, the infinities and the
   // zeros leave the significand unused: its limbs are zero in the block.
   value block() const {
-    size_t n = mpfr_custom_get_size(x_._mpfr_prec) / sizeof(mp_limb_t);
-    value v = rounded_layout::alloc(&_calx_custom_fr_inline, n, limbs_, mpfr_regular_p(&x_) ? n : 0);
-    // Field by field: MPFR has just written them one at a time, and a wider
-    // read of two of them would wait for both writes to reach the cache.
-    mpfr_ptr y = mpfr_struct_of(v);
-    y->_mpfr_prec = x_._mpfr_prec;
-    y->_mpfr_sign = x_._mpfr_sign;
-    y->_mpfr_exp = x_._mpfr_exp;
-    return v;
+    mpfr_srcptr x = x_.get();
+    size_t n = mpfr_custom_get_size(x->_mpfr_prec) / sizeof(mp_limb_t);
+    return x_.block(&_calx_custom_fr_inline, n, mpfr_regular_p(x) ? n : 0, [](mpfr_ptr to, mpfr_srcptr from) {
+      to->_mpfr_prec = from->_mpfr_prec;
+      to->_mpfr_sign = from->_mpfr_sign;
+      to->_mpfr_exp = from->_mpfr_exp;
+    });
   }
 
  private:
-  __mpfr_struct x_;
-  mp_limb_t limbs_[rounded_layout::max_limbs];
+  rounded_layout::on_stack x_;
 };
-static_assert(std::is_trivially_destructible_v<stack_rounded>, "a primitive may raise while one is alive");

@@ -34,43 +34,36 @@ void fr_op(int op, mpfr_ptr r, mpfr_srcptr a, mpfr_srcptr b) {
   }
 }
 
-// Nanoseconds per operation over `n` iterations on MPFR.
-double time_mpfr(int op, bool fresh, mpfr_prec_t prec, mpfr_srcptr a, mpfr_srcptr b, long n) {
-  mpfr_t dest;
-  mpfr_init2(dest, prec);
+// Nanoseconds per operation over `n` iterations of `op(result)`: into a
+// fresh number per result (`init`, then `clear`), or into one reused.
+template <typename Number, typename Init, typename Op, typename Clear>
+double time_loop(bool fresh, Init init, Op op, Clear clear, long n) {
+  Number dest;
+  init(&dest);
   double start = now_ns();
   if (fresh) {
     for (long i = 0; i < n; i++) {
-      mpfr_t r;
-      mpfr_init2(r, prec);
-      fr_op(op, r, a, b);
-      mpfr_clear(r);
+      Number r;
+      init(&r);
+      op(&r);
+      clear(&r);
     }
   } else {
-    for (long i = 0; i < n; i++) fr_op(op, dest, a, b);
+    for (long i = 0; i < n; i++) op(&dest);
   }
   double elapsed = now_ns() - start;
-  mpfr_clear(dest);
+  clear(&dest);
   return elapsed / static_cast<double>(n);
 }
 
+double time_mpfr(int op, bool fresh, mpfr_prec_t prec, mpfr_srcptr a, mpfr_srcptr b, long n) {
+  return time_loop<__mpfr_struct>(
+      fresh, [=](mpfr_ptr r) { mpfr_init2(r, prec); }, [=](mpfr_ptr r) { fr_op(op, r, a, b); }, mpfr_clear, n);
+}
+
 double time_mpf(bool fresh, mp_bitcnt_t prec, mpf_srcptr a, mpf_srcptr b, long n) {
-  mpf_t dest;
-  mpf_init2(dest, prec);
-  double start = now_ns();
-  if (fresh) {
-    for (long i = 0; i < n; i++) {
-      mpf_t r;
-      mpf_init2(r, prec);
-      mpf_add(r, a, b);
-      mpf_clear(r);
-    }
-  } else {
-    for (long i = 0; i < n; i++) mpf_add(dest, a, b);
-  }
-  double elapsed = now_ns() - start;
-  mpf_clear(dest);
-  return elapsed / static_cast<double>(n);
+  return time_loop<__mpf_struct>(
+      fresh, [=](mpf_ptr r) { mpf_init2(r, prec); }, [=](mpf_ptr r) { mpf_add(r, a, b); }, mpf_clear, n);
 }
 
 }  // namespace

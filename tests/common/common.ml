@@ -47,3 +47,16 @@ let with_setting cell v f =
 
 (* One test case per row of a table of [(label, row)]. *)
 let table name rows check = OUnit2.(name >::: List.map (fun (label, row) -> label >:: fun _ -> check row) rows)
+
+(* ------------------------------------------------------------------------ *)
+(* Moving blocks. *)
+
+(* Garbage, minor collections and compactions between the steps of a loop
+   over [count] kept values, so that their blocks move: [check i j] then
+   reads value i, with another value j. *)
+let after_moves count check =
+  for i = 0 to count - 1 do
+    ignore (Sys.opaque_identity (Array.make (i land 63) i));
+    if i mod 499 = 0 then Gc.compact () else if i mod 31 = 0 then Gc.minor ();
+    check i ((i * 7) mod count)
+  done

@@ -94,18 +94,14 @@ let kept_values_move =
   let values = Array.init count (fun i -> F.random2 (prec_of i) ((prec_of i / 64) + 2) (i mod 7)) in
   let twins = Array.map read_back values in
   let texts = Array.map (fun x -> Marshal.to_string x []) values in
-  for i = 0 to count - 1 do
-    ignore (Sys.opaque_identity (Array.make (i land 63) i));
-    if i mod 499 = 0 then Gc.compact () else if i mod 31 = 0 then Gc.minor ();
-    let j = (i * 7) mod count in
-    let x = values.(i) and y = values.(j) in
-    let msg = Printf.sprintf "value %d" i in
-    assert_equal ~msg ~printer:hex texts.(i) (Marshal.to_string x []);
-    assert_equal ~msg (F.cmp twins.(i) twins.(j)) (F.cmp x y);
-    assert_equal ~msg (compare twins.(i) twins.(j)) (compare x y);
-    with_prec (prec_of i) (fun () ->
-        assert_bool msg (same_float (F.add twins.(i) twins.(j)) (F.add x y));
-        assert_bool msg (same_float (F.mul twins.(i) twins.(j)) (F.mul x y)))
-  done
+  after_moves count (fun i j ->
+      let x = values.(i) and y = values.(j) in
+      let msg = Printf.sprintf "value %d" i in
+      assert_equal ~msg ~printer:hex texts.(i) (Marshal.to_string x []);
+      assert_equal ~msg (F.cmp twins.(i) twins.(j)) (F.cmp x y);
+      assert_equal ~msg (compare twins.(i) twins.(j)) (compare x y);
+      with_prec (prec_of i) (fun () ->
+          assert_bool msg (same_float (F.add twins.(i) twins.(j)) (F.add x y));
+          assert_bool msg (same_float (F.mul twins.(i) twins.(j)) (F.mul x y))))
 
 let suite = "forms" >::: [ both_forms; unwritable; kept_values_move ]

@@ -138,18 +138,14 @@ let kept_values_move =
   let values = Array.init count (fun i -> random_value state (prec_of i)) in
   let twins = Array.map read_back values in
   let texts = Array.map (fun x -> Marshal.to_string x []) values in
-  for i = 0 to count - 1 do
-    ignore (Sys.opaque_identity (Array.make (i land 63) i));
-    if i mod 499 = 0 then Gc.compact () else if i mod 31 = 0 then Gc.minor ();
-    let j = (i * 7) mod count in
-    let x = values.(i) and y = values.(j) in
-    let msg = Printf.sprintf "value %d" i in
-    assert_equal ~msg ~printer:hex texts.(i) (Marshal.to_string x []);
-    assert_equal ~msg (FR.cmp twins.(i) twins.(j)) (FR.cmp x y);
-    assert_equal ~msg (compare twins.(i) twins.(j)) (compare x y);
-    let p = FR.get_prec x in
-    assert_bool msg (same_bits (X.add p FR.Round_nearest twins.(i) twins.(j)) (X.add p FR.Round_nearest x y));
-    assert_bool msg (same_bits (X.sqrt p FR.Round_up (X.abs p FR.Round_nearest twins.(i))) (X.sqrt p FR.Round_up (X.abs p FR.Round_nearest x)))
-  done
+  after_moves count (fun i j ->
+      let x = values.(i) and y = values.(j) in
+      let msg = Printf.sprintf "value %d" i in
+      assert_equal ~msg ~printer:hex texts.(i) (Marshal.to_string x []);
+      assert_equal ~msg (FR.cmp twins.(i) twins.(j)) (FR.cmp x y);
+      assert_equal ~msg (compare twins.(i) twins.(j)) (compare x y);
+      let p = FR.get_prec x in
+      assert_bool msg (same_bits (X.add p FR.Round_nearest twins.(i) twins.(j)) (X.add p FR.Round_nearest x y));
+      assert_bool msg (same_bits (X.sqrt p FR.Round_up (X.abs p FR.Round_nearest twins.(i))) (X.sqrt p FR.Round_up (X.abs p FR.Round_nearest x))))
 
 let suite = "forms" >::: [ both_forms; differential; kept_values_move ]
