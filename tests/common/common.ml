@@ -60,3 +60,17 @@ let after_moves count check =
     if i mod 499 = 0 then Gc.compact () else if i mod 31 = 0 then Gc.minor ();
     check i ((i * 7) mod count)
   done
+
+(* Kept [values] read after their blocks moved, against twins made with
+   them by [twin] (read back from marshalled data, say): each value marshals
+   to the bytes it had and compares with another as their twins do, and
+   [check msg x y x' y'] reads the pair and its twins further. *)
+let kept_after_moves values ~twin check =
+  let twins = Array.map twin values in
+  let texts = Array.map (fun x -> Marshal.to_string x []) values in
+  after_moves (Array.length values) (fun i j ->
+      let msg = Printf.sprintf "value %d" i in
+      let x = values.(i) and y = values.(j) in
+      OUnit2.assert_equal ~msg ~printer:hex texts.(i) (Marshal.to_string x []);
+      OUnit2.assert_equal ~msg (compare twins.(i) twins.(j)) (compare x y);
+      check msg x y twins.(i) twins.(j))

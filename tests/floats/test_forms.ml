@@ -92,16 +92,10 @@ let kept_values_move =
   let count = 1500 in
   let prec_of i = match i mod 4 with 0 -> 64 | 1 -> 128 | 2 -> 1 + (i mod 1200) | _ -> inline_bound - 8 + (i mod 16) in
   let values = Array.init count (fun i -> F.random2 (prec_of i) ((prec_of i / 64) + 2) (i mod 7)) in
-  let twins = Array.map read_back values in
-  let texts = Array.map (fun x -> Marshal.to_string x []) values in
-  after_moves count (fun i j ->
-      let x = values.(i) and y = values.(j) in
-      let msg = Printf.sprintf "value %d" i in
-      assert_equal ~msg ~printer:hex texts.(i) (Marshal.to_string x []);
-      assert_equal ~msg (F.cmp twins.(i) twins.(j)) (F.cmp x y);
-      assert_equal ~msg (compare twins.(i) twins.(j)) (compare x y);
-      with_prec (prec_of i) (fun () ->
-          assert_bool msg (same_float (F.add twins.(i) twins.(j)) (F.add x y));
-          assert_bool msg (same_float (F.mul twins.(i) twins.(j)) (F.mul x y))))
+  kept_after_moves values ~twin:read_back (fun msg x y x' y' ->
+      assert_equal ~msg (F.cmp x' y') (F.cmp x y);
+      with_prec (precision x) (fun () ->
+          assert_bool msg (same_float (F.add x' y') (F.add x y));
+          assert_bool msg (same_float (F.mul x' y') (F.mul x y))))
 
 let suite = "forms" >::: [ both_forms; unwritable; kept_values_move ]

@@ -136,16 +136,11 @@ let kept_values_move =
   let count = 1500 in
   let prec_of i = match i mod 4 with 0 -> 53 | 1 -> 113 | 2 -> 1 + (i mod 1200) | _ -> inline_bound - 8 + (i mod 16) in
   let values = Array.init count (fun i -> random_value state (prec_of i)) in
-  let twins = Array.map read_back values in
-  let texts = Array.map (fun x -> Marshal.to_string x []) values in
-  after_moves count (fun i j ->
-      let x = values.(i) and y = values.(j) in
-      let msg = Printf.sprintf "value %d" i in
-      assert_equal ~msg ~printer:hex texts.(i) (Marshal.to_string x []);
-      assert_equal ~msg (FR.cmp twins.(i) twins.(j)) (FR.cmp x y);
-      assert_equal ~msg (compare twins.(i) twins.(j)) (compare x y);
+  kept_after_moves values ~twin:read_back (fun msg x y x' y' ->
+      assert_equal ~msg (FR.cmp x' y') (FR.cmp x y);
       let p = FR.get_prec x in
-      assert_bool msg (same_bits (X.add p FR.Round_nearest twins.(i) twins.(j)) (X.add p FR.Round_nearest x y));
-      assert_bool msg (same_bits (X.sqrt p FR.Round_up (X.abs p FR.Round_nearest twins.(i))) (X.sqrt p FR.Round_up (X.abs p FR.Round_nearest x))))
+      assert_bool msg (same_bits (X.add p FR.Round_nearest x' y') (X.add p FR.Round_nearest x y));
+      let root v = X.sqrt p FR.Round_up (X.abs p FR.Round_nearest v) in
+      assert_bool msg (same_bits (root x') (root x)))
 
 let suite = "forms" >::: [ both_forms; differential; kept_values_move ]
