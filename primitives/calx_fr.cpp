@@ -72,7 +72,7 @@ inline void arm_mpfr_caches() {
 // raise: the heap-form block then holds an initialised number, which the
 // collector clears.
 template <typename Compute, typename... Operands>
-value rounded_result(value prec, Compute compute, Operands... operands) {
+inline __attribute__((always_inline)) value rounded_result(value prec, Compute compute, Operands... operands) {
   arm_mpfr_caches();
   mpfr_prec_t p = Long_val(prec);
   if (__builtin_expect(p <= fr_inline_max_prec, 1)) {
