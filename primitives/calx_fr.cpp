@@ -5,6 +5,8 @@
 // bits first and, except where noted, the rounding mode second; the result is
 // a fresh number of exactly that precision, correctly rounded in that mode.
 // The operands' precisions play no part.  There are no in-place forms.
+// Up to a young block's worth of significand, a result keeps it inside its
+// block (rounded_forms.h).
 //
 // MPFR aborts the process on a precision outside its range, on storage it
 // cannot allocate and on a base it does not know, so each of these is refused
