@@ -32,8 +32,8 @@ let () =
     approximation there would take more than a gigabyte.  Operations ask
     their operands a few digits more than they are asked (more where a
     magnitude calls for it: a factor times a huge one, the exponential of
-    a large argument; twice as many for the square root of a radicand on a
-    perfect square at that precision), so an expression raises so too only
+    a large argument; twice as many for the square root of a radicand too
+    close to 0 at that precision), so an expression raises so too only
     when a precision it needs is out of range.
     Below [-65536], an approximation is the one at [-65536] shifted (so 0
     or -1 unless the real is beyond [4^65536] in magnitude); precisions
@@ -50,6 +50,14 @@ let () =
     faster than that of a multiplication at the precision: realprobe's
     fifteen values take about 0.1 s at 10 000 decimal digits and under 3 s
     at 100 000.
+
+    A real reached along several paths of an expression (x in
+    [mul x (exp (neg x))], or the argument inside {!tan}) is asked first
+    at the highest precision the paths need, learnt from an earlier
+    evaluation, and answers the others from its cache: each node of a deep
+    nest is computed once or twice for one request, not once more than the
+    node above it.  The integer a real answers at a precision may then be
+    a finer approximation shifted, within one unit as always.
 
     {2 Errors}
 
@@ -163,12 +171,14 @@ val sqrt : t -> t
 (** [sqrt x] is the square root of [x] rounded down at each precision:
     [isqrt (approx x (2 n))] at [n].  It is usually settled by an
     approximation of [x] a few digits beyond [n] (more for a tiny [x]),
-    which bounds every approximation at [2 n]; [x] is asked twice the
-    precision only when that leaves the root undecided.  It always does
-    where the root is exactly a multiple of [4^-n], as for a perfect square
-    such as [of_int 4], or [2 + sqrt 4]: in a nest of such roots each level
-    asks twice the precision of the one above, so that a deep one raises
-    [Out_of_memory].
+    which bounds every approximation at [2 n].  Where that bound leaves
+    two roots, as it always does when the root is exactly a multiple of
+    [4^-n] (a perfect square such as [of_int 4], or [2 + sqrt 4]), the
+    answer is the one of the two that the bound shows within one unit of
+    the root, though not always [isqrt (approx x (2 n))]: a nest of such
+    roots asks each level a few digits more than the one above, at any
+    depth.  [x] is asked twice the precision only when it is too close to
+    0 for either.
     @raise Invalid_argument ["Creal.sqrt"] when approximated, if the
     approximation of [x] at twice the precision is negative (or a coarser
     one shows that it would be). *)
