@@ -20,9 +20,10 @@
 // of the mantissa (so that a float reads back equal), and the base-16
 // exponent as a 32-bit word.  Whether a float can be written that way is
 // known when it is made, since it never changes: a float that cannot gets
-// the record `_calx_custom_f_unwritable`, identical but without a
-// serializer, so the runtime refuses to marshal it with its own
-// Invalid_argument before writing anything.
+// the record `_calx_custom_f_unwritable` (or its inline twin, see
+// float_forms.h), identical but without a serializer, so the runtime
+// refuses to marshal it with its own Invalid_argument before writing
+// anything.
 #include "conversions.h"
 #include "custom_records.h"
 #include "frames.h"
@@ -67,6 +68,8 @@ inline bool precision_in_range(long bits) {
 }
 
 inline bool precision_fits_memory(unsigned long bits) {
+  // A float that fits a young block (2 KB) fits any process that runs.
+  if (bits <= static_cast<unsigned long>(float_layout::max_limbs) * GMP_NUMB_BITS) return true;
   // A float's storage counts as an integer of as many bits (max_integer_bits
   // also keeps within the process's own memory limit).
   return 4.0 * static_cast<double>(storage_bytes(bits)) <= physical_memory_bytes() &&
@@ -77,7 +80,7 @@ inline bool precision_fits_memory(unsigned long bits) {
 // Invalid_argument "`op`: precision out of range"; one whose storage this
 // machine cannot give,
 // Out_of_memory.
-void check_precision(value prec, const char *op) {
+inline void check_precision(value prec, const char *op) {
   long bits = Long_val(prec);
   if (!precision_in_range(bits))
     invalid_argument_printf(op, "precision %ld outside 1 to %lu", bits, max_precision_bits);
@@ -130,7 +133,13 @@ inline bool fits_int32(long n) { return n >= INT32_MIN && n <= INT32_MAX; }
 
 // Whether the marshalled form can hold f: its precision in 32 unsigned bits,
 // its base-16 exponent in a signed 32-bit word.
-inline bool writable(mpf_srcptr f) { return mpf_get_prec(f) <= UINT32_MAX && fits_int32(hex_exponent(f)); }
+// An exponent of fewer limbs than this fits whatever the top limb.
+inline bool writable(mpf_srcptr f) {
+  constexpr long short_exponent = INT32_MAX / hex_per_limb - 1;
+  if (f->_mp_exp < short_exponent && f->_mp_exp > -short_exponent && f->_mp_prec < INT32_MAX / GMP_NUMB_BITS)
+    return true;
+  return mpf_get_prec(f) <= UINT32_MAX && fits_int32(hex_exponent(f));
+}
 
 }  // namespace
 
@@ -143,7 +152,7 @@ namespace {
 void serialize_mpf(value v, uintnat *wsize_32, uintnat *wsize_64) {
   *wsize_32 = 16;
   *wsize_64 = 24;
-  mpf_srcptr f = mpf_val(v);
+  mpf_view f = f_arg(v);
   // Unreachable: floats the form cannot hold have no serializer.  Should one
   // come here all the same, an empty form makes the reader refuse it rather
   // than read a wrong value.
@@ -237,8 +246,8 @@ bool deserialize_mpf(mpf_ptr dst) {
 
 struct float_blocks {
   static constexpr const char *identifier = "Numbra.F.t";
-  static void finalize(value v) { mpf_clear(mpf_val(v)); }
-  static int compare(value a, value b) { return mpf_cmp(mpf_val(a), mpf_val(b)); }
+  static void finalize(value v) { mpf_clear(mpf_struct_of(v)); }
+  static int compare(value a, value b) { return mpf_cmp(f_arg(a), f_arg(b)); }
   static constexpr auto hash = no_hash;
   static constexpr auto serialize = serialize_mpf;
   static uintnat deserialize(void *dst) {
@@ -260,38 +269,83 @@ extern "C" {
 struct custom_operations _calx_custom_f_unwritable = custom_record<float_blocks>(record_entries::no_marshalling);
 }
 
+// The same two for floats whose limbs are inside the block (float_forms.h),
+// without the finalizer.
+extern "C" {
+struct custom_operations _calx_custom_f_inline = custom_record<float_blocks>(record_entries::no_finalizer);
+struct custom_operations _calx_custom_f_inline_unwritable =
+    custom_record<float_blocks>(record_entries::no_finalizer_nor_marshalling);
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------
 // Allocation and completion of results.
 
-// A fresh float of value 0 and at least `prec` bits (the tagged host
-// integer), after the precision is checked; `op` names the host operation.
-value alloc_init_mpf(value prec, const char *op) {
+// The precision field that mpf_init2 sets for `bits`, asked of GMP itself
+// (which keeps the rule to itself) whenever a thread uses another precision
+// than the one before.
+int precision_field(unsigned long bits) {
+  thread_local unsigned long last_bits = 0;
+  thread_local int last_field = 0;
+  if (__builtin_expect(bits != last_bits, 0)) {
+    mpf_t probe;
+    mpf_init2(probe, bits);
+    last_field = probe->_mp_prec;
+    mpf_clear(probe);
+    last_bits = bits;
+  }
+  return last_field;
+}
+
+// Refuses a result whose exponent left the range.
+inline void check_exponent(mpf_srcptr f, const char *op) {
+  if (__builtin_expect(!exponent_in_range(f), 0)) invalid_argument_because(op, "exponent out of range");
+}
+
+// A fresh float of at least `prec` bits (the tagged host integer, checked
+// here; `op` names the host operation), its value set by
+// compute(result, operands...), which reads the host values `operands`
+// (passed on from the caller) and writes the float `result`, initialised to
+// 0 at the precision.  A float the marshalled form cannot hold gets a record
+// without the serializer.
+//
+// An inline result is computed on the stack and copied into its block once
+// allocated, after the operands are read, and its exponent checked before.
+// A larger one is computed into its block, allocated first, with the
+// operands held in roots, and checked after: the block then holds an
+// initialised float, which the collector clears.  compute may raise.
+template <typename Compute, typename... Operands>
+value float_result(value prec, const char *op, Compute compute, Operands... operands) {
   check_precision(prec, op);
   unsigned long bits = static_cast<unsigned long>(Long_val(prec));
   check_call(float_need(storage_bytes(bits) / limb_bytes, 0, float_temporaries));
-  value r = alloc_number(&_calx_custom_f, sizeof(__mpf_struct), storage_bytes(bits));
-  mpf_init2(mpf_val(r), bits);
-  return r;
+  if (bits <= static_cast<unsigned long>(f_inline_max_prec_field) * GMP_NUMB_BITS) {
+    int field = precision_field(bits);
+    if (__builtin_expect(field <= f_inline_max_prec_field, 1)) {
+      stack_float x(field);
+      compute(x.get(), operands...);
+      check_exponent(x.get(), op);
+      return x.block(writable(x.get()) ? &_calx_custom_f_inline : &_calx_custom_f_inline_unwritable);
+    }
+  }
+  return with_roots(
+      [&](auto &...held) {
+        value r = alloc_number(&_calx_custom_f, sizeof(__mpf_struct), storage_bytes(bits));
+        mpf_ptr f = mpf_struct_of(r);
+        mpf_init2(f, bits);
+        compute(f, held...);
+        check_exponent(f, op);
+        // The ops pointer is not a host value: writing it needs no barrier,
+        // and both records finalize and compare alike.
+        if (!writable(f)) Custom_ops_val(r) = &_calx_custom_f_unwritable;
+        return r;
+      },
+      operands...);
 }
 
-// The last step of every primitive that makes a float: refuse a result whose
-// exponent left the range (the block already holds an initialised float, so
-// the collector clears it), and take the serializer away from a float the
-// marshalled form cannot hold.  The ops pointer is not a host value: writing
-// it needs no barrier, and both records finalize and compare alike.
-value finish(value r, const char *op) {
-  mpf_srcptr f = mpf_val(r);
-  if (!exponent_in_range(f)) invalid_argument_because(op, "exponent out of range");
-  if (!writable(f)) Custom_ops_val(r) = &_calx_custom_f_unwritable;
-  return r;
-}
-
-// How float results are made, for the frames of frames.h: the block is
-// allocated at the precision (so the operands are held in roots), the GMP
-// call computes into it, and finish() completes it.  Floats have no
-// in-place forms.
+// How float results are made, for the frames of frames.h: the GMP call
+// computes a fresh result (float_result).  Floats have no in-place forms.
 struct float_results {
   struct setting {
     value prec;
@@ -299,19 +353,14 @@ struct float_results {
 
   template <auto op, auto... read>
   static value fresh(const char *name, setting setting, host_value<read>... operands) {
-    return with_roots(
-        [&](auto &...held) {
-          value r = alloc_init_mpf(setting.prec, name);
-          op(mpf_val(r), read(held)...);
-          return finish(r, name);
-        },
-        operands...);
+    return float_result(
+        setting.prec, name, [](mpf_ptr r, host_value<read>... held) { op(r, read(held)...); }, operands...);
   }
 };
 
 // Zero divisors, as the second operand (an integer or a word).
 void divisor_check(const char *, value, value d) {
-  if (mpf_sgn(mpf_val(d)) == 0) division_by_zero();
+  if (mpf_sgn(f_arg(d)) == 0) division_by_zero();
 }
 void ui_divisor_check(const char *, value, value d) {
   if (Long_val(d) == 0) division_by_zero();
@@ -339,8 +388,7 @@ void denominator_check(const char *, value q) {
 // Construction and conversion.
 
 CALX_PRIM _calx_f_create(value prec) {
-  CAMLparam1(prec);
-  CAMLreturn(finish(alloc_init_mpf(prec, "Numbra.F.create"), "Numbra.F.create"));
+  return float_result(prec, "Numbra.F.create", [](mpf_ptr) {});
 }
 
 F_FRESH1(_calx_f_from_z, mpf_set_z, no_check, z_arg)
@@ -352,7 +400,7 @@ F_FRESH1(_calx_f_from_float, mpf_set_d, check_finite, float_arg)
 // the double range GMP answers an infinity or zero.
 CALX_PRIM _calx_f_to_float(value v) {
   CAMLparam1(v);
-  CAMLreturn(caml_copy_double(mpf_get_d(mpf_val(v))));
+  CAMLreturn(caml_copy_double(mpf_get_d(f_arg(v))));
 }
 
 // The digits of v in the base (2..62, or -2..-36 for upper case) with the
@@ -365,9 +413,9 @@ CALX_PRIM _calx_f_to_string_exp_base_digits(value base, value digits, value v) {
   if (!valid_output_base(Long_val(base)))
     invalid_argument_printf("Numbra.F.to_string_base_digits", "invalid base %ld (" WRITING_BASES ")", Long_val(base));
   // At most the digits the precision holds, whatever the count asked for.
-  check_call(text_need(mpf_get_prec(mpf_val(v)) + GMP_NUMB_BITS, Long_val(base), float_text_scratch));
+  check_call(text_need(mpf_get_prec(f_arg(v)) + GMP_NUMB_BITS, Long_val(base), float_text_scratch));
   mp_exp_t e;
-  char *raw = mpf_get_str(nullptr, &e, Int_val(base), Ulong_val(digits), mpf_val(v));
+  char *raw = mpf_get_str(nullptr, &e, Int_val(base), Ulong_val(digits), f_arg(v));
   text = copy_text(raw);
   free_gmp_text(raw);
   CAMLreturn(pair_with_int(text, e));
@@ -426,8 +474,6 @@ CALX_PRIM _calx_f_prec_range(value unit) {
 
 // The text must be read by GMP to its end, in a base it reads.
 CALX_PRIM _calx_f_from_string(value prec, value base, value text) {
-  CAMLparam3(prec, base, text);
-  CAMLlocal1(r);
   const char *op = "Numbra.F.from_string_base";
   if (!valid_float_input_base(Long_val(base)))
     invalid_argument_printf(op, "invalid base %ld (2 to 62, or -2 to -62)", Long_val(base));
@@ -441,9 +487,12 @@ CALX_PRIM _calx_f_from_string(value prec, value base, value text) {
   // as the precision.
   long digit_base = Long_val(base) < 0 ? -Long_val(base) : Long_val(base);
   check_call({0, reading_need(caml_string_length(text), digit_base).bytes});
-  r = alloc_init_mpf(prec, op);
-  if (mpf_set_str(mpf_val(r), String_val(text), Int_val(base)) != 0) refuse_text(op, text, -1);
-  CAMLreturn(finish(r, op));
+  return float_result(
+      prec, op,
+      [=](mpf_ptr r, value text) {
+        if (mpf_set_str(r, String_val(text), Int_val(base)) != 0) refuse_text(op, text, -1);
+      },
+      text);
 }
 
 // ---------------------------------------------------------------------------
@@ -472,15 +521,13 @@ F_FRESH1(_calx_f_trunc, mpf_trunc, no_check, f_arg)
 // Comparisons answer stack_low_answer past the stack guard's floor (see
 // stack_guard.h).
 CALX_PRIM _calx_f_cmp(value a, value b) {
-  return guarded_comparison([=] { return mpf_cmp(mpf_val(a), mpf_val(b)); });
+  return guarded_comparison([=] { return mpf_cmp(f_arg(a), f_arg(b)); });
 }
 CALX_PRIM _calx_f_cmp_si(value a, value b) {
-  return guarded_comparison([=] { return mpf_cmp_si(mpf_val(a), Long_val(b)); });
+  return guarded_comparison([=] { return mpf_cmp_si(f_arg(a), Long_val(b)); });
 }
-CALX_PRIM _calx_f_sgn(value a) { return Val_long(mpf_sgn(mpf_val(a))); }
-CALX_PRIM _calx_f_eq(value a, value b, value nbits) {
-  return Val_bool(mpf_eq(mpf_val(a), mpf_val(b), Ulong_val(nbits)));
-}
+CALX_PRIM _calx_f_sgn(value a) { return Val_long(mpf_sgn(f_arg(a))); }
+CALX_PRIM _calx_f_eq(value a, value b, value nbits) { return Val_bool(mpf_eq(f_arg(a), f_arg(b), Ulong_val(nbits))); }
 
 // |a - b| / a; GMP answers 0 when both are zero and 1 when only a is.
 F_FRESH2(_calx_f_reldiff, mpf_reldiff, no_check, f_arg, f_arg)

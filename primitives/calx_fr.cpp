@@ -5,6 +5,8 @@
 // bits first and, except where noted, the rounding mode second; the result is
 // a fresh number of exactly that precision, correctly rounded in that mode.
 // The operands' precisions play no part.  There are no in-place forms.
+// Up to a young block's worth of significand, a result keeps it inside its
+// block (rounded_forms.h).
 //
 // MPFR aborts the process on a precision outside its range, on storage it
 // cannot allocate and on a base it does not know, so each of these is refused
@@ -62,23 +64,41 @@ inline void arm_mpfr_caches() {
   if (mpfr_buildopt_tls_p()) thread_end<free_mpfr_caches>::arm(&mpfr_caches_armed);
 }
 
-// A fresh rounded float of a checked precision, holding NaN.  Every primitive
-// that computes with MPFR makes its result here, so this is where a thread's
-// use of MPFR begins.
-value alloc_init_rounded(value prec) {
+// A fresh rounded float of a checked precision, its value set by
+// compute(result, operands...), which reads the host values `operands`
+// (passed on from the caller) and writes the number `result`, initialised
+// to NaN at the precision.  Every primitive that computes with MPFR makes
+// its result here, so this is where a thread's use of MPFR begins.
+//
+// An inline result is computed on the stack and copied into its block once
+// allocated, after the operands are read; a larger one is computed into its
+// block, allocated first, with the operands held in roots.  compute may
+// raise: the heap-form block then holds an initialised number, which the
+// collector clears.
+template <typename Compute, typename... Operands>
+inline __attribute__((always_inline)) value rounded_result(value prec, Compute compute, Operands... operands) {
   arm_mpfr_caches();
   mpfr_prec_t p = Long_val(prec);
-  value r = alloc_number(&_calx_custom_fr, sizeof(__mpfr_struct), prec_bytes(p));
-  mpfr_init2(mpfr_val(r), p);
-  return r;
+  if (__builtin_expect(p <= fr_inline_max_prec, 1)) {
+    stack_rounded x(p);
+    compute(x.get(), operands...);
+    return x.block();
+  }
+  return with_roots(
+      [&](auto &...held) {
+        value r = alloc_number(&_calx_custom_fr, sizeof(__mpfr_struct), prec_bytes(p));
+        mpfr_init2(mpfr_struct_of(r), p);
+        compute(mpfr_struct_of(r), held...);
+        return r;
+      },
+      operands...);
 }
 
 // ---------------------------------------------------------------------------
 // How rounded results are made, for the frames of frames.h: the precision
-// is checked, the call's needs asked of the size limits, then the block is
-// allocated at the precision (so the operands are held in roots) and the
-// MPFR call, given the rounding mode last, rounds into it.  Rounded floats
-// have no in-place forms.
+// is checked, the call's needs asked of the size limits, then the MPFR
+// call, given the rounding mode last, rounds into a fresh result.  Rounded
+// floats have no in-place forms.
 
 struct rounded_results {
   struct setting {
@@ -90,13 +110,9 @@ struct rounded_results {
   static value fresh(const char *name, setting setting, host_value<read>... operands) {
     check_prec(setting.prec, name);
     check_call(rounded_need<op>(setting.prec, read(operands)...));
-    return with_roots(
-        [&](auto &...held) {
-          value r = alloc_init_rounded(setting.prec);
-          op(mpfr_val(r), read(held)..., Mode_val(setting.mode));
-          return r;
-        },
-        operands...);
+    mpfr_rnd_t mode = Mode_val(setting.mode);
+    return rounded_result(
+        setting.prec, [mode](mpfr_ptr r, host_value<read>... held) { op(r, read(held)..., mode); }, operands...);
   }
 };
 
@@ -155,7 +171,7 @@ namespace {
 // precision fits the 32-bit field: larger ones are refused when numbers are
 // made.
 void serialize_mpfr(value v, uintnat *wsize_32, uintnat *wsize_64) {
-  mpfr_srcptr x = mpfr_val(v);
+  mpfr_view x = fr_arg(v);
   *wsize_32 = 16;
   *wsize_64 = 32;
   // The text is had from MPFR, which ends the process when it cannot get
@@ -228,10 +244,10 @@ uintnat deserialize_mpfr(void *dst) {
 // Rounded floats have no hash of their own.
 struct rounded_blocks {
   static constexpr const char *identifier = "Numbra.FR.t";
-  static void finalize(value v) { mpfr_clear(mpfr_val(v)); }
+  static void finalize(value v) { mpfr_clear(mpfr_struct_of(v)); }
   // By value: precisions do not matter, +0 equals -0, and NaN equals
   // everything.
-  static int compare(value a, value b) { return mpfr_cmp(mpfr_val(a), mpfr_val(b)); }
+  static int compare(value a, value b) { return mpfr_cmp(fr_arg(a), fr_arg(b)); }
   static constexpr auto hash = no_hash;
   static constexpr auto serialize = serialize_mpfr;
   static constexpr auto deserialize = deserialize_mpfr;
@@ -240,6 +256,13 @@ struct rounded_blocks {
 }  // namespace
 
 CALX_REGISTERED_RECORD(_calx_custom_fr, rounded_blocks, _calx_fr_initialize)
+
+// Floats whose significand is inside the block (rounded_forms.h): the same
+// record without the finalizer.  Never registered: values read back always
+// come from `_calx_custom_fr`.
+extern "C" {
+struct custom_operations _calx_custom_fr_inline = custom_record<rounded_blocks>(record_entries::no_finalizer);
+}
 
 // ---------------------------------------------------------------------------
 // Construction and conversion.
@@ -259,10 +282,9 @@ CALX_PRIM _calx_fr_prec_range(value unit) {
 // A fresh NaN; the second argument is not read.
 CALX_PRIM _calx_fr_create(value prec, value unused) {
   (void)unused;
-  CAMLparam1(prec);
   check_prec(prec, "Numbra.FR.create");
   check_call(rounded_need<mpfr_set_si>(prec));
-  CAMLreturn(alloc_init_rounded(prec));
+  return rounded_result(prec, [](mpfr_ptr) {});
 }
 
 FR_FRESH1(_calx_fr_from_z, mpfr_set_z, z_arg)
@@ -272,7 +294,7 @@ FR_FRESH1(_calx_fr_from_float, mpfr_set_d, float_arg)
 
 CALX_PRIM _calx_fr_to_float(value mode, value v) {
   CAMLparam2(mode, v);
-  CAMLreturn(caml_copy_double(mpfr_get_d(mpfr_val(v), Mode_val(mode))));
+  CAMLreturn(caml_copy_double(mpfr_get_d(fr_arg(v), Mode_val(mode))));
 }
 
 // (z, e) with v = z * 2^e exactly; z = 0 for zeros, NaN and the infinities.
@@ -280,7 +302,7 @@ CALX_PRIM _calx_fr_to_z_exp(value v) {
   CAMLparam1(v);
   check_call(copy_need(operand_limbs(fr_arg(v))));
   mpz_ptr m = scratch(0);
-  mpfr_exp_t exp = mpfr_get_z_2exp(m, mpfr_val(v));
+  mpfr_exp_t exp = mpfr_get_z_2exp(m, fr_arg(v));
   CAMLreturn(pair_with_int(integer_of(m), exp));
 }
 
@@ -297,12 +319,13 @@ CALX_PRIM _calx_fr_to_string_exp_base_digits(value mode, value base, value digit
   // The text takes a byte a digit (0 digits: as many as the precision
   // needs), and MPFR works on numbers of about as many bits as they carry.
   double digit_bits = log2(fabs(static_cast<double>(Long_val(base))));
-  double bits = Long_val(digits) == 0 ? static_cast<double>(mpfr_get_prec(mpfr_val(v)))
+  double bits = Long_val(digits) == 0 ? static_cast<double>(mpfr_get_prec(fr_arg(v)))
                                       : static_cast<double>(Long_val(digits)) * digit_bits;
   check_call(text_need(the_size(bits), Long_val(base), float_text_scratch));
   mpfr_exp_t exp = 0;
-  char *s = mpfr_get_str(nullptr, &exp, Int_val(base), Long_val(digits), mpfr_val(v), Mode_val(mode));
-  if (is_special(mpfr_val(v))) exp = 0;
+  mpfr_view x = fr_arg(v);
+  char *s = mpfr_get_str(nullptr, &exp, Int_val(base), Long_val(digits), x, Mode_val(mode));
+  if (is_special(x)) exp = 0;
   text = copy_text(s);
   mpfr_free_str(s);
   CAMLreturn(pair_with_int(text, exp));
@@ -311,8 +334,6 @@ CALX_PRIM _calx_fr_to_string_exp_base_digits(value mode, value base, value digit
 // The whole text must read as a number in MPFR's syntax for the base (or as
 // MPFR's NaN and infinity texts); anything else raises Invalid_argument.
 CALX_PRIM _calx_fr_from_string(value prec, value mode, value base, value text) {
-  CAMLparam4(prec, mode, base, text);
-  CAMLlocal1(r);
   const char *op = "Numbra.FR.from_string_base";
   check_prec(prec, op);
   if (!valid_input_base(Long_val(base)))
@@ -320,16 +341,17 @@ CALX_PRIM _calx_fr_from_string(value prec, value mode, value base, value text) {
   if (!caml_string_is_c_safe(text)) refuse_text(op, text, static_cast<long>(strlen(String_val(text))));
   call_need reading = reading_need(caml_string_length(text), Long_val(base)), storing = rounded_need<mpfr_set_q>(prec);
   check_call({storing.result_bits, reading.bytes + storing.bytes});
-  r = alloc_init_rounded(prec);
-  // The block holds an initialised number either way, so raising afterwards
-  // leaves nothing behind that the collector cannot clear.
-  if (mpfr_set_str(mpfr_val(r), String_val(text), Int_val(base), Mode_val(mode)) != 0) {
-    // Where the reading stops: the first byte that is not part of a number.
-    char *end;
-    mpfr_strtofr(mpfr_val(r), String_val(text), &end, Int_val(base), Mode_val(mode));
-    refuse_text(op, text, static_cast<long>(end - String_val(text)));
-  }
-  CAMLreturn(r);
+  return rounded_result(
+      prec,
+      [=](mpfr_ptr r, value text) {
+        if (mpfr_set_str(r, String_val(text), Int_val(base), Mode_val(mode)) != 0) {
+          // Where the reading stops: the first byte that is not part of a number.
+          char *end;
+          mpfr_strtofr(r, String_val(text), &end, Int_val(base), Mode_val(mode));
+          refuse_text(op, text, static_cast<long>(end - String_val(text)));
+        }
+      },
+      text);
 }
 
 // ---------------------------------------------------------------------------
@@ -386,15 +408,15 @@ FR_ROUNDING(_calx_fr_trunc, MPFR_RNDZ)
 // Comparisons answer stack_low_answer past the stack guard's floor (see
 // stack_guard.h).
 CALX_PRIM _calx_fr_cmp(value a, value b) {
-  return guarded_comparison([=] { return mpfr_cmp(mpfr_val(a), mpfr_val(b)); });
+  return guarded_comparison([=] { return mpfr_cmp(fr_arg(a), fr_arg(b)); });
 }
 CALX_PRIM _calx_fr_cmp_si(value a, value b) {
-  return guarded_comparison([=] { return mpfr_cmp_si(mpfr_val(a), Long_val(b)); });
+  return guarded_comparison([=] { return mpfr_cmp_si(fr_arg(a), Long_val(b)); });
 }
-CALX_PRIM _calx_fr_sgn(value a) { return Val_long(mpfr_sgn(mpfr_val(a))); }
-CALX_PRIM _calx_fr_is_nan(value a) { return Val_bool(mpfr_nan_p(mpfr_val(a))); }
+CALX_PRIM _calx_fr_sgn(value a) { return Val_long(mpfr_sgn(fr_arg(a))); }
+CALX_PRIM _calx_fr_is_nan(value a) { return Val_bool(mpfr_nan_p(fr_arg(a))); }
 CALX_PRIM _calx_fr_eq(value a, value b, value nbits) {
-  return Val_bool(mpfr_eq(mpfr_val(a), mpfr_val(b), Ulong_val(nbits)));
+  return Val_bool(mpfr_eq(fr_arg(a), fr_arg(b), Ulong_val(nbits)));
 }
 
 FR_FRESH2(_calx_fr_reldiff, mpfr_reldiff, fr_arg, fr_arg)
@@ -404,13 +426,10 @@ FR_FRESH2(_calx_fr_reldiff, mpfr_reldiff, fr_arg, fr_arg)
 
 // Uniform in [0, 1); advances the state.
 CALX_PRIM _calx_fr_urandomb(value prec, value state) {
-  CAMLparam2(prec, state);
-  CAMLlocal1(r);
   check_prec(prec, "Numbra.FR.urandomb");
   check_call(rounded_need<mpfr_set_si>(prec));
-  r = alloc_init_rounded(prec);
-  mpfr_urandomb(mpfr_val(r), randstate_val(state));
-  CAMLreturn(r);
+  return rounded_result(
+      prec, [](mpfr_ptr r, value state) { mpfr_urandomb(r, randstate_val(state)); }, state);
 }
 
 // ---------------------------------------------------------------------------
@@ -432,7 +451,7 @@ FR_FRESH0(_calx_fr_const_log2, mpfr_const_log2)
 FR_FRESH0(_calx_fr_const_euler, mpfr_const_euler)
 
 // These allocate nothing and raise nothing.
-CALX_PRIM _calx_fr_get_prec(value a) { return Val_long(mpfr_get_prec(mpfr_val(a))); }
-CALX_PRIM _calx_fr_is_inf(value a) { return Val_bool(mpfr_inf_p(mpfr_val(a))); }
-CALX_PRIM _calx_fr_is_number(value a) { return Val_bool(mpfr_number_p(mpfr_val(a))); }
-CALX_PRIM _calx_fr_is_zero(value a) { return Val_bool(mpfr_zero_p(mpfr_val(a))); }
+CALX_PRIM _calx_fr_get_prec(value a) { return Val_long(mpfr_get_prec(fr_arg(a))); }
+CALX_PRIM _calx_fr_is_inf(value a) { return Val_bool(mpfr_inf_p(fr_arg(a))); }
+CALX_PRIM _calx_fr_is_number(value a) { return Val_bool(mpfr_number_p(fr_arg(a))); }
+CALX_PRIM _calx_fr_is_zero(value a) { return Val_bool(mpfr_zero_p(fr_arg(a))); }

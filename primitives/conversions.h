@@ -21,3 +21,7 @@
 #include "marshal_text.h"
 // Integer blocks and their two forms.
 #include "integer_forms.h"
+// Rounded-float blocks and their two forms.
+#include "rounded_forms.h"
+// GMP float blocks and their two forms.
+#include "float_forms.h"

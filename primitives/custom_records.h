@@ -29,13 +29,13 @@ inline constexpr intnat (*no_hash)(value) = nullptr;
 // Which entries a record keeps: all of them; all but the finalizer (blocks
 // that own no storage outside the heap); all but the serializer and the
 // deserializer (values the marshalled form cannot hold: the runtime then
-// refuses to marshal them before writing anything).
-enum class record_entries { all, no_finalizer, no_marshalling };
+// refuses to marshal them before writing anything); or neither of these.
+enum class record_entries { all, no_finalizer, no_marshalling, no_finalizer_nor_marshalling };
 
 template <class Kind>
 constexpr custom_operations custom_record(record_entries entries = record_entries::all) {
-  bool finalized = entries != record_entries::no_finalizer;
-  bool marshalled = entries != record_entries::no_marshalling;
+  bool finalized = entries == record_entries::all || entries == record_entries::no_marshalling;
+  bool marshalled = entries == record_entries::all || entries == record_entries::no_finalizer;
   return {Kind::identifier,
           finalized ? Kind::finalize : nullptr,
           Kind::compare,

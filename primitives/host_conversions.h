@@ -41,11 +41,10 @@ extern struct custom_operations _calx_custom_random;
 }
 
 // ---------------------------------------------------------------------------
-// Typed views of number blocks (integers have their own, in integer_forms.h).
+// Typed views of number blocks (integers and both float kinds have their
+// own, in integer_forms.h, float_forms.h and rounded_forms.h).
 
 inline mpq_ptr mpq_val(value v) { return static_cast<mpq_ptr>(Data_custom_val(v)); }
-inline mpf_ptr mpf_val(value v) { return static_cast<mpf_ptr>(Data_custom_val(v)); }
-inline mpfr_ptr mpfr_val(value v) { return static_cast<mpfr_ptr>(Data_custom_val(v)); }
 inline __gmp_randstate_struct *randstate_val(value v) {
   return static_cast<__gmp_randstate_struct *>(Data_custom_val(v));
 }

@@ -47,3 +47,30 @@ let with_setting cell v f =
 
 (* One test case per row of a table of [(label, row)]. *)
 let table name rows check = OUnit2.(name >::: List.map (fun (label, row) -> label >:: fun _ -> check row) rows)
+
+(* ------------------------------------------------------------------------ *)
+(* Moving blocks. *)
+
+(* Garbage, minor collections and compactions between the steps of a loop
+   over [count] kept values, so that their blocks move: [check i j] then
+   reads value i, with another value j. *)
+let after_moves count check =
+  for i = 0 to count - 1 do
+    ignore (Sys.opaque_identity (Array.make (i land 63) i));
+    if i mod 499 = 0 then Gc.compact () else if i mod 31 = 0 then Gc.minor ();
+    check i ((i * 7) mod count)
+  done
+
+(* Kept [values] read after their blocks moved, against twins made with
+   them by [twin] (read back from marshalled data, say): each value marshals
+   to the bytes it had and compares with another as their twins do, and
+   [check msg x y x' y'] reads the pair and its twins further. *)
+let kept_after_moves values ~twin check =
+  let twins = Array.map twin values in
+  let texts = Array.map (fun x -> Marshal.to_string x []) values in
+  after_moves (Array.length values) (fun i j ->
+      let msg = Printf.sprintf "value %d" i in
+      let x = values.(i) and y = values.(j) in
+      OUnit2.assert_equal ~msg ~printer:hex texts.(i) (Marshal.to_string x []);
+      OUnit2.assert_equal ~msg (compare twins.(i) twins.(j)) (compare x y);
+      check msg x y twins.(i) twins.(j))

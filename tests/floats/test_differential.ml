@@ -20,7 +20,7 @@ let rational_gen =
     map3 (fun n d negative -> Q.from_zs (if negative then Z.neg n else n) (Z.add_ui d 1)) big big bool)
 
 let arbitrary_rational = QCheck.make ~print:Q.to_string rational_gen
-let precisions = QCheck.Gen.oneofl [ 1; 53; 64; 65; 120; 200; 500 ]
+let precisions = QCheck.Gen.oneofl [ 1; 53; 64; 65; 120; 200; 500; 15_937; 15_938; 16_100 ]
 let arbitrary_prec = QCheck.make ~print:string_of_int precisions
 
 let binary_ops =

@@ -1,0 +1,58 @@
+// Rounded-float blocks.  A rounded float comes in one of two forms, told
+// apart by its record of custom operations:
+//
+// - inline, for a precision whose significand fits a young block: the
+//   layout of inline_floats.h;
+// - heap, for larger precisions: the structure owns a significand from
+//   MPFR's allocator, which the finalizer releases.
+//
+// Both records share the identifier and the compare, hash, serialize and
+// deserialize functions, so the two forms of one value compare and hash
+// alike and marshal to the same bytes; only the heap record is registered,
+// and the reader builds heap-form floats.
+#pragma once
+
+#include "inline_floats.h"
+
+extern "C" {
+extern struct custom_operations _calx_custom_fr_inline;
+}
+
+using rounded_layout = inline_layout<__mpfr_struct, &__mpfr_struct::_mpfr_d>;
+using mpfr_view = rounded_layout::view;
+
+// The largest precision kept inline.
+constexpr mpfr_prec_t fr_inline_max_prec = rounded_layout::max_limbs * GMP_NUMB_BITS;
+static_assert(fr_inline_max_prec >= 1000, "the common precisions are kept inline");
+
+inline bool is_inline_fr(value v) { return Custom_ops_val(v) == &_calx_custom_fr_inline; }
+inline mpfr_ptr mpfr_struct_of(value v) { return rounded_layout::number_of(v); }
+
+// The rounded float held by a block, for reading (inline_floats.h).
+inline mpfr_view fr_arg(value v) { return mpfr_view(v, is_inline_fr(v)); }
+
+// A rounded float computed on the stack, at a precision of at most
+// fr_inline_max_prec, then copied into a fresh inline block.
+class stack_rounded {
+ public:
+  explicit stack_rounded(mpfr_prec_t prec) {
+    mpfr_custom_init_set(x_.get(), MPFR_NAN_KIND, 0, prec, x_.get()->_mpfr_d);
+  }
+
+  mpfr_ptr get() { return x_.get(); }
+
+  // The fresh inline block holding the number.  NaN, the infinities and the
+  // zeros leave the significand unused: its limbs are zero in the block.
+  value block() const {
+    mpfr_srcptr x = x_.get();
+    size_t n = mpfr_custom_get_size(x->_mpfr_prec) / sizeof(mp_limb_t);
+    return x_.block(&_calx_custom_fr_inline, n, mpfr_regular_p(x) ? n : 0, [](mpfr_ptr to, mpfr_srcptr from) {
+      to->_mpfr_prec = from->_mpfr_prec;
+      to->_mpfr_sign = from->_mpfr_sign;
+      to->_mpfr_exp = from->_mpfr_exp;
+    });
+  }
+
+ private:
+  rounded_layout::on_stack x_;
+};
