@@ -3,8 +3,6 @@
    before its first primitive call.  Also the renaming of a refusal for a
    function that calls another's primitive. *)
 
-exception Unimplemented of string
-
 (* Releases the state of the runtime's reader of marshalled data, raising
    Failure; a number's reader that runs out of memory calls it, catches the
    Failure, then raises Out_of_memory. *)
@@ -16,7 +14,6 @@ let register () =
   if not !registered then begin
     registered := true;
     Callback.register_exception "Numbra.Division_by_zero" Division_by_zero;
-    Callback.register_exception "Numbra.Unimplemented" (Unimplemented "foo");
     Callback.register "Numbra.release_reader" release_reader
   end
 

@@ -45,8 +45,3 @@ CALX_PRIM _calx_get_compile_version(value unit) {
   Store_field(tuple, 2, Val_int(__GNU_MP_VERSION_PATCHLEVEL));
   CAMLreturn(tuple);
 }
-
-CALX_PRIM _calx_is_mpfr_available(value unit) {
-  (void)unit;
-  return Val_true;
-}
