@@ -183,5 +183,7 @@ let read_number name ~integer s =
 let of_string s =
   let read = read_number "Numbra.Q.of_string" in
   match String.index_opt s '/' with
-  | Some k -> div (read ~integer:true (String.sub s 0 k)) (read ~integer:true (String.sub s (k + 1) (String.length s - k - 1)))
+  | Some k ->
+      let part start len = read ~integer:true (String.sub s start len) in
+      div (part 0 k) (part (k + 1) (String.length s - k - 1))
   | None -> read ~integer:false s
