@@ -3,10 +3,6 @@
 
 let () = Exceptions.register ()
 
-(* The rounded-float kind starts up last of the number kinds, after the GMP
-   floats': naming their module puts it first in the link order. *)
-module Started_after = F
-
 external initialize : unit -> unit = "_calx_fr_initialize"
 
 let () = initialize ()
@@ -130,9 +126,7 @@ let from_string_base base text =
 let from_string text = from_string_base 10 text
 let to_float x = Explicit.to_float Round_nearest x
 
-(* Should the primitives be missing from a build, [zero] is left as a
-   [create] NaN. *)
-let zero = try from_si 0 with Exceptions.Unimplemented _ -> create ()
+let zero = from_si 0
 let add a b = Explicit.add (prec "Numbra.FR.add") Round_nearest a b
 let sub a b = Explicit.sub (prec "Numbra.FR.sub") Round_nearest a b
 let mul a b = Explicit.mul (prec "Numbra.FR.mul") Round_nearest a b

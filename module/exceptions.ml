@@ -3,8 +3,6 @@
    before its first primitive call.  Also the renaming of a refusal for a
    function that calls another's primitive. *)
 
-exception Unimplemented of string
-
 (* Releases the state of the runtime's reader of marshalled data, raising
    Failure; a number's reader that runs out of memory calls it, catches the
    Failure, then raises Out_of_memory. *)
@@ -19,15 +17,12 @@ external release_reader : unit -> unit = "_calx_release_reader"
    ..., line ...: Assertion failed" in place of "Assert_failure(...)"). *)
 let publish exn name = Obj.set_field (Obj.repr (Obj.Extension_constructor.of_val exn)) 0 (Obj.repr name)
 
-let () = publish (Unimplemented "") "Numbra.Unimplemented"
-
 let registered = ref false
 
 let register () =
   if not !registered then begin
     registered := true;
     Callback.register_exception "Numbra.Division_by_zero" Division_by_zero;
-    Callback.register_exception "Numbra.Unimplemented" (Unimplemented "foo");
     Callback.register "Numbra.release_reader" release_reader
   end
 

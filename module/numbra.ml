@@ -9,9 +9,11 @@ module Q2 = Q2
 module F = F
 module FR = FR
 
-exception Unimplemented = Exceptions.Unimplemented
+exception Unimplemented of string
 
-external is_mpfr_available : unit -> bool = "_calx_is_mpfr_available" [@@noalloc]
+let () = Exceptions.publish (Unimplemented "") "Numbra.Unimplemented"
+
+let is_mpfr_available () = true
 external get_runtime_version : unit -> string = "_calx_get_runtime_version"
 external get_compile_version : unit -> int * int * int = "_calx_get_compile_version"
 external get_mpfr_version : unit -> string = "_calx_get_mpfr_version"

@@ -148,11 +148,12 @@ module FR = FR
 (** {1 The library} *)
 
 exception Unimplemented of string
-(** Raised, with a message, by an operation that a build does not provide.
-    Every operation is provided in this build. *)
+(** The exception of an operation that a build does not provide.  This
+    library provides every operation, and raises it nowhere. *)
 
 val is_mpfr_available : unit -> bool
-(** [true]: the correctly rounded floats of {!FR} are available. *)
+(** [true]: the correctly rounded floats of {!FR} are always there, MPFR
+    being a dependency of the library. *)
 
 val get_runtime_version : unit -> string
 (** The version text of the GMP library loaded at run time, as ["6.2.1"]. *)

@@ -189,7 +189,8 @@ let of_string s =
   let read = read_number "Numbra.Q.of_string" ~whole:s in
   match String.index_opt s '/' with
   | Some k ->
-      div (read ~integer:true (String.sub s 0 k)) (read ~integer:true ~offset:(k + 1) (String.sub s (k + 1) (String.length s - k - 1)))
+      let part start len = read ~integer:true ~offset:start (String.sub s start len) in
+      div (part 0 k) (part (k + 1) (String.length s - k - 1))
   | None -> read ~integer:false s
 
 (* For [Format] and [[@@deriving show]]. *)

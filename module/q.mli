@@ -194,21 +194,12 @@ end
     Named as in Zarith.  Zarith's interface, with Zarith's meanings for
     every name and its infinities, is the library [numbra.zarith]. *)
 
-val of_int32 : int32 -> t
-(** The rational of an [int32]. *)
-
-val of_int64 : int64 -> t
-(** The rational of an [int64]. *)
-
-val of_nativeint : nativeint -> t
-(** The rational of a [nativeint]. *)
-
 val of_string : string -> t
 (** Zarith's syntax: an integer, with an optional sign and an optional
-    prefix [0x], [0o] or [0b] in either case (["3"], ["-0x1F"]), a ratio of two of them (["-22/7"], ["22/-7"]), or a
-    number with a point or an exponent, decimal (["1.25"], ["-.5"],
-    ["1e-3"], ["1.5E+2"]) or hexadecimal with a binary exponent
-    (["0x1.8p4"]), [_] allowed anywhere after the first character of the
+    prefix [0x], [0o] or [0b] in either case (["3"], ["-0x1F"]), a ratio
+    of two of them (["-22/7"], ["22/-7"]), or a number with a point or an
+    exponent, decimal (["1.25"], ["-.5"], ["1e-3"], ["1.5E+2"]) or
+    hexadecimal with a binary exponent (["0x1.8p4"]), [_] allowed anywhere after the first character of the
     number and of the exponent (["1_000"], ["._5"], ["1e1_0"]).  Unlike
     Zarith, a text without digits ([""], ["."], ["e3"]) or an exponent
     without digits (["1e"]) is refused, and ["inf"], ["undef"] are not
@@ -235,13 +226,22 @@ val to_int : t -> int
 (** Truncated toward zero.
     @raise Z.Overflow if that does not fit in an [int]. *)
 
+val of_int32 : int32 -> t
+(** The rational of an [int32]. *)
+
 val to_int32 : t -> int32
 (** Truncated toward zero.
     @raise Z.Overflow if that does not fit in an [int32]. *)
 
+val of_int64 : int64 -> t
+(** The rational of an [int64]. *)
+
 val to_int64 : t -> int64
 (** Truncated toward zero.
     @raise Z.Overflow if that does not fit in an [int64]. *)
+
+val of_nativeint : nativeint -> t
+(** The rational of a [nativeint]. *)
 
 val to_nativeint : t -> nativeint
 (** Truncated toward zero.

@@ -491,32 +491,32 @@ exception Overflow
 val minus_one : t
 (** -1, shared. *)
 
+val fits_int : t -> bool
+(** Whether the integer is within [min_int .. max_int]. *)
+
 val of_int32 : int32 -> t
 (** The integer of an [int32]. *)
-
-val of_int64 : int64 -> t
-(** The integer of an [int64]. *)
-
-val of_nativeint : nativeint -> t
-(** The integer of a [nativeint]. *)
 
 val to_int32 : t -> int32
 (** @raise Overflow if the integer does not fit in an [int32]. *)
 
-val to_int64 : t -> int64
-(** @raise Overflow if the integer does not fit in an [int64]. *)
-
-val to_nativeint : t -> nativeint
-(** @raise Overflow if the integer does not fit in a [nativeint]. *)
-
-val fits_int : t -> bool
-(** Whether the integer is within [min_int .. max_int]. *)
-
 val fits_int32 : t -> bool
 (** Whether it is within the range of [int32]. *)
 
+val of_int64 : int64 -> t
+(** The integer of an [int64]. *)
+
+val to_int64 : t -> int64
+(** @raise Overflow if the integer does not fit in an [int64]. *)
+
 val fits_int64 : t -> bool
 (** Whether it is within the range of [int64]. *)
+
+val of_nativeint : nativeint -> t
+(** The integer of a [nativeint]. *)
+
+val to_nativeint : t -> nativeint
+(** @raise Overflow if the integer does not fit in a [nativeint]. *)
 
 val fits_nativeint : t -> bool
 (** Whether it is within the range of [nativeint]. *)

@@ -19,8 +19,8 @@
 inline constexpr size_t accounted_bytes_threshold = 128;
 
 // What caml_alloc_custom(ops, struct_size, 0, 1) does for a block with a
-// finalizer, without its frame and checks: a young block, its record, and an
-// entry in the table of young custom blocks that the minor collector
+// finalizer, without its local roots and checks: a young block, its record,
+// and an entry in the table of young custom blocks that the minor collector
 // finalizes.  This is the path of every small result.
 inline value alloc_small_number(struct custom_operations *ops, size_t struct_size) {
   return calx_alloc_young_custom(ops, 1 + (struct_size + sizeof(value) - 1) / sizeof(value), 0, 1);

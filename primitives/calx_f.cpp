@@ -47,21 +47,10 @@ constexpr unsigned long max_text_exponent = 1UL << 44;
 
 // The precision field counts limbs in an int; keep a few limbs of margin for
 // GMP's own "precision + 1" arithmetic.
-constexpr unsigned long max_precision_bits = (static_cast<unsigned long>(INT_MAX) - 4) * GMP_NUMB_BITS;
+constexpr unsigned long max_precision_bits = static_cast<unsigned long>(max_field_limbs - 4) * limb_bits;
 
 // Bytes of digit storage mpf_init2 allocates for a precision.
-inline size_t storage_bytes(unsigned long bits) { return (bits / GMP_NUMB_BITS + 3) * sizeof(mp_limb_t); }
-
-inline double physical_memory_bytes() {
-  static std::atomic<double> cached{0};  // constant-initialised: no guard needed
-  double bytes = cached.load(std::memory_order_relaxed);
-  if (bytes == 0) {
-    long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
-    bytes = pages > 0 && page_size > 0 ? static_cast<double>(pages) * page_size : 1e18;
-    cached.store(bytes, std::memory_order_relaxed);
-  }
-  return bytes;
-}
+inline size_t storage_bytes(unsigned long bits) { return (bits / limb_bits + 3) * limb_bytes; }
 
 inline bool precision_in_range(long bits) {
   return bits >= 1 && static_cast<unsigned long>(bits) <= max_precision_bits;
@@ -72,8 +61,8 @@ inline bool precision_fits_memory(unsigned long bits) {
   if (bits <= static_cast<unsigned long>(float_layout::max_limbs) * GMP_NUMB_BITS) return true;
   // A float's storage counts as an integer of as many bits (max_integer_bits
   // also keeps within the process's own memory limit).
-  return 4.0 * static_cast<double>(storage_bytes(bits)) <= physical_memory_bytes() &&
-         8.0 * static_cast<double>(storage_bytes(bits)) <= max_integer_bits();
+  return 4.0 * static_cast<double>(storage_bytes(bits)) <= machine_memory_bytes &&
+         8.0 * static_cast<double>(storage_bytes(bits)) <= max_integer_bits;
 }
 
 // A precision outside GMP's range (0, negative, beyond its field) raises
@@ -345,7 +334,7 @@ value float_result(value prec, const char *op, Compute compute, Operands... oper
 }
 
 // How float results are made, for the frames of frames.h: the GMP call
-// computes a fresh result (float_result).  Floats have no in-place forms.
+// computes a fresh result (float_result).  Floats have no in-place primitives.
 struct float_results {
   struct setting {
     value prec;

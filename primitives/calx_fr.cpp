@@ -4,7 +4,7 @@
 // Every primitive that makes a rounded float takes the result's precision in
 // bits first and, except where noted, the rounding mode second; the result is
 // a fresh number of exactly that precision, correctly rounded in that mode.
-// The operands' precisions play no part.  There are no in-place forms.
+// The operands' precisions play no part.  There are no in-place primitives.
 // Up to a young block's worth of significand, a result keeps it inside its
 // block (rounded_forms.h).
 //
@@ -98,7 +98,7 @@ inline __attribute__((always_inline)) value rounded_result(value prec, Compute c
 // How rounded results are made, for the frames of frames.h: the precision
 // is checked, the call's needs asked of the size limits, then the MPFR
 // call, given the rounding mode last, rounds into a fresh result.  Rounded
-// floats have no in-place forms.
+// floats have no in-place primitives.
 
 struct rounded_results {
   struct setting {
@@ -137,7 +137,7 @@ struct rounded_results {
   }
 
 // ---------------------------------------------------------------------------
-// Text forms.
+// Texts.
 
 // NaN and the infinities: for them MPFR writes a text of its own ("@NaN@",
 // "@Inf@", "-@Inf@", which it reads back in every base) and no exponent.
@@ -209,7 +209,7 @@ void serialize_mpfr(value v, uintnat *wsize_32, uintnat *wsize_64) {
 uintnat deserialize_mpfr(void *dst) {
   uint32_t prec = caml_deserialize_uint_4();
   uint32_t len = caml_deserialize_uint_4();
-  if (!valid_prec(prec) || static_cast<double>(prec) > max_integer_bits())
+  if (!valid_prec(prec) || static_cast<double>(prec) > max_integer_bits)
     caml_deserialize_error(const_cast<char *>("Numbra.FR.t: precision out of range"));
   if (len == 0 || len > max_value_text(prec))
     caml_deserialize_error(const_cast<char *>("Numbra.FR.t: impossible text length"));

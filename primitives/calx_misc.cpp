@@ -52,8 +52,3 @@ CALX_PRIM _calx_get_mpfr_version(value unit) {
   CAMLparam0();
   CAMLreturn(copy_text(mpfr_get_version()));
 }
-
-CALX_PRIM _calx_is_mpfr_available(value unit) {
-  (void)unit;
-  return Val_true;
-}

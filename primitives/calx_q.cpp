@@ -5,7 +5,7 @@
 // factor, zero written 0/1.  GMP's operations keep that form, and the reader
 // of marshalled data refuses any other.
 //
-// Fresh forms (_calx_q_*) return a new rational; in-place forms (_calx_q2_*)
+// Fresh primitives (_calx_q_*) return a new rational; in-place ones (_calx_q2_*)
 // write into their first argument, which may also be an operand.  Primitives
 // that neither allocate in the OCaml heap nor raise open no frame and are
 // bound [@@noalloc].  Zero divisors and denominators, which GMP answers by

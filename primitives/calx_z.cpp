@@ -1,8 +1,8 @@
 // Integers: the integer kind's custom operations and every integer primitive.
 //
 // Each operation is written once, through the frames of frames.h over the
-// GMP call: one line gives its fresh form (_calx_z_*), which returns a new
-// integer, and its in-place form (_calx_z2_*), which writes into its first
+// GMP call: one line gives its fresh primitive (_calx_z_*), which returns a
+// new integer, and its in-place one (_calx_z2_*), which writes into its first
 // argument (that may also be an operand), both with the same check.
 //
 // In-place and immediate primitives that neither allocate in the OCaml heap
@@ -137,8 +137,8 @@ value triple_of(mpz_ptr x, mpz_ptr y, mpz_ptr z) {
 }
 
 // Two integers from one call, op(first, second, operands...): a quotient and
-// a remainder, a root and a remainder.  The frame of the one-result forms,
-// with a pair for a result.
+// a remainder, a root and a remainder.  The frame of the one-result
+// primitives, with a pair for a result.
 template <auto op, auto check, auto... read>
 value fresh_pair(const char *name, host_value<read>... operands) {
   run_check<check>(name, operands...);

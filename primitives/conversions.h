@@ -4,7 +4,10 @@
 //
 // Every number block is a custom block whose data is the GMP or MPFR structure
 // itself, held in place.  A primitive opens its frame (CAMLparamN), validates
-// its arguments, allocates its result, then makes one dependency call.
+// its arguments and the size of the call, then makes one dependency call: into
+// a result allocated first (rationals, floats, large integers), or into limbs
+// on the stack or a scratch integer, copied into a block allocated after (an
+// integer small enough to keep its limbs in its block, integer_forms.h).
 //
 // Raising leaves the primitive by a long jump: no C++ destructor would run, so
 // no object with a destructor lives in a primitive's frame, and the C++ code

@@ -5,7 +5,7 @@
 // computes its result, either into a fresh number or in place into its first
 // argument.  The frames fix the order: the check comes first, before anything
 // is computed, allocated or asked of the size limits, and the fresh and the
-// in-place form of an operation run the same check, given the name of the
+// in-place primitive of an operation run the same check, given the name of the
 // operation that its messages report.  How a kind makes a fresh number and
 // writes one in place (the size estimate asked of check_call, the
 // allocation, the roots) is the kind's own: a `results` policy in its source
@@ -22,7 +22,7 @@
 // through its reader (`read`), then whatever the kind adds (a rounding mode).
 //
 // The macros give each primitive its full name as written here, so that a
-// search for the name finds its definition, and give both forms of an
+// search for the name finds its definition, and give both primitives of an
 // operation one check.
 #pragma once
 
@@ -138,7 +138,7 @@ static_assert(same_text(operation_of("_calx_z2_root").text, "Numbra.Z2.root"));
 static_assert(same_text(operation_of("_calx_fr_const_pi").text, "Numbra.FR.const_pi"));
 
 // ---------------------------------------------------------------------------
-// Both forms of an operation with one, two or three operands, for kinds
+// Both primitives of an operation with one, two or three operands, for kinds
 // without a setting: `fresh` and `in_place` are the primitives' full names.
 
 #define CALX_FORMS1(Kind, fresh, in_place, op, check, read)                                       \
@@ -159,7 +159,7 @@ static_assert(same_text(operation_of("_calx_fr_const_pi").text, "Numbra.FR.const
     return in_place_form<Kind, op, check, read1, read2, read3>(CALX_NAME(in_place), d, a, b, c); \
   }
 
-// The fresh form alone.
+// The fresh primitive alone.
 #define CALX_FRESH1(Kind, fresh, op, check, read) \
   CALX_PRIM fresh(value a) { return fresh_form<Kind, op, check, read>(CALX_NAME(fresh), {}, a); }
 #define CALX_FRESH2(Kind, fresh, op, check, read1, read2) \

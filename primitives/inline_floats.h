@@ -18,6 +18,8 @@
 
 #include <type_traits>
 
+#include "allocation.h"
+
 template <class Number, mp_limb_t *Number::*significand>
 struct inline_layout {
   static constexpr mlsize_t number_words = (sizeof(Number) + sizeof(value) - 1) / sizeof(value);

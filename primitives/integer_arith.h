@@ -404,8 +404,8 @@ __attribute__((noinline)) value fresh_arith_limbs(value a, value b) {
   CAMLreturn(r);
 }
 
-// The views are made in the callees, so that the paths in registers need no
-// stack frame; the sizes are read straight from the blocks.
+// The views are made in the callees, so that the paths in registers save
+// nothing on the stack; the sizes are read straight from the blocks.
 template <arith kind>
 value fresh_arith(value a, value b) {
   if (one_limb(a) && one_limb(b)) return one_limb_result<kind>(a, b);

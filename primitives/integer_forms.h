@@ -27,9 +27,10 @@
 // destination turns the block into the heap form for good.
 #pragma once
 
-#include "thread_end.h"
-
 #include <type_traits>
+
+#include "allocation.h"
+#include "thread_end.h"
 
 extern "C" {
 extern struct custom_operations _calx_custom_z_inline;

@@ -1,6 +1,6 @@
 // What each integer operation needs (size_limits.h), keyed by the GMP call:
 // the frames of calx_z.cpp ask need_of<op>(operands...) before they call op,
-// so that an operation's fresh and in-place forms share one estimate.
+// so that an operation's fresh and in-place primitives share one estimate.
 //
 // By default a call with integer operands is a sum's shape (one limb more
 // than the longer operand), and one with an unsigned-word operand or a
@@ -9,6 +9,10 @@
 // other shapes (three operands, words alone, a random state) have no
 // default: each names its own estimate, here or next to its primitive.
 #pragma once
+
+#include <math.h>
+
+#include "size_limits.h"
 
 template <auto op>
 inline call_need need_of(mpz_srcptr a, mpz_srcptr b) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host_conversions.h"
+#include "size_limits.h"
 
 // ---------------------------------------------------------------------------
 // Strings returned by GMP and MPFR.

@@ -11,6 +11,12 @@
 // 160 and 800.
 #pragma once
 
+#include <stddef.h>
+
+#include <mpfr.h>
+
+#include "size_limits.h"
+
 // Limbs an operand holds, as MPFR reads it.
 inline size_t operand_limbs(mpfr_srcptr x) { return limbs_of_bits(static_cast<size_t>(mpfr_get_prec(x))); }
 inline size_t operand_limbs(mpz_srcptr z) { return limbs_of(z); }

@@ -31,13 +31,13 @@ extern void caml_request_minor_gc(void);
 #endif
 
 /* What caml_alloc_custom does for a small block with a finalizer, without
-   its frame and its checks: this is the path of every small number. */
+   its local roots and its checks: this is the path of every small number. */
 value calx_alloc_young_custom(struct custom_operations *ops, mlsize_t wosize, mlsize_t mem, mlsize_t max) {
   value block;
 #if OCAML_VERSION_MAJOR >= 5
   Alloc_small(block, wosize, Custom_tag, Alloc_small_enter_GC);
 #else
-  /* No values of this frame need saving across the collection. */
+  /* No local values need saving across the collection. */
 #define Setup_for_gc
 #define Restore_after_gc
   Alloc_small(block, wosize, Custom_tag);

@@ -3,7 +3,7 @@
 // MPFR is called (both end the process when malloc fails).
 //
 // Two checks, made by check_call() on an estimate of the call:
-// - the result (or text) is larger than max_integer_bits(): more than GMP's
+// - the result (or text) is larger than max_integer_bits: more than GMP's
 //   size field can count, than this machine's memory, or than half of what
 //   the process may map;
 // - the memory the call will take (its results, its scratch space, a text
@@ -30,10 +30,20 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <gmp.h>
+
+#include <caml/fail.h>
+
 #include "stack_guard.h"
 
 // ---------------------------------------------------------------------------
 // The bounds.
+
+// A limb's size, and the most limbs GMP's size and precision fields (ints)
+// can count.
+inline constexpr size_t limb_bytes = sizeof(mp_limb_t);
+inline constexpr size_t limb_bits = GMP_NUMB_BITS;
+inline constexpr double max_field_limbs = INT_MAX;
 
 // Bytes this process may map, by its address-space and data limits (as
 // `ulimit -v` sets them); infinite when it has none.
@@ -48,10 +58,13 @@ inline double process_memory_limit_bytes() {
   return limit;
 }
 
+// Bytes of this machine's memory, infinite when the system does not say;
+// computed once, when the library is loaded.
 inline double physical_memory_bytes_of_machine() {
   long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
   return pages > 0 && page_size > 0 ? static_cast<double>(pages) * page_size : HUGE_VAL;
 }
+inline const double machine_memory_bytes = physical_memory_bytes_of_machine();
 
 // The largest integer, in bits, that GMP can store (its size field counts
 // limbs in an int), that this machine's memory can hold, and that takes at
@@ -59,17 +72,16 @@ inline double physical_memory_bytes_of_machine() {
 // and scratch space too, and ends the process when malloc fails).
 // Computed once, when the library is loaded.
 inline double compute_max_integer_bits() {
-  double by_size_field = static_cast<double>(INT_MAX) * GMP_NUMB_BITS;
-  double by_memory = 8.0 * physical_memory_bytes_of_machine();
+  double by_size_field = max_field_limbs * limb_bits;
+  double by_memory = 8.0 * machine_memory_bytes;
   double by_process_limit = 8.0 * process_memory_limit_bytes() / 2;
   double limit = by_memory < by_size_field ? by_memory : by_size_field;
   return by_process_limit < limit ? by_process_limit : limit;
 }
-inline const double max_result_bits = compute_max_integer_bits();
-inline double max_integer_bits() { return max_result_bits; }
+inline const double max_integer_bits = compute_max_integer_bits();
 
 inline void check_result_bits(double bits) {
-  if (__builtin_expect(bits > max_result_bits, 0)) caml_raise_out_of_memory();
+  if (__builtin_expect(bits > max_integer_bits, 0)) caml_raise_out_of_memory();
 }
 
 // The room kept free: for the runtime, and for the calls made since the
@@ -80,7 +92,7 @@ inline double room_margin_bytes(double limit) { return 16.0 * 1024 * 1024 + limi
 // memory), less the margin; computed once.
 inline const double process_limit_bytes = process_memory_limit_bytes();
 inline double room_limit_bytes() {
-  return process_limit_bytes == HUGE_VAL ? physical_memory_bytes_of_machine() : process_limit_bytes;
+  return process_limit_bytes == HUGE_VAL ? machine_memory_bytes : process_limit_bytes;
 }
 inline const double mappable_limit_bytes = room_limit_bytes() - room_margin_bytes(room_limit_bytes());
 inline double mappable_bytes() { return mappable_limit_bytes; }
@@ -162,15 +174,11 @@ __attribute__((noinline, cold)) inline void check_room(size_t bytes) {
 // readers of marshalled data, which raise otherwise.
 inline bool has_room(double bytes) { return mapped_bytes() + bytes <= mappable_bytes(); }
 
-// The bound on results, in bits, as an integer (at most 2^37 by GMP's size
-// field).
-inline const size_t max_result_bits_int = static_cast<size_t>(max_result_bits);
-
 // The guard every primitive passes before it calls GMP or MPFR: the stack
 // guard, then both size checks.  Allocates nothing.
 inline void check_call(call_need need) {
   check_stack();
-  if (__builtin_expect(need.result_bits > max_result_bits_int, 0)) caml_raise_out_of_memory();
+  if (__builtin_expect(static_cast<double>(need.result_bits) > max_integer_bits, 0)) caml_raise_out_of_memory();
   if (__builtin_expect(need.bytes >= room_check_bytes, 0)) return check_room(need.bytes);
   if (room_window_bytes == 0) return;
   size_t unweighed = unweighed_bytes.load(std::memory_order_relaxed) + need.bytes;
@@ -180,13 +188,10 @@ inline void check_call(call_need need) {
 
 // ---------------------------------------------------------------------------
 // Estimators, one per shape of call.  Sizes are counted in limbs; a limb
-// holds GMP_NUMB_BITS bits.  An integer's size is below 2^31 limbs, so the
+// holds limb_bits bits.  An integer's size is below max_field_limbs, so the
 // products of sizes by small factors below cannot overflow; estimates from
 // doubles (powers, precisions, digit counts given by the caller) go through
 // the_size.
-
-inline constexpr size_t limb_bytes = sizeof(mp_limb_t);
-inline constexpr size_t limb_bits = GMP_NUMB_BITS;
 
 // A size from a double, saturated far above any bound (and NaN as that).
 inline size_t the_size(double x) {

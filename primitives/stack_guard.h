@@ -16,7 +16,11 @@
 #pragma once
 
 #include <pthread.h>
+#include <stddef.h>
 #include <stdint.h>
+
+#include <caml/fail.h>
+#include <caml/mlvalues.h>
 
 // Room a call into GMP or MPFR may use: GMP's temporaries take up to about
 // 64 KB, MPFR's nested calls a few times that; the rest is for the runtime's
@@ -74,8 +78,8 @@ inline void check_stack() {
 // stack_low_answer instead (Max_long, which no comparison answers), and the
 // host module's wrapper raises Stack_overflow for it.  The recursion that
 // reached the floor then ends there, as with every other guarded call,
-// instead of going on to the stack's end, where the first frame of C code
-// would die by SIGSEGV.
+// instead of going on to the stack's end, where the next call into C
+// code would die by SIGSEGV.
 inline constexpr intnat stack_low_answer = Max_long;
 
 template <typename Compare>

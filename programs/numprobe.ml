@@ -1,3 +1,5 @@
+(* The self-check.  The line directives (# N "numprobe.ml") give each check
+   the line that a failure reports for it. *)
 # 2 "numprobe.ml"
 open Numbra let z, f, r = Z.from_int, F.from_int, FR.from_int let () =
 assert (z 578 = Z.from_string_base 10 "578");
@@ -17,11 +19,11 @@ assert (Z.( mod ) (z 6502) (z 45) = z 22);
 assert (Z.mul_2exp (z 45) 2 = z 180);
 assert (Z.fdiv_q_2exp (z 45) 2 = z 11);
 assert (Z.powm (z 3) (z 57) (z 4) = z 3);
-
+# 21 "numprobe.ml"
 assert (Z.powm_ui (z 3) 57 (z 4) = z 3);
-
+# 23 "numprobe.ml"
 assert (Z.cdiv_qr (z 3) (z 2) = (z 2, z (-1)));
-
+# 25 "numprobe.ml"
 assert (Z.equal (Z.mul_2exp (z 3) 2) (z 12));
 assert (Z.equal (Z.cdiv_q_2exp (z 13) 1) (z 7));
 assert (Z.perfect_power_p (Z.pow_ui (z 13) 45));
@@ -31,9 +33,7 @@ assert (Z.legendre (z 5) (z 23) = -1);
 assert (Z.probab_prime_p (Z.nextprime (Z.from_string "1348913489791348979809769780980976978097980976978098097980979809809")) 30);
 
 (* Rationals, with a few values shared by several checks. *)
-
-
-
+# 37 "numprobe.ml"
 assert (Q.from_int 578 = Q.from_z (Z.from_string_base 10 "578"));
 let one = Q.from_int 1 in
 let two = Q.add one one in
@@ -60,12 +60,12 @@ assert (Q.to_string one = "1");
 assert (Printf.sprintf "%a" Q.sprintf sixth = "1/6");
 
 (* GMP floats, at the start-up precision 120. *)
-
+# 64 "numprobe.ml"
 assert (f 578 = F.from_string_base 10 "578");
 assert (f 578 = F.from_float 578.0);
 assert (float_of_string (F.to_string (f 578)) = 578.0);
 assert (F.to_float (f 578) = 578.0);
-
+# 69 "numprobe.ml"
 assert (F.add (f 45) (f (-51)) = f (-6));
 assert (F.sub (f 45) (f (-51)) = f 96);
 assert (F.mul (f 45) (f (-51)) = f (-2295));
@@ -80,8 +80,9 @@ assert (F.sgn (F.from_string "-478.99") < 0);
 assert (F.eq (F.from_string "478.99") (F.from_float 478.99) 6);
 
 (* Rounded floats, as a group that a build without them skips. *)
+# 83 "numprobe.ml"
 (try
-
+# 85 "numprobe.ml"
 assert (r 578 = FR.from_string_base 10 "578");
 assert (r 578 = FR.from_float 578.0);
 assert (float_of_string (FR.to_string (r 578)) = 578.0);
@@ -101,14 +102,11 @@ assert (FR.eq (FR.from_string "478.99") (FR.from_float 478.99) 6);
 assert (FR.to_string_base_digits FR.Round_nearest 10 30 (FR.sin (r 3)) = "1.41120008059867222100744802808E-1");
 assert (FR.to_string_base_digits FR.Round_nearest 10 30 (FR.acosh (r 3)) = "1.76274717403908605046521864996E0");
 assert (FR.to_string_base_digits FR.Round_nearest 10 30 (FR.sqrt (r 5)) = "2.23606797749978969640917366873E0");
-
-
+# 106 "numprobe.ml"
 assert (FR.to_string_base_digits FR.Round_nearest 10 30 (FR.exp (r 5)) = "1.48413159102576603421115580041E2");
-
-
+# 109 "numprobe.ml"
 assert (FR.to_string_base_digits FR.Round_nearest 10 30 (FR.exp2 (FR.from_float 2.5)) = "5.65685424949238019520675489684E0");
-
-
+# 112 "numprobe.ml"
 assert (FR.to_string (FR.pow_ui (FR.from_float 2.1) 6) = "8.576612100E1")
 with Unimplemented _ -> ());
 Gc.full_major ()

@@ -168,13 +168,15 @@ val abs : t -> t
 (** [|x|]. *)
 
 val add : t -> t -> t
-(** [a + b]. *)
+(** The sum: [undef] when an argument is [undef], or for [inf] and
+    [minus_inf]; an infinity plus a real is that infinity. *)
 
 val sub : t -> t -> t
-(** [a - b]. *)
+(** [sub a b] is [add a (neg b)]. *)
 
 val mul : t -> t -> t
-(** [a * b]. *)
+(** The product: an infinity times a real of the same sign is [inf], of
+    the opposite sign [minus_inf], times 0 or [undef] [undef]. *)
 
 val inv : t -> t
 (** [1 / x]; [inv zero] is {!inf}. *)

@@ -21,12 +21,8 @@ let of_float x = if Float.is_finite x then N.from_float x else raise Overflow
 (* Text: an optional sign, a base prefix when the base is 0, then digits
    of the base among which [_] may follow the first; no digit is 0. *)
 
-let digit_value c =
-  match c with
-  | '0' .. '9' -> Char.code c - Char.code '0'
-  | 'a' .. 'f' -> Char.code c - Char.code 'a' + 10
-  | 'A' .. 'F' -> Char.code c - Char.code 'A' + 10
-  | _ -> max_int
+(* A digit's value, up to base 16; [max_int] for any other character. *)
+let digit_value c = Option.value (String.index_opt "0123456789abcdef" (Char.lowercase_ascii c)) ~default:max_int
 
 (* Digits without separators, in base 2, 8, 10 or 16, are read where they
    are in the text, the sign given apart; [None] for any other text. *)

@@ -102,13 +102,13 @@ val neg : t -> t
 (** [-x]. *)
 
 val add : t -> t -> t
-(** [a + b]. *)
+(** The sum. *)
 
 val sub : t -> t -> t
-(** [a - b]. *)
+(** The difference: [sub a b] is a - b. *)
 
 val mul : t -> t -> t
-(** [a * b]. *)
+(** The product. *)
 
 val div : t -> t -> t
 (** The quotient rounded toward zero.

@@ -36,8 +36,6 @@ let check_all values precisions =
   | l -> assert_failure (Printf.sprintf "%d approximations miss the bound:\n%s" (List.length l) (String.concat "\n" l))
 
 (* The functions, each with its domain. *)
-let ln_float y = FR.mul_ui (FR.atanh (FR.div (FR.sub_ui y 1) (FR.add_ui y 1))) 2
-let pi_float () = FR.acos (FR.from_int (-1))
 let third = Q.from_si 1 3
 let positive q = Q.sgn q > 0
 let in_unit q = Q.cmp (Q.abs q) Q.one <= 0
@@ -56,15 +54,15 @@ let functions : (string * (Creal.t -> Creal.t) * (FR.t -> FR.t) * (Q.t -> bool))
     ("sqrt", Creal.sqrt, FR.sqrt, (fun q -> Q.sgn q >= 0));
     ("x*x", (fun x -> Creal.mul x x), (fun x -> FR.mul x x), anywhere);
     ("x+1/3", (fun x -> Creal.add x (Creal.of_q third)), (fun x -> FR.add x (FR.from_q third)), anywhere);
-    ("pi-x", (fun x -> Creal.sub Creal.pi x), (fun x -> FR.sub (pi_float ()) x), anywhere);
+    ("pi-x", (fun x -> Creal.sub Creal.pi x), (fun x -> FR.sub (FR.const_pi ()) x), anywhere);
     ("x/e", (fun x -> Creal.div x Creal.e), (fun x -> FR.div x (FR.exp (FR.from_int 1))), anywhere);
     ("x^3", (fun x -> Creal.pow_int x 3), (fun x -> FR.pow_ui x 3), anywhere);
     ("x^-2", (fun x -> Creal.pow_int x (-2)), (fun x -> FR.inv (FR.mul x x)), (fun q -> Q.sgn q <> 0));
     ("exp", Creal.exp, FR.exp, anywhere);
-    ("ln", Creal.ln, ln_float, positive);
-    ("log3", (fun x -> Creal.log (Creal.of_int 3) x), (fun x -> FR.div (ln_float x) (ln_float (FR.from_int 3))), positive);
+    ("ln", Creal.ln, FR.log, positive);
+    ("log3", (fun x -> Creal.log (Creal.of_int 3) x), (fun x -> FR.div (FR.log x) (FR.log (FR.from_int 3))), positive);
     ("x^(1/3)", (fun x -> Creal.pow x (Creal.of_q third)), (fun x -> FR.pow x (FR.from_q third)), positive);
-    ("x^pi", (fun x -> Creal.pow x Creal.pi), (fun x -> FR.pow x (pi_float ())), positive);
+    ("x^pi", (fun x -> Creal.pow x Creal.pi), (fun x -> FR.pow x (FR.const_pi ())), positive);
     ("x^(-5/7)", (fun x -> Creal.pow x (Creal.of_q (Q.from_si (-5) 7))), (fun x -> FR.pow x (FR.from_q (Q.from_si (-5) 7))), positive);
     ("x^(64/63)", (fun x -> Creal.pow x (Creal.of_q (Q.from_si 64 63))), (fun x -> FR.pow x (FR.from_q (Q.from_si 64 63))), positive);
     ("x^(7/2)", (fun x -> Creal.pow x (Creal.of_q (Q.from_si 7 2))), (fun x -> FR.pow x (FR.from_q (Q.from_si 7 2))), positive);
@@ -86,7 +84,7 @@ let functions : (string * (Creal.t -> Creal.t) * (FR.t -> FR.t) * (Q.t -> bool))
     ("arccosh", Creal.arccosh, FR.acosh, (fun q -> Q.cmp q Q.one > 0));
     ("arctanh", Creal.arctanh, FR.atanh, (fun q -> Q.cmp (Q.abs q) Q.one < 0));
     ("inv neg sqrt", (fun x -> Creal.inv (Creal.neg (Creal.sqrt x))), (fun x -> FR.inv (FR.neg (FR.sqrt x))), positive);
-    ("ln sqrt", (fun x -> Creal.ln (Creal.sqrt x)), (fun x -> ln_float (FR.sqrt x)), positive);
+    ("ln sqrt", (fun x -> Creal.ln (Creal.sqrt x)), (fun x -> FR.log (FR.sqrt x)), positive);
     ("exp sqrt", (fun x -> Creal.exp (Creal.sqrt x)), (fun x -> FR.exp (FR.sqrt x)), positive);
     ("sin exp", (fun x -> Creal.sin (Creal.exp x)), (fun x -> FR.sin (FR.exp x)), anywhere);
     ("arctan x^2", (fun x -> Creal.arctan (Creal.mul x x)), (fun x -> FR.atan (FR.mul x x)), anywhere) ]
@@ -123,8 +121,8 @@ let test_constants _ =
         FR.atan (FR.inv (FR.from_z (Z.from_int k))))
   in
   check_all
-    ([ constant "pi" Creal.pi pi_float;
-       constant "half_pi" Creal.half_pi (fun () -> FR.div_ui (pi_float ()) 2);
+    ([ constant "pi" Creal.pi FR.const_pi;
+       constant "half_pi" Creal.half_pi (fun () -> FR.div_ui (FR.const_pi ()) 2);
        constant "e" Creal.e (fun () -> FR.exp (FR.from_int 1)) ]
     @ List.map reciprocal [ 2; 3; 5; -5; 7; 18; 57; 239; 1000; max_int; min_int ])
     [ 3; 400; 227; -4; 1208; 1000; 0; 1682; 2000; 60; 3000 ]
@@ -191,7 +189,7 @@ let test_roots_and_nests _ =
         Creal.(sqrt (sqrt two *! sqrt two))
         (fun () -> FR.sqrt (FR.mul (FR.sqrt (FR.from_int 2)) (FR.sqrt (FR.from_int 2))));
       value "sqrt (pi 4^-40)" Creal.(sqrt (pi *! of_q (Q.from_zs Z.one (Z.mul_2exp Z.one 80)))) (fun () ->
-          FR.sqrt (FR.mul (pi_float ()) (FR.inv (FR.from_z (Z.mul_2exp Z.one 80)))));
+          FR.sqrt (FR.mul (FR.const_pi ()) (FR.inv (FR.from_z (Z.mul_2exp Z.one 80)))));
       two_plus_nest 60;
       two_plus_nest 7;
       value "sqrt 4" (Creal.sqrt (Creal.of_int 4)) (fun () -> FR.from_int 2);
@@ -251,7 +249,7 @@ let test_former_misses _ =
       case "inv (neg (sqrt 4926/170))" (of_q (4926, 170))
         ((fun x -> Creal.(inv (neg (sqrt x)))), fun x -> FR.inv (FR.neg (FR.sqrt x)))
         23;
-      case "ln (sqrt 3053/790)" (of_q (3053, 790)) ((fun x -> Creal.ln (Creal.sqrt x)), fun x -> ln_float (FR.sqrt x)) 27;
+      case "ln (sqrt 3053/790)" (of_q (3053, 790)) ((fun x -> Creal.ln (Creal.sqrt x)), fun x -> FR.log (FR.sqrt x)) 27;
       case "arctan_reciprocal 5" (of_q (0, 1))
         ((fun _ -> Creal.arctan_reciprocal 5), fun _ -> FR.atan (FR.div (FR.from_int 1) (FR.from_int 5)))
         400;
@@ -292,7 +290,7 @@ let test_internal_reals _ =
         (fun n -> check ("exp_neg_q " ^ Q.to_string q) x (fun () -> FR.exp (FR.neg (FR.abs (FR.from_q q)))) n)
         [ 0; 1; 2; 3; 5; 8; 13; 21; 34; 55; 89; 144; 233; -1; -4 ])
     [ (-1, 1); (-99, 100); (-2, 3); (-1, 2); (-1, 7); (-3, 100); (-1, 1000); (1, 3); (5, 7); (1, 1) ];
-  List.iter (fun n -> check "ln 4" C.ln4 (fun () -> ln_float (FR.from_int 4)) n) [ 1; 0; 7; 30; 31; 100; 500; 2; -3 ];
+  List.iter (fun n -> check "ln 4" C.ln4 (fun () -> FR.log (FR.from_int 4)) n) [ 1; 0; 7; 30; 31; 100; 500; 2; -3 ];
   if !failures <> [] then assert_failure (String.concat "\n" (List.rev !failures))
 
 (* Roots, rational powers and hyperbolic functions far from 1: huge and

@@ -13,8 +13,6 @@ type expression = { name : string; real : Creal.t -> Creal.t; float : FR.t -> FR
 let positive_real x = Creal.add (Creal.abs x) (Creal.of_q (Q.from_si 1 10))
 let positive_float x = FR.add (FR.abs x) (FR.div (FR.from_int 1) (FR.from_int 10))
 
-(* MPFR's logarithm is not bound in FR: ln y = 2 atanh ((y - 1) / (y + 1)). *)
-let ln_float y = FR.mul_ui (FR.atanh (FR.div (FR.sub_ui y 1) (FR.add_ui y 1))) 2
 
 (* The argument of these lies in (-1, 1). *)
 let unit_real x = Creal.div x (Creal.add (Creal.abs x) Creal.one)
@@ -23,7 +21,7 @@ let unit_float x = FR.div x (FR.add (FR.abs x) (FR.from_int 1))
 let expressions =
   [ { name = "x"; real = Fun.id; float = Fun.id };
     { name = "sqrt |x|+"; real = (fun x -> Creal.sqrt (positive_real x)); float = (fun x -> FR.sqrt (positive_float x)) };
-    { name = "ln |x|+"; real = (fun x -> Creal.ln (positive_real x)); float = (fun x -> ln_float (positive_float x)) };
+    { name = "ln |x|+"; real = (fun x -> Creal.ln (positive_real x)); float = (fun x -> FR.log (positive_float x)) };
     { name = "exp"; real = Creal.exp; float = FR.exp };
     { name = "sin"; real = Creal.sin; float = FR.sin };
     { name = "cos"; real = Creal.cos; float = FR.cos };
@@ -39,10 +37,10 @@ let expressions =
     { name = "exp sin"; real = (fun x -> Creal.exp (Creal.sin x)); float = (fun x -> FR.exp (FR.sin x)) };
     { name = "ln (1 + sqrt |x|+)";
       real = (fun x -> Creal.ln (Creal.add Creal.one (Creal.sqrt (positive_real x))));
-      float = (fun x -> ln_float (FR.add_ui (FR.sqrt (positive_float x)) 1)) };
+      float = (fun x -> FR.log (FR.add_ui (FR.sqrt (positive_float x)) 1)) };
     { name = "arctan ln |x|+";
       real = (fun x -> Creal.arctan (Creal.ln (positive_real x)));
-      float = (fun x -> FR.atan (ln_float (positive_float x))) };
+      float = (fun x -> FR.atan (FR.log (positive_float x))) };
     { name = "cos arctan"; real = (fun x -> Creal.cos (Creal.arctan x)); float = (fun x -> FR.cos (FR.atan x)) };
     { name = "sqrt exp"; real = (fun x -> Creal.sqrt (Creal.exp x)); float = (fun x -> FR.sqrt (FR.exp x)) };
     { name = "sin cos"; real = (fun x -> Creal.sin (Creal.cos x)); float = (fun x -> FR.sin (FR.cos x)) };

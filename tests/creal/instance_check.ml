@@ -12,8 +12,6 @@ module type INSTANCE = module type of Instances.Creal_fast
 (* A real and the same value from MPFR, at the current precision. *)
 type 'r value = { label : string; real : 'r; float : unit -> FR.t }
 
-let ln_float y = FR.mul_ui (FR.atanh (FR.div (FR.sub_ui y 1) (FR.add_ui y 1))) 2
-let pi_float () = FR.acos (FR.from_int (-1))
 let e_float () = FR.exp (FR.from_int 1)
 let q = Q.from_si
 
@@ -24,10 +22,10 @@ module Make (C : INSTANCE) = struct
   let value label real float = { label; real; float }
 
   let constants =
-    [ value "pi" C.pi pi_float;
-      value "pi/2" C.half_pi (fun () -> FR.div_ui (pi_float ()) 2);
+    [ value "pi" C.pi FR.const_pi;
+      value "pi/2" C.half_pi (fun () -> FR.div_ui (FR.const_pi ()) 2);
       value "e" C.e e_float;
-      value "ln 4" C.ln4 (fun () -> ln_float (FR.from_int 4)) ]
+      value "ln 4" C.ln4 (fun () -> FR.log (FR.from_int 4)) ]
 
   (* Reals of a few kinds, to be shared by the users of the instance. *)
   let shared () =
@@ -35,11 +33,11 @@ module Make (C : INSTANCE) = struct
     [ value "sqrt 2" (C.sqrt C.two) (fun () -> FR.sqrt (FR.from_int 2));
       value "exp 1/3" (C.exp third) (fun () -> FR.exp (FR.from_q (q 1 3)));
       value "exp -5/2" (C.exp (C.of_q (q (-5) 2))) (fun () -> FR.exp (FR.from_q (q (-5) 2)));
-      value "ln 7" (C.ln (C.of_int 7)) (fun () -> ln_float (FR.from_int 7));
-      value "e pi" (C.mul C.e C.pi) (fun () -> FR.mul (e_float ()) (pi_float ()));
+      value "ln 7" (C.ln (C.of_int 7)) (fun () -> FR.log (FR.from_int 7));
+      value "e pi" (C.mul C.e C.pi) (fun () -> FR.mul (e_float ()) (FR.const_pi ()));
       value "sin e" (C.sin C.e) (fun () -> FR.sin (e_float ()));
       value "arctan 1/3" (C.arctan third) (fun () -> FR.atan (FR.from_q (q 1 3)));
-      value "pi/e" (C.div C.pi C.e) (fun () -> FR.div (pi_float ()) (e_float ()));
+      value "pi/e" (C.div C.pi C.e) (fun () -> FR.div (FR.const_pi ()) (e_float ()));
       value "cos 1/7" (C.cos (C.of_q (q 1 7))) (fun () -> FR.cos (FR.from_q (q 1 7)));
       value "e^e" (C.exp C.e) (fun () -> FR.exp (e_float ())) ]
 
