@@ -2,7 +2,7 @@
 # Runs every benchmark of bench/ in turn; results are recorded in bench/README.md.
 set -euo pipefail
 cd "$(dirname "$0")"
-for suite in integers pidigits realprobe domains general demand; do
+for suite in integers rationals pidigits realprobe domains general demand; do
   if [ -x "$suite/run.sh" ]; then
     echo "== $suite"
     "./$suite/run.sh"
