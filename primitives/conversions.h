@@ -21,3 +21,5 @@
 #include "marshal_text.h"
 // Integer blocks and their two forms.
 #include "integer_forms.h"
+// Rational blocks and their two forms.
+#include "rational_forms.h"

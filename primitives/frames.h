@@ -37,7 +37,7 @@
 // Operand readers: the argument a GMP or MPFR call takes, from a host value.
 
 inline mpz_view z_arg(value v) { return mpz_view(v); }
-inline mpq_srcptr q_arg(value v) { return mpq_val(v); }
+inline mpq_view q_arg(value v) { return mpq_view(v); }
 inline mpf_srcptr f_arg(value v) { return mpf_val(v); }
 inline mpfr_srcptr fr_arg(value v) { return mpfr_val(v); }
 inline __gmp_randstate_struct *state_arg(value v) { return randstate_val(v); }
