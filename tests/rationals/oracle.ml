@@ -81,3 +81,11 @@ let rational_gen =
       (1, of_terms bound_term bound_term); (1, of_terms limb_term bound_term); (1, of_terms bound_term limb_term) ]
 
 let rational = QCheck.make ~print:Q.to_string rational_gen
+
+(* Rationals of one-limb terms alone, a third of them of terms within 2^20
+   of 2^64, so that sums carry and cross products fill both limbs. *)
+let limb_rational =
+  let open QCheck.Gen in
+  let top = map (fun k -> Z.sub (Z.shift_left Z.one 64) (Z.of_int k)) (int_range 1 (1 lsl 20)) in
+  let term = frequency [ (2, limb_term); (1, top) ] in
+  QCheck.make ~print:Q.to_string (map2 Q.make (signed term) term)
