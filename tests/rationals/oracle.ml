@@ -4,8 +4,9 @@
 module NQ = Numbra.Q
 module NZ = Numbra.Z
 
-let z_of_ours z = Z.of_string (NZ.to_string z)
-let ours_of_z z = NZ.from_string (Z.to_string z)
+(* Through base 16, which converts in linear time. *)
+let z_of_ours z = Z.of_string_base 16 (NZ.to_string_base 16 z)
+let ours_of_z z = NZ.from_string_base 16 (Z.format "%x" z)
 
 (* Our rational from any pair, through our own [from_zs], which puts it in
    lowest terms. *)
@@ -78,7 +79,7 @@ let rational_gen =
   let of_terms num den = map2 Q.make (signed num) den in
   frequency
     [ (4, plain); (1, shared); (1, map Q.of_int (int_range (-3) 3)); (3, of_terms limb_term limb_term);
-      (1, of_terms bound_term bound_term); (1, of_terms limb_term bound_term); (1, of_terms bound_term limb_term) ]
+      (1, of_terms bound_term bound_term); (1, oneof [ of_terms limb_term bound_term; of_terms bound_term limb_term ]) ]
 
 let rational = QCheck.make ~print:Q.to_string rational_gen
 
