@@ -92,10 +92,10 @@ let () =
       result of [Domain.join], the closure given to [Domain.spawn]), and the
       first owner no longer uses it, its new owner may change it with
       {!Z2} and {!Q2} (growing or shrinking it, past the digits an integer
-      block holds or not), pass it on again, and so on.  An integer made by
-      one domain and grown out of its block by another while it is still
-      young costs one minor collection the first time (a [Gc.minor] pause,
-      for every domain).
+      or a rational block holds or not), pass it on again, and so on.  An
+      integer or a rational made by one domain and grown out of its block by
+      another while it is still young costs one minor collection the first
+      time (a [Gc.minor] pause, for every domain).
     - {b Changing a number in place while another domain reads or changes
       it is not safe}: it is a data race, which can give wrong values,
       corrupt the number, or crash.  Synchronise such uses, or give each
