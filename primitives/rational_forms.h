@@ -28,7 +28,6 @@
 
 #include "thread_end.h"
 
-#include <algorithm>
 #include <type_traits>
 
 extern "C" {
@@ -106,8 +105,8 @@ inline void write_terms(value v, mp_srcptr num, mp_size_t num_size, mp_srcptr de
   mpq_ptr q = mpq_val(v);
   mp_ptr d = rational_limbs(v);
   d[0] = 0;  // read by GMP's inline functions even for zero
-  std::copy_n(num, abs_size(num_size), d);
-  std::copy_n(den, den_size, d + q->_mp_num._mp_alloc);
+  for (mp_size_t i = 0, n = abs_size(num_size); i < n; i++) d[i] = num[i];
+  for (mp_size_t i = 0; i < den_size; i++) d[q->_mp_num._mp_alloc + i] = den[i];
   q->_mp_num._mp_size = static_cast<int>(num_size);
   q->_mp_den._mp_size = static_cast<int>(den_size);
 }

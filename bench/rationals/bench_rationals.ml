@@ -83,8 +83,28 @@ let measure op size =
   done;
   (!fresh_c, !in_place_c, !numbra_t, !zarith_t)
 
+(* [loop LIBRARY OP SIZE N]: N iterations of one loop (numbra, zarith,
+   fresh or in-place C) and nothing else, for counting instructions (a run
+   with N = 0 gives what the set-up takes). *)
+let run_one_loop library op_name size_label n =
+  let op = List.find (fun op -> name op = op_name) [ Add; Mul ] in
+  let size = List.find (fun s -> s.label = size_label) sizes in
+  let texts = operands size in
+  let terms s = match String.split_on_char '/' s with [ n; d ] -> (n, d) | _ -> assert false in
+  match library with
+  | "numbra" ->
+      numbra op (Array.map (fun s -> let n, d = terms s in NQ.from_zs (Numbra.Z.from_string_base 16 n) (Numbra.Z.from_string_base 16 d)) texts) n
+  | "zarith" -> zarith op (Array.map (fun s -> let n, d = terms s in Q.make (Z.of_string_base 16 n) (Z.of_string_base 16 d)) texts) n
+  | "fresh" | "in-place" -> ignore (direct_mpq op (library = "fresh") texts n)
+  | _ -> invalid_arg library
+
 (* Arguments, if any, choose the operations and the sizes, as in
    [bench_rationals.exe Q.add small]; with none, everything runs. *)
+let () =
+  match Array.to_list Sys.argv with
+  | [ _; "loop"; library; op; size; n ] -> run_one_loop library op size (int_of_string n); exit 0
+  | _ -> ()
+
 let () =
   let args = List.tl (Array.to_list Sys.argv) in
   let chosen all label = match List.filter (fun x -> List.mem (label x) args) all with [] -> all | some -> some in
