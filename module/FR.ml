@@ -96,9 +96,6 @@ external eq : t -> t -> int -> bool = "_calx_fr_eq" [@@noalloc]
 external is_nan : t -> bool = "_calx_fr_is_nan" [@@noalloc]
 external urandomb : int -> Random.randstate_t -> t = "_calx_fr_urandomb"
 
-(* Second names, and a primitive bound under a name of its own. *)
-let compare = cmp
-external to_float_mode : rounding_mode -> t -> float = "_calx_fr_to_float"
 external cmp_si_answer : t -> int -> int = "_calx_fr_cmp_si" [@@noalloc]
 
 let[@inline] cmp_si a n = compared (cmp_si_answer a n)
@@ -204,8 +201,6 @@ let to_z_rounding name shift x =
 let to_z_f x = to_z_rounding "Numbra.FR.to_z_f" Z.fdiv_q_2exp x
 let to_z_c x = to_z_rounding "Numbra.FR.to_z_c" Z.cdiv_q_2exp x
 let to_z_t x = to_z_rounding "Numbra.FR.to_z_t" Z.tdiv_q_2exp x
-let to_z = to_z_f
-let to_z_floor = to_z_f
 
 (* Further functions at the current precision, rounded to nearest. *)
 external get_prec : t -> int = "_calx_fr_get_prec" [@@noalloc]

@@ -285,12 +285,6 @@ val to_z_t : t -> Z.t
     NaN or an infinity.
     @raise Out_of_memory if the integer is too large to store. *)
 
-val to_z : t -> Z.t
-(** {!to_z_f}. *)
-
-val to_z_floor : t -> Z.t
-(** {!to_z_f}. *)
-
 (** {2 Logarithms, roots, constants}
 
     At the current precision, rounded to nearest, as the functions above;
@@ -379,13 +373,7 @@ external urandomb : int -> Random.randstate_t -> t = "_calx_fr_urandomb"
     @raise Invalid_argument
     ["Numbra.FR.urandomb: precision out of range"]. *)
 
-(** {2 Second names and further operations} *)
-
-val compare : t -> t -> int
-(** {!cmp}. *)
-
-external to_float_mode : rounding_mode -> t -> float = "_calx_fr_to_float"
-(** [to_float_mode mode x]: {!to_float} rounding in [mode]. *)
+(** {2 Further operations} *)
 
 val cmp_si : t -> int -> int
 (** [cmp_si a n]: the order of [a] and the host integer [n]; 0 for a

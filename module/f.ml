@@ -56,9 +56,6 @@ external sgn : t -> int = "_calx_f_sgn" [@@noalloc]
 external eq : t -> t -> int -> bool = "_calx_f_eq" [@@noalloc]
 external random2 : int -> int -> int -> t = "_calx_f_random2"
 
-(* Second names, and primitives bound under names of their own. *)
-external to_float_trunc : t -> float = "_calx_f_to_float"
-let compare = cmp
 external cmp_si_answer : t -> int -> int = "_calx_f_cmp_si" [@@noalloc]
 
 let[@inline] cmp_si a n = compared (cmp_si_answer a n)

@@ -194,13 +194,7 @@ external random2 : int -> int -> int -> t = "_calx_f_random2"
     for a [max_exp] beyond ±2{^40},
     ["Numbra.F.random2: precision out of range"] for a precision out of range. *)
 
-(** {2 Second names and further operations} *)
-
-external to_float_trunc : t -> float = "_calx_f_to_float"
-(** {!to_float}. *)
-
-val compare : t -> t -> int
-(** {!cmp}. *)
+(** {2 Further operations} *)
 
 val cmp_si : t -> int -> int
 (** [cmp_si a n]: the order of [a] and the host integer [n].

@@ -26,13 +26,6 @@ external cmp : t -> t -> int = "_calx_q_cmp"
 external cmp_ui : t -> int -> int -> int = "_calx_q_cmp_ui"
 external sgn : t -> int = "_calx_q_sgn" [@@noalloc]
 
-(* Second names of some primitives. *)
-external to_float_trunc : t -> float = "_calx_q_to_float"
-external compare : t -> t -> int = "_calx_q_cmp"
-external ( +/ ) : t -> t -> t = "_calx_q_add"
-external ( -/ ) : t -> t -> t = "_calx_q_sub"
-external ( */ ) : t -> t -> t = "_calx_q_mul"
-
 let from_int n = from_si n 1
 let zero = create ()
 let is_zero q = sgn q = 0
@@ -66,31 +59,19 @@ module Operators = struct
 end
 
 (* ---------------------------------------------------------------------- *)
-(* The names of Zarith's rational module, with its meanings, where a
-   rational has a non-zero denominator. *)
+(* Further operations, named as in Zarith. *)
 
-let make n d = from_zs n d
-let of_ints n d = make (Z.from_int n) (Z.from_int d)
-let of_int = from_int
-let of_z = from_z
-let of_bigint = from_z
 let of_int32 n = from_z (Z.of_int32 n)
 let of_int64 n = from_z (Z.of_int64 n)
 let of_nativeint n = from_z (Z.of_nativeint n)
-let num = get_num
-let den = get_den
-let sign = sgn
 let min a b = if cmp a b <= 0 then a else b
 let max a b = if cmp a b >= 0 then a else b
-let leq a b = cmp a b <= 0
-let geq a b = cmp a b >= 0
-let lt a b = cmp a b < 0
-let gt a b = cmp a b > 0
 
 (* Truncated toward zero. *)
 let to_z q = Z.tdiv_q (get_num q) (get_den q)
-let to_bigint = to_z
-let to_int q = Z.to_int_checked (to_z q)
+let to_int q =
+  let z = to_z q in
+  if Z.fits_int z then Z.to_int z else raise Z.Overflow
 let to_int32 q = Z.to_int32 (to_z q)
 let to_int64 q = Z.to_int64 (to_z q)
 let to_nativeint q = Z.to_nativeint (to_z q)
@@ -101,7 +82,6 @@ let power_of_two name n =
 
 let mul_2exp q n = mul q (power_of_two "Numbra.Q.mul_2exp: negative exponent" n)
 let div_2exp q n = div q (power_of_two "Numbra.Q.div_2exp: negative exponent" n)
-let pp_print fmt q = Format.pp_print_string fmt (to_string q)
 
 (* The float nearest to n/d, ties to even, in every rounding mode of the
    processor.  With e = floor(log2 |n/d|),
@@ -134,24 +114,35 @@ let to_float_nearest q =
     in
     if sgn q < 0 then -.magnitude else magnitude
 
-(* Zarith's text: an integer or a ratio of two integers in [Z.of_string]'s
-   syntax ("-22/7", "0x10/3"), or a number with a point or an exponent:
-   decimal ("1.25", "-.5", "1e-3", "1.5E+2"), or hexadecimal with a
-   binary exponent after [p] ("0x1.8p4").  [_] may come anywhere after the
-   first character of the number ("1_000", "._5") and of the exponent
-   ("1e1_0"). *)
-let read_number name s =
+(* Zarith's text: an integer or a ratio of two integers, with an optional
+   sign and an optional prefix [0x], [0o] or [0b] ("-22/7", "0x10/3",
+   "0b101"), or a number with a point or an exponent: decimal ("1.25",
+   "-.5", "1e-3", "1.5E+2"), or hexadecimal with a binary exponent after
+   [p] ("0x1.8p4").  [_] may come anywhere after the first character of the
+   number ("1_000", "._5") and of the exponent ("1e1_0").  [read_number
+   ~integer:true] reads only an integer, a part of a ratio. *)
+let digit_value c =
+  match c with
+  | '0' .. '9' -> Char.code c - Char.code '0'
+  | 'a' .. 'z' -> Char.code c - Char.code 'a' + 10
+  | 'A' .. 'Z' -> Char.code c - Char.code 'A' + 10
+  | _ -> max_int
+
+let read_number name ~integer s =
   let invalid () = invalid_arg (name ^ ": invalid digit") in
   let n = String.length s in
   let negative, i = if n > 0 && (s.[0] = '-' || s.[0] = '+') then (s.[0] = '-', 1) else (false, 0) in
-  let hex = i + 1 < n && s.[i] = '0' && (s.[i + 1] = 'x' || s.[i + 1] = 'X') in
-  let i = if hex then i + 2 else i in
-  let is_digit c =
-    match c with '0' .. '9' -> true | 'a' .. 'f' | 'A' .. 'F' -> hex | _ -> false
+  let base =
+    if i + 1 < n && s.[i] = '0' then match s.[i + 1] with 'x' | 'X' -> 16 | 'o' | 'O' -> 8 | 'b' | 'B' -> 2 | _ -> 10
+    else 10
   in
+  let i = if base = 10 then i else i + 2 in
+  let hex = base = 16 in
+  (* octal and binary numbers are integers *)
+  let fractional = (not integer) && (hex || base = 10) in
   let digits = Buffer.create n in
   let fraction = ref 0 and seen_point = ref false and k = ref i in
-  while !k < n && (is_digit s.[!k] || s.[!k] = '.' || (s.[!k] = '_' && !k > i)) do
+  while !k < n && (digit_value s.[!k] < base || (s.[!k] = '.' && fractional) || (s.[!k] = '_' && !k > i)) do
     (match s.[!k] with
      | '.' -> if !seen_point then invalid () else seen_point := true
      | '_' -> ()
@@ -165,8 +156,8 @@ let read_number name s =
     if !k = n then None
     else
       match s.[!k] with
-      | 'p' | 'P' when hex -> Some (String.sub s (!k + 1) (n - !k - 1))
-      | 'e' | 'E' when not hex -> Some (String.sub s (!k + 1) (n - !k - 1))
+      | ('p' | 'P') when hex && fractional -> Some (String.sub s (!k + 1) (n - !k - 1))
+      | ('e' | 'E') when fractional && not hex -> Some (String.sub s (!k + 1) (n - !k - 1))
       | _ -> invalid ()
   in
   let exponent =
@@ -179,59 +170,18 @@ let read_number name s =
         String.iteri (fun j c -> if j >= sign_len && not (exponent_digit j c) then invalid ()) text;
         int_of_string_opt text (* None: beyond any storable power *)
   in
-  let mantissa = Z.from_string_base (if hex then 16 else 10) (Buffer.contents digits) in
+  let mantissa = Z.from_string_base base (Buffer.contents digits) in
   if Z.sgn mantissa = 0 then zero
   else
     let exponent = match exponent with Some e -> e | None -> raise Out_of_memory in
     (* value = mantissa * base^-fraction * (2 or 10)^exponent *)
     let radix, scale = if hex then (2, exponent - (4 * !fraction)) else (10, exponent - !fraction) in
-    let power k = Z.pow (Z.from_int radix) k in
+    let power k = Z.pow_ui (Z.from_int radix) k in
     let m = if negative then Z.neg mantissa else mantissa in
-    if scale >= 0 then from_z (Z.mul m (power scale)) else make m (power (-scale))
-
-(* An integer in Zarith's text ([Zarith_text.integer]). *)
-let read_integer name s =
-  let base, digits = Zarith_text.integer name s in
-  Z.from_string_base base digits
+    if scale >= 0 then from_z (Z.mul m (power scale)) else from_zs m (power (-scale))
 
 let of_string s =
-  let name = "Numbra.Q.of_string" in
+  let read = read_number "Numbra.Q.of_string" in
   match String.index_opt s '/' with
-  | Some k ->
-      let part text = read_integer name text in
-      make (part (String.sub s 0 k)) (part (String.sub s (k + 1) (String.length s - k - 1)))
-  | None ->
-      (* octal and binary numbers are integers *)
-      let body = if s <> "" && (s.[0] = '-' || s.[0] = '+') then String.sub s 1 (String.length s - 1) else s in
-      if String.length body > 1 && body.[0] = '0' && String.contains "oObB" body.[1] then
-        from_z (read_integer name s)
-      else read_number name s
-
-(* Zarith's operators; [Q] itself holds them all but [( // )], which
-   keeps its meaning there (the division of two rationals). *)
-module Infix = struct
-  let ( ~- ) = neg
-  let ( ~+ ) x = x
-  let ( + ) = add
-  let ( - ) = sub
-  let ( * ) = mul
-  let ( / ) = div
-  let ( lsl ) = mul_2exp
-  let ( asr ) = div_2exp
-  let ( ~$ ) = from_int
-  let ( // ) = of_ints
-  let ( ~$$ ) = from_z
-  let ( /// ) = make
-  let ( = ) = equal
-  let ( < ) = lt
-  let ( > ) = gt
-  let ( <= ) = leq
-  let ( >= ) = geq
-  let ( <> ) a b = not (equal a b)
-end
-
-(* Zarith's operators in [Q] itself, but [( // )], bound last so that it
-   keeps its meaning: the division of two rationals. *)
-include Infix
-
-external ( // ) : t -> t -> t = "_calx_q_div"
+  | Some k -> div (read ~integer:true (String.sub s 0 k)) (read ~integer:true (String.sub s (k + 1) (String.length s - k - 1)))
+  | None -> read ~integer:false s

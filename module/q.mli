@@ -88,28 +88,6 @@ external cmp_ui : t -> int -> int -> int = "_calx_q_cmp_ui"
 external sgn : t -> int = "_calx_q_sgn" [@@noalloc]
 (** -1, 0 or 1. *)
 
-(** {2 Second names} *)
-
-
-external to_float_trunc : t -> float = "_calx_q_to_float"
-(** {!to_float}: truncates toward zero. *)
-
-external compare : t -> t -> int = "_calx_q_cmp"
-(** {!cmp}, under the name that [Map.Make] and [Set.Make] expect. *)
-
-external ( +/ ) : t -> t -> t = "_calx_q_add"
-(** {!add}, for [Q.(a +/ b)]. *)
-
-external ( -/ ) : t -> t -> t = "_calx_q_sub"
-(** {!sub}. *)
-
-external ( */ ) : t -> t -> t = "_calx_q_mul"
-(** {!mul}. *)
-
-external ( // ) : t -> t -> t = "_calx_q_div"
-(** {!div}.
-    @raise Division_by_zero if the divisor is zero. *)
-
 (** {2 Constants and derived operations} *)
 
 val from_int : int -> t
@@ -170,38 +148,12 @@ module Operators : sig
 
   val ( <>/ ) : t -> t -> bool
   (** Not equal. *)
-
 end
 
-(** {2 Zarith's names}
+(** {2 Further operations}
 
-    The names below are those of Zarith's [Q] module and behave as
-    Zarith's do, but that a rational here always has a non-zero
-    denominator: where Zarith would make an infinity or an undefined
-    value (a zero denominator), these raise [Division_by_zero].  Where
-    Zarith's meaning of a name differs from this module's ({!to_float},
-    {!print}, [( // )], {!compare}'s magnitude), the name keeps this
-    module's meaning and Zarith's is offered under another
-    ({!to_float_nearest}, {!pp_print}, {!Infix}). *)
-
-val make : Z.t -> Z.t -> t
-(** [make n d] is [n/d] in lowest terms, the sign on the numerator.
-    @raise Division_by_zero if [d] is zero. *)
-
-val of_ints : int -> int -> t
-(** [of_ints n d] is [n/d] in lowest terms for signed [n] and [d]:
-    [of_ints 22 (-7)] is [-22/7] (unlike {!from_si}, which reads [d] as
-    an unsigned word).
-    @raise Division_by_zero if [d] is 0. *)
-
-val of_int : int -> t
-(** {!from_int}. *)
-
-val of_z : Z.t -> t
-(** {!from_z}. *)
-
-val of_bigint : Z.t -> t
-(** {!from_z}. *)
+    Named as in Zarith.  Zarith's interface, with Zarith's meanings for
+    every name and its infinities, is the library [numbra.zarith]. *)
 
 val of_int32 : int32 -> t
 (** The rational of an [int32]. *)
@@ -213,8 +165,8 @@ val of_nativeint : nativeint -> t
 (** The rational of a [nativeint]. *)
 
 val of_string : string -> t
-(** Zarith's syntax: an integer in {!Z.of_string}'s syntax (["3"],
-    ["-0x1F"]), a ratio of two of them (["-22/7"], ["22/-7"]), or a
+(** Zarith's syntax: an integer, with an optional sign and an optional
+    prefix [0x], [0o] or [0b] in either case (["3"], ["-0x1F"]), a ratio of two of them (["-22/7"], ["22/-7"]), or a
     number with a point or an exponent, decimal (["1.25"], ["-.5"],
     ["1e-3"], ["1.5E+2"]) or hexadecimal with a binary exponent
     (["0x1.8p4"]), [_] allowed anywhere after the first character of the
@@ -227,39 +179,15 @@ val of_string : string -> t
     @raise Division_by_zero for a zero denominator (["1/0"]).
     @raise Out_of_memory for an exponent too large to store. *)
 
-val num : t -> Z.t
-(** {!get_num}. *)
-
-val den : t -> Z.t
-(** {!get_den}. *)
-
-val sign : t -> int
-(** {!sgn}. *)
-
 val min : t -> t -> t
 (** The smaller argument (the first on equal values). *)
 
 val max : t -> t -> t
 (** The larger argument (the first on equal values). *)
 
-val leq : t -> t -> bool
-(** [a <= b]. *)
-
-val geq : t -> t -> bool
-(** [a >= b]. *)
-
-val lt : t -> t -> bool
-(** [a < b]. *)
-
-val gt : t -> t -> bool
-(** [a > b]. *)
-
 val to_z : t -> Z.t
 (** The rational truncated toward zero to an integer: [to_z (-7/2)] is
     -3. *)
-
-val to_bigint : t -> Z.t
-(** {!to_z}. *)
 
 val to_int : t -> int
 (** Truncated toward zero.
@@ -278,8 +206,8 @@ val to_nativeint : t -> nativeint
     @raise Z.Overflow if that does not fit in a [nativeint]. *)
 
 val to_float_nearest : t -> float
-(** Zarith's [to_float], under a name of its own ({!to_float}
-    truncates): the float nearest to the rational, ties to the even one,
+(** The float nearest to the rational (where {!to_float} truncates), ties
+    to the even one, in every rounding mode of the processor,
     subnormals included; an infinity beyond the float range and a zero of
     the rational's sign below it.  [to_float_nearest (1/10)] is [0.1]. *)
 
@@ -294,93 +222,3 @@ val div_2exp : t -> int -> t
     @raise Invalid_argument ["Numbra.Q.div_2exp: negative exponent"] for
     a negative [k].
     @raise Out_of_memory if the result is too large to store. *)
-
-val pp_print : Format.formatter -> t -> unit
-(** {!print}, under Zarith's name. *)
-
-(** Zarith's operators, all with Zarith's meaning, for [Q.Infix.(1 // 3)]
-    or [let open Q.Infix in]. *)
-module Infix : sig
-  val ( ~- ) : t -> t
-  (** {!neg}. *)
-
-  val ( ~+ ) : t -> t
-  (** The identity. *)
-
-  val ( + ) : t -> t -> t
-  (** {!add}. *)
-
-  val ( - ) : t -> t -> t
-  (** {!sub}. *)
-
-  val ( * ) : t -> t -> t
-  (** {!mul}. *)
-
-  val ( / ) : t -> t -> t
-  (** {!div}.
-      @raise Division_by_zero if the divisor is zero. *)
-
-  val ( lsl ) : t -> int -> t
-  (** {!mul_2exp}.
-      @raise Invalid_argument for a negative exponent. *)
-
-  val ( asr ) : t -> int -> t
-  (** {!div_2exp}.
-      @raise Invalid_argument for a negative exponent. *)
-
-  val ( ~$ ) : int -> t
-  (** {!of_int}. *)
-
-  val ( // ) : int -> int -> t
-  (** {!of_ints} (unlike {!Q.( // )}).
-      @raise Division_by_zero if the denominator is 0. *)
-
-  val ( ~$$ ) : Z.t -> t
-  (** {!of_z}. *)
-
-  val ( /// ) : Z.t -> Z.t -> t
-  (** {!make}.
-      @raise Division_by_zero if the denominator is zero. *)
-
-  val ( = ) : t -> t -> bool
-  (** {!equal}. *)
-
-  val ( < ) : t -> t -> bool
-  (** {!lt}. *)
-
-  val ( > ) : t -> t -> bool
-  (** {!gt}. *)
-
-  val ( <= ) : t -> t -> bool
-  (** {!leq}. *)
-
-  val ( >= ) : t -> t -> bool
-  (** {!geq}. *)
-
-  val ( <> ) : t -> t -> bool
-  (** Not {!equal}. *)
-end
-
-(** {3 Operators}
-
-    Those of {!Infix} but [( // )], for [Q.(a + b * c)]: inside
-    [Q.( ... )], the comparisons compare rationals, and [//] is this
-    module's division of two rationals. *)
-
-val ( ~- ) : t -> t
-val ( ~+ ) : t -> t
-val ( + ) : t -> t -> t
-val ( - ) : t -> t -> t
-val ( * ) : t -> t -> t
-val ( / ) : t -> t -> t
-val ( lsl ) : t -> int -> t
-val ( asr ) : t -> int -> t
-val ( ~$ ) : int -> t
-val ( ~$$ ) : Z.t -> t
-val ( /// ) : Z.t -> Z.t -> t
-val ( = ) : t -> t -> bool
-val ( < ) : t -> t -> bool
-val ( > ) : t -> t -> bool
-val ( <= ) : t -> t -> bool
-val ( >= ) : t -> t -> bool
-val ( <> ) : t -> t -> bool

@@ -31,6 +31,7 @@ external cdiv_q : t -> t -> t = "_calx_z_cdiv_q"
 external cdiv_r : t -> t -> t = "_calx_z_cdiv_r"
 external fdiv_q : t -> t -> t = "_calx_z_fdiv_q"
 external fdiv_r : t -> t -> t = "_calx_z_fdiv_r"
+external ( mod ) : t -> t -> t = "_calx_z_mod"
 external mod_ui : t -> int -> t = "_calx_z_mod_ui"
 external tdiv_qr_ui : t -> int -> t * t = "_calx_z_tdiv_qr_ui"
 external cdiv_qr_ui : t -> int -> t * t = "_calx_z_cdiv_qr_ui"
@@ -102,20 +103,6 @@ external rrandomb : Random.randstate_t -> int -> t = "_calx_z_rrandomb"
 external urandomm : Random.randstate_t -> t -> t = "_calx_z_urandomm"
 external randseed : Random.randstate_t -> t -> unit = "_calx_randseed" [@@noalloc]
 
-(* Second names of some primitives. *)
-external of_int : int -> t = "_calx_z_from_int"
-external to_int_wrap : t -> int = "_calx_z_to_int" [@@noalloc]
-external to_float_trunc : t -> float = "_calx_z_to_float"
-external divmod : t -> t -> t * t = "_calx_z_fdiv_qr"
-external erem : t -> t -> t = "_calx_z_mod"
-external int_pow : int -> int -> t = "_calx_z_ui_pow_ui"
-external is_perfect_power : t -> bool = "_calx_z_perfect_power_p"
-external is_perfect_square : t -> bool = "_calx_z_perfect_square_p"
-external is_probab_prime : t -> int -> bool = "_calx_z_probab_prime_p"
-let cmp = compare
-let cmp_si = compare_si
-let compare_int = compare_si
-
 let zero = from_int 0
 let one = from_int 1
 let succ x = add one x
@@ -131,7 +118,6 @@ let from_string s = from_string_base 10 s
 let output ch x = output_string ch (to_string x)
 let sprintf () x = to_string x
 let print fmt x = Format.pp_print_string fmt (to_string x)
-let show x = to_string x
 
 module Operators = struct
   let ( <! ) a b = compare a b < 0
@@ -140,33 +126,16 @@ module Operators = struct
   let ( >=! ) a b = compare a b >= 0
   let ( >! ) a b = compare a b > 0
   let ( <>! ) a b = compare a b <> 0
-
-  external ( +! ) : t -> t -> t = "_calx_z_add"
-  external ( -! ) : t -> t -> t = "_calx_z_sub"
-  external ( *! ) : t -> t -> t = "_calx_z_mul"
-  external ( /! ) : t -> t -> t = "_calx_z_fdiv_q"
-  external ( %! ) : t -> t -> t = "_calx_z_fdiv_r"
 end
 
 (* ---------------------------------------------------------------------- *)
-(* The names of Zarith's integer module, with its meanings. *)
+(* Further operations, named as in Zarith.  Their counts and indexes are
+   signed. *)
 
 exception Overflow
 
 let minus_one = from_int (-1)
-let sign = sgn
-let rem = tdiv_r
-let div = tdiv_q
-let div_rem = tdiv_qr
-let cdiv = cdiv_q
-let fdiv = fdiv_q
-let logor = logior
-let leq a b = compare a b <= 0
-let geq a b = compare a b >= 0
-let lt a b = compare a b < 0
-let gt a b = compare a b > 0
 let hash (x : t) = Hashtbl.hash x
-let pp_print fmt x = Format.pp_print_string fmt (to_string x)
 let is_odd x = fdiv_ui x 2 = 1
 let is_even x = not (is_odd x)
 
@@ -177,11 +146,6 @@ let not_negative name n = if n < 0 then invalid_arg name
 let signed name f x n =
   not_negative name n;
   f x n
-
-let shift_left x n = signed "Numbra.Z.shift_left: negative count" mul_2exp x n
-let shift_right x n = signed "Numbra.Z.shift_right: negative count" fdiv_q_2exp x n
-let shift_right_trunc x n = signed "Numbra.Z.shift_right_trunc: negative count" tdiv_q_2exp x n
-let pow x n = signed "Numbra.Z.pow: negative exponent" pow_ui x n
 
 external primorial_ui : int -> t = "_calx_z_primorial_ui"
 external fac2_ui : int -> t = "_calx_z_2fac_ui"
@@ -198,25 +162,11 @@ let signed1 name f n =
 let primorial n = signed1 "Numbra.Z.primorial: negative argument" primorial_ui n
 let fac2 n = signed1 "Numbra.Z.fac2: negative argument" fac2_ui n
 let lucnum n = signed1 "Numbra.Z.lucnum: negative argument" lucnum_ui n
-let fac n = signed1 "Numbra.Z.fac: negative argument" fac_ui n
-let fib n = signed1 "Numbra.Z.fib: negative argument" fib_ui n
-let bin n k = signed "Numbra.Z.bin: negative argument" bin_ui n k
-let sqrt_rem = sqrtrem
-let perfect_power = perfect_power_p
-let perfect_square = perfect_square_p
 
 let testbit x n = signed "Numbra.Z.testbit: negative bit index" tstbit x n
 
 (* scan1 finds the lowest 1 bit of |x| too: negation keeps it. *)
 let trailing_zeros x = if sgn x = 0 then max_int else scan1 x 0
-
-let log2 x =
-  if sgn x <= 0 then invalid_arg "Numbra.Z.log2: argument not positive";
-  numbits x - 1
-
-let log2up x =
-  if sgn x <= 0 then invalid_arg "Numbra.Z.log2up: argument not positive";
-  numbits (pred x)
 
 let divisible a b = if sgn b = 0 then sgn a = 0 else sgn (tdiv_r a b) = 0
 let congruent a b m = if sgn m = 0 then equal a b else divisible (sub a b) m
@@ -240,8 +190,6 @@ let signed_extract x off len =
    value goes in two halves of 32 bits. *)
 let fits_int x = compare_si x max_int <= 0 && compare_si x min_int >= 0
 let fits_range lo hi x = compare x lo >= 0 && compare x hi <= 0
-
-let to_int_checked x = if fits_int x then to_int x else raise Overflow
 
 let of_int64 n =
   if Int64.of_int (Int64.to_int n) = n then from_int (Int64.to_int n)
@@ -309,56 +257,3 @@ let to_float_nearest x =
     let m = if half && (scan1 a 0 < cut - 1 || is_odd m) then succ m else m in
     let f = if numbits m + cut > 1024 then infinity else Float.ldexp (Int64.to_float (to_int64 m)) cut in
     if sgn x < 0 then -.f else f
-
-(* Zarith's [of_float] raises [Overflow] for NaN and the infinities. *)
-let of_float x = if Float.is_finite x then from_float x else raise Overflow
-
-(* Zarith's text, read by [Zarith_text.integer]. *)
-let read_integer name s =
-  let base, digits = Zarith_text.integer name s in
-  from_string_base base digits
-
-let of_string s = read_integer "Numbra.Z.of_string" s
-
-(* Zarith's operators: [/] truncates, [mod] is the remainder of [/]. *)
-module Infix = struct
-  let ( ~- ) = neg
-  let ( ~+ ) x = x
-  let ( + ) = add
-  let ( - ) = sub
-  let ( * ) = mul
-  let ( / ) = tdiv_q
-  let ( /> ) = cdiv_q
-  let ( /< ) = fdiv_q
-  let ( /| ) = divexact
-  let ( mod ) = tdiv_r
-  let ( land ) = logand
-  let ( lor ) = logior
-  let ( lxor ) = logxor
-  let ( ~! ) = lognot
-  let ( lsl ) = shift_left
-  let ( asr ) = shift_right
-  let ( ~$ ) = from_int
-  let ( ** ) = pow
-  let ( = ) = equal
-  let ( < ) = lt
-  let ( > ) = gt
-  let ( <= ) = leq
-  let ( >= ) = geq
-  let ( <> ) a b = not (equal a b)
-end
-
-module Compare = struct
-  let ( = ) = Infix.( = )
-  let ( < ) = Infix.( < )
-  let ( > ) = Infix.( > )
-  let ( <= ) = Infix.( <= )
-  let ( >= ) = Infix.( >= )
-  let ( <> ) = Infix.( <> )
-end
-
-(* Zarith's operators in [Z] itself, but [( mod )], bound last so that it
-   keeps its meaning: the remainder in [0 .. |d| - 1]. *)
-include Infix
-
-external ( mod ) : t -> t -> t = "_calx_z_mod"

@@ -365,54 +365,6 @@ external randseed : Random.randstate_t -> t -> unit = "_calx_randseed" [@@noallo
     does from an [int]: the seed is taken modulo the generator's modulus,
     a power of two (so a negative seed is one below it). *)
 
-(** {2 Second names} *)
-
-external of_int : int -> t = "_calx_z_from_int"
-(** {!from_int}. *)
-
-val of_float : float -> t
-(** {!from_float}, but as Zarith's: the float truncated toward zero.
-    @raise Overflow for NaN or an infinity. *)
-
-external to_int_wrap : t -> int = "_calx_z_to_int" [@@noalloc]
-(** {!to_int}: wraps modulo 2{^63}. *)
-
-external to_float_trunc : t -> float = "_calx_z_to_float"
-(** {!to_float}: truncates toward zero. *)
-
-external divmod : t -> t -> t * t = "_calx_z_fdiv_qr"
-(** {!fdiv_qr}: the floor quotient and the remainder. *)
-
-external erem : t -> t -> t = "_calx_z_mod"
-(** [( mod )]: the non-negative remainder. *)
-
-val shift_left : t -> int -> t
-(** [shift_left a k] is {!mul_2exp}[ a k] for [k >= 0].
-    @raise Invalid_argument ["Numbra.Z.shift_left: negative count"] for a
-    negative [k].
-    @raise Out_of_memory if the result is too large to store. *)
-
-external int_pow : int -> int -> t = "_calx_z_ui_pow_ui"
-(** {!ui_pow_ui}. *)
-
-external is_perfect_power : t -> bool = "_calx_z_perfect_power_p"
-(** {!perfect_power_p}. *)
-
-external is_perfect_square : t -> bool = "_calx_z_perfect_square_p"
-(** {!perfect_square_p}. *)
-
-external is_probab_prime : t -> int -> bool = "_calx_z_probab_prime_p"
-(** {!probab_prime_p}. *)
-
-val cmp : t -> t -> int
-(** {!compare}. *)
-
-val cmp_si : t -> int -> int
-(** {!compare_si}. *)
-
-val compare_int : t -> int -> int
-(** {!compare_si}. *)
-
 (** {2 Constants and derived operations} *)
 
 val zero : t
@@ -463,11 +415,8 @@ val sprintf : unit -> t -> string
 val print : Format.formatter -> t -> unit
 (** Writes the decimal digits; fits [Format.printf]'s [%a]. *)
 
-val show : t -> string
-(** {!to_string}. *)
-
-(** Comparison operators, and second names of the arithmetic, for
-    [let open Z.Operators in] or [Z.Operators.(a <! b)]. *)
+(** Comparison operators, for [let open Z.Operators in] or
+    [Z.Operators.(a <! b)]. *)
 module Operators : sig
   val ( <! ) : t -> t -> bool
   (** Less than. *)
@@ -486,55 +435,21 @@ module Operators : sig
 
   val ( <>! ) : t -> t -> bool
   (** Not equal. *)
-
-  external ( +! ) : t -> t -> t = "_calx_z_add"
-  (** {!add}. *)
-
-  external ( -! ) : t -> t -> t = "_calx_z_sub"
-  (** {!sub}. *)
-
-  external ( *! ) : t -> t -> t = "_calx_z_mul"
-  (** {!mul}. *)
-
-  external ( /! ) : t -> t -> t = "_calx_z_fdiv_q"
-  (** {!fdiv_q}: rounded toward minus infinity.
-      @raise Division_by_zero if the divisor is zero. *)
-
-  external ( %! ) : t -> t -> t = "_calx_z_fdiv_r"
-  (** {!fdiv_r}: the remainder with the divisor's sign.
-      @raise Division_by_zero if the divisor is zero. *)
 end
 
-(** {2 Zarith's names}
+(** {2 Further operations}
 
-    The names below are those of Zarith's [Z] module, and behave as
-    Zarith's do: same arguments, same results, same exceptions.  Their
-    [int] arguments are signed: a negative count, exponent, index or
-    argument raises [Invalid_argument] where the [_ui] forms above would
-    read it as a huge unsigned word.  Where Zarith's meaning of a name
-    differs from this module's ({!to_int}, {!to_float}, {!print},
-    [( mod )], {!compare}'s magnitude, {!popcount}), the name keeps this
-    module's meaning and Zarith's is offered under another
-    ({!to_int_checked}, {!to_float_nearest}, {!pp_print}, {!Infix}). *)
+    Their [int] arguments are signed: a negative count, index or argument
+    raises [Invalid_argument] where the [_ui] forms above would read it as
+    a huge unsigned word.  Zarith's interface, with Zarith's meanings for
+    every name, is the library [numbra.zarith]. *)
 
 exception Overflow
 (** Raised by the checked conversions when the integer does not fit in
-    the type converted to, and by {!of_float} for NaN and the
-    infinities. *)
+    the type converted to. *)
 
 val minus_one : t
 (** -1, shared. *)
-
-val of_string : string -> t
-(** Zarith's syntax: an optional [-] or [+], an optional prefix [0x],
-    [0o] or [0b] (in either case) for base 16, 8 or 2, then digits of
-    the base (letters in either case), among which [_] may be put after
-    the first digit as a separator: ["-0x_ff"] is refused, ["1_000"] and
-    ["-0xAB_CD"] are read.  A leading [0] alone does not mean octal:
-    ["010"] is ten.  Unlike Zarith, a text with no digit (["" ], ["-"],
-    ["0x"]) is refused rather than read as 0.
-    @raise Invalid_argument ["Numbra.Z.of_string: invalid digit"] for any
-    other text (blanks included). *)
 
 val of_int32 : int32 -> t
 (** The integer of an [int32]. *)
@@ -544,10 +459,6 @@ val of_int64 : int64 -> t
 
 val of_nativeint : nativeint -> t
 (** The integer of a [nativeint]. *)
-
-val to_int_checked : t -> int
-(** Zarith's [to_int], under a name of its own ({!to_int} wraps).
-    @raise Overflow if the integer does not fit in an [int]. *)
 
 val to_int32 : t -> int32
 (** @raise Overflow if the integer does not fit in an [int32]. *)
@@ -571,33 +482,10 @@ val fits_nativeint : t -> bool
 (** Whether it is within the range of [nativeint]. *)
 
 val to_float_nearest : t -> float
-(** Zarith's [to_float], under a name of its own ({!to_float}
-    truncates): the float nearest to the integer, ties to the even one;
+(** The float nearest to the integer (where {!to_float} truncates), ties
+    to the even one, in every rounding mode of the processor;
     an infinity beyond the float range.  [to_float_nearest] of
     2{^54} + 3 is 2{^54} + 4. *)
-
-val sign : t -> int
-(** {!sgn}: -1, 0 or 1. *)
-
-val div : t -> t -> t
-(** {!tdiv_q}: the quotient rounded toward zero.
-    @raise Division_by_zero if the divisor is zero. *)
-
-val rem : t -> t -> t
-(** {!tdiv_r}: the remainder of {!div}, with the dividend's sign.
-    @raise Division_by_zero if the divisor is zero. *)
-
-val div_rem : t -> t -> t * t
-(** {!tdiv_qr}.
-    @raise Division_by_zero if the divisor is zero. *)
-
-val cdiv : t -> t -> t
-(** {!cdiv_q}.
-    @raise Division_by_zero if the divisor is zero. *)
-
-val fdiv : t -> t -> t
-(** {!fdiv_q}.
-    @raise Division_by_zero if the divisor is zero. *)
 
 val ediv_rem : t -> t -> t * t
 (** Euclidean division: [(q, r)] with [a = b*q + r] and
@@ -616,38 +504,9 @@ val congruent : t -> t -> t -> bool
 (** [congruent a b m]: whether [a] and [b] are congruent modulo [m];
     modulo 0, only equal integers are. *)
 
-val logor : t -> t -> t
-(** {!logior}. *)
-
-val shift_right : t -> int -> t
-(** [shift_right a k]: a / 2{^k} rounded toward minus infinity.
-    @raise Invalid_argument ["Numbra.Z.shift_right: negative count"] for
-    a negative [k]. *)
-
-val shift_right_trunc : t -> int -> t
-(** a / 2{^k} rounded toward zero.
-    @raise Invalid_argument
-    ["Numbra.Z.shift_right_trunc: negative count"] for a negative [k]. *)
-
-val pow : t -> int -> t
-(** [pow a k] is a{^k}.
-    @raise Invalid_argument ["Numbra.Z.pow: negative exponent"] for a
-    negative [k].
-    @raise Out_of_memory if the power is too large to store. *)
-
 val numbits : t -> int
 (** The number of significant bits of [|x|]: 0 for 0, otherwise [n] with
     2{^(n-1)} <= |x| < 2{^n}. *)
-
-val log2 : t -> int
-(** The largest [n] with 2{^n} <= x.
-    @raise Invalid_argument ["Numbra.Z.log2: argument not positive"] for
-    [x <= 0]. *)
-
-val log2up : t -> int
-(** The smallest [n] with x <= 2{^n}.
-    @raise Invalid_argument ["Numbra.Z.log2up: argument not positive"]
-    for [x <= 0]. *)
 
 val trailing_zeros : t -> int
 (** The largest [n] such that 2{^n} divides [x]; [max_int] for 0. *)
@@ -689,18 +548,6 @@ val hash : t -> int
 (** A hash consistent with equality, [Hashtbl.hash x] (its values are
     not Zarith's). *)
 
-val leq : t -> t -> bool
-(** [a <= b]. *)
-
-val geq : t -> t -> bool
-(** [a >= b]. *)
-
-val lt : t -> t -> bool
-(** [a < b]. *)
-
-val gt : t -> t -> bool
-(** [a > b]. *)
-
 val rootrem : t -> int -> t * t
 (** [rootrem x k] is (r, x - r{^k}), [r] the [k]-th root of [x]
     truncated toward zero.
@@ -725,160 +572,3 @@ val lucnum : int -> t
 (** The [n]-th Lucas number, [L(0) = 2], [L(1) = 1].
     @raise Invalid_argument ["Numbra.Z.lucnum: negative argument"].
     @raise Out_of_memory if it is too large to store. *)
-
-val fac : int -> t
-(** [n!].
-    @raise Invalid_argument ["Numbra.Z.fac: negative argument"].
-    @raise Out_of_memory if it is too large to store. *)
-
-val fib : int -> t
-(** The [n]-th Fibonacci number.
-    @raise Invalid_argument ["Numbra.Z.fib: negative argument"].
-    @raise Out_of_memory if it is too large to store. *)
-
-val bin : t -> int -> t
-(** [bin n k]: the binomial coefficient [n] over [k], [n] of any sign.
-    @raise Invalid_argument ["Numbra.Z.bin: negative argument"] for a
-    negative [k].
-    @raise Out_of_memory if it is too large to store. *)
-
-val sqrt_rem : t -> t * t
-(** {!sqrtrem}.
-    @raise Invalid_argument ["Numbra.Z.sqrtrem: negative argument"] for a
-    negative integer. *)
-
-val perfect_power : t -> bool
-(** {!perfect_power_p}. *)
-
-val perfect_square : t -> bool
-(** {!perfect_square_p}. *)
-
-val pp_print : Format.formatter -> t -> unit
-(** Writes the decimal digits; for [Format]'s [%a] and the toplevel's
-    [#install_printer] (the same as {!print}). *)
-
-(** Zarith's operators, all of them with Zarith's meaning, for
-    [Z.Infix.(a mod b)] or [let open Z.Infix in].  [Z] itself holds
-    the same operators but [( mod )], which keeps its meaning there. *)
-module Infix : sig
-  val ( ~- ) : t -> t
-  (** {!neg}. *)
-
-  val ( ~+ ) : t -> t
-  (** The identity. *)
-
-  val ( + ) : t -> t -> t
-  (** {!add}. *)
-
-  val ( - ) : t -> t -> t
-  (** {!sub}. *)
-
-  val ( * ) : t -> t -> t
-  (** {!mul}. *)
-
-  val ( / ) : t -> t -> t
-  (** {!div}: truncated.
-      @raise Division_by_zero if the divisor is zero. *)
-
-  val ( /> ) : t -> t -> t
-  (** {!cdiv}.
-      @raise Division_by_zero if the divisor is zero. *)
-
-  val ( /< ) : t -> t -> t
-  (** {!fdiv}.
-      @raise Division_by_zero if the divisor is zero. *)
-
-  val ( /| ) : t -> t -> t
-  (** {!divexact}.
-      @raise Division_by_zero if the divisor is zero. *)
-
-  val ( mod ) : t -> t -> t
-  (** {!rem}: the remainder of [/], with the dividend's sign (unlike
-      {!Z.( mod )}).
-      @raise Division_by_zero if the divisor is zero. *)
-
-  val ( land ) : t -> t -> t
-  (** {!logand}. *)
-
-  val ( lor ) : t -> t -> t
-  (** {!logor}. *)
-
-  val ( lxor ) : t -> t -> t
-  (** {!logxor}. *)
-
-  val ( ~! ) : t -> t
-  (** {!lognot}. *)
-
-  val ( lsl ) : t -> int -> t
-  (** {!shift_left}.
-      @raise Invalid_argument for a negative count. *)
-
-  val ( asr ) : t -> int -> t
-  (** {!shift_right}.
-      @raise Invalid_argument for a negative count. *)
-
-  val ( ~$ ) : int -> t
-  (** {!of_int}. *)
-
-  val ( ** ) : t -> int -> t
-  (** {!pow}.
-      @raise Invalid_argument for a negative exponent. *)
-
-  val ( = ) : t -> t -> bool
-  (** {!equal}. *)
-
-  val ( < ) : t -> t -> bool
-  (** {!lt}. *)
-
-  val ( > ) : t -> t -> bool
-  (** {!gt}. *)
-
-  val ( <= ) : t -> t -> bool
-  (** {!leq}. *)
-
-  val ( >= ) : t -> t -> bool
-  (** {!geq}. *)
-
-  val ( <> ) : t -> t -> bool
-  (** Not {!equal}. *)
-end
-
-(** Zarith's comparison operators on integers. *)
-module Compare : sig
-  val ( = ) : t -> t -> bool
-  val ( < ) : t -> t -> bool
-  val ( > ) : t -> t -> bool
-  val ( <= ) : t -> t -> bool
-  val ( >= ) : t -> t -> bool
-  val ( <> ) : t -> t -> bool
-end
-
-(** {3 Operators}
-
-    Those of {!Infix} but [( mod )], for [Z.(a + b * c)]: inside
-    [Z.( ... )], [=], [<] and the other comparisons compare integers, and
-    [mod] is this module's, the remainder in [0 .. |d| - 1]. *)
-
-val ( ~- ) : t -> t
-val ( ~+ ) : t -> t
-val ( + ) : t -> t -> t
-val ( - ) : t -> t -> t
-val ( * ) : t -> t -> t
-val ( / ) : t -> t -> t
-val ( /> ) : t -> t -> t
-val ( /< ) : t -> t -> t
-val ( /| ) : t -> t -> t
-val ( land ) : t -> t -> t
-val ( lor ) : t -> t -> t
-val ( lxor ) : t -> t -> t
-val ( ~! ) : t -> t
-val ( lsl ) : t -> int -> t
-val ( asr ) : t -> int -> t
-val ( ~$ ) : int -> t
-val ( ** ) : t -> int -> t
-val ( = ) : t -> t -> bool
-val ( < ) : t -> t -> bool
-val ( > ) : t -> t -> bool
-val ( <= ) : t -> t -> bool
-val ( >= ) : t -> t -> bool
-val ( <> ) : t -> t -> bool

@@ -76,15 +76,15 @@ let rem = N.tdiv_r
 let div_rem = N.tdiv_qr
 let cdiv = N.cdiv_q
 let fdiv = N.fdiv_q
-let ediv_rem a b = if N.sgn b >= 0 then N.fdiv_qr a b else N.cdiv_qr a b
-let ediv a b = fst (ediv_rem a b)
+let ediv_rem = N.ediv_rem
+let ediv = N.ediv
 let erem = N.( mod )
 let divexact = N.divexact
 let sign = N.sgn
 let compare a b = Stdlib.compare (N.compare a b) 0
 let equal a b = N.compare a b = 0
-let divisible a b = if sign b = 0 then sign a = 0 else sign (N.tdiv_r a b) = 0
-let congruent a b m = if sign m = 0 then equal a b else divisible (sub a b) m
+let divisible = N.divisible
+let congruent = N.congruent
 
 (* Bits *)
 
@@ -110,7 +110,7 @@ let shift_right_trunc x n =
   N.tdiv_q_2exp x n
 
 let numbits = N.numbits
-let trailing_zeros x = if sign x = 0 then max_int else N.scan1 x 0
+let trailing_zeros = N.trailing_zeros
 
 let testbit x n =
   if n < 0 then invalid_arg "Z.testbit";
@@ -213,9 +213,9 @@ let lt a b = N.compare a b < 0
 let gt a b = N.compare a b > 0
 let min a b = if leq a b then a else b
 let max a b = if geq a b then a else b
-let is_odd x = N.fdiv_ui x 2 = 1
-let is_even x = not (is_odd x)
-let hash (x : t) = Hashtbl.hash x
+let is_odd = N.is_odd
+let is_even = N.is_even
+let hash = N.hash
 
 (* Number theory *)
 

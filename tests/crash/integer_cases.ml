@@ -2,6 +2,11 @@
    arguments.  An in-place primitive is run twice for each combination: into
    a fresh destination, and into its own first operand. *)
 
+(* Zarith's interface over the same integers (numbra.zarith), named before
+   [Numbra]'s Z and Q hide it. *)
+module Zface = Z
+module Qface = Q
+
 open Numbra
 open Hostile
 
@@ -153,13 +158,14 @@ let beyond_the_process_limit =
         Harness.case "Z.urandomb(8 x limit)" (fun () -> ignore (Z.urandomb Random.default_state bits));
         Harness.case "Z2.mul_2exp(1, 8 x limit)" (fun () -> Z2.mul_2exp (Z2.create ()) Z.one bits) ]
 
-(* Zarith's names: signed counts and arguments, texts, conversions. *)
+(* The operations with signed counts and arguments, texts, conversions, in
+   Numbra and in Zarith's interface. *)
 let zarith_names =
-  let with_int = [ ("Z.rootrem", fun x k -> fst (Z.rootrem x k)); ("Z.pow", Z.pow); ("Z.shift_left", Z.shift_left);
-                   ("Z.shift_right", Z.shift_right); ("Z.shift_right_trunc", Z.shift_right_trunc);
-                   ("Z.bin", Z.bin) ] in
-  let of_int = [ ("Z.primorial", Z.primorial); ("Z.fac2", Z.fac2); ("Z.lucnum", Z.lucnum); ("Z.fac", Z.fac);
-                 ("Z.fib", Z.fib) ] in
+  let with_int = [ ("Z.rootrem", fun x k -> fst (Z.rootrem x k)); ("Zface.pow", Zface.pow); ("Zface.shift_left", Zface.shift_left);
+                   ("Zface.shift_right", Zface.shift_right); ("Zface.shift_right_trunc", Zface.shift_right_trunc);
+                   ("Zface.bin", Zface.bin) ] in
+  let of_int = [ ("Z.primorial", Z.primorial); ("Z.fac2", Z.fac2); ("Z.lucnum", Z.lucnum); ("Zface.fac", Zface.fac);
+                 ("Zface.fib", Zface.fib) ] in
   List.concat
     [ List.concat_map (fun (n, f) -> cases2 n (ignore2 f) zs ints) with_int;
       List.concat_map (fun (n, f) -> cases1 n (ignore1 f) ints) of_int;
@@ -171,17 +177,17 @@ let zarith_names =
       cases3 "Z.congruent" (ignore3 Z.congruent) few few few;
       cases2 "Z.ediv_rem" (ignore2 Z.ediv_rem) zs zs;
       cases1 "Z.numbits" (ignore1 Z.numbits) zs;
-      cases1 "Z.log2" (ignore1 Z.log2) zs;
-      cases1 "Z.log2up" (ignore1 Z.log2up) zs;
+      cases1 "Zface.log2" (ignore1 Zface.log2) zs;
+      cases1 "Zface.log2up" (ignore1 Zface.log2up) zs;
       cases1 "Z.trailing_zeros" (ignore1 Z.trailing_zeros) zs;
       cases1 "Z.to_float_nearest" (ignore1 Z.to_float_nearest) zs;
       cases1 "Z.to_int64" (ignore1 Z.to_int64) zs;
       cases1 "Z.to_bits" (ignore1 Z.to_bits) zs;
       cases1 "Z.of_bits" (ignore1 Z.of_bits) texts;
-      cases1 "Z.of_string" (ignore1 Z.of_string) texts;
-      cases1 "Z.of_float" (ignore1 Z.of_float) floats;
+      cases1 "Zface.of_string" (ignore1 Zface.of_string) texts;
+      cases1 "Zface.of_float" (ignore1 Zface.of_float) floats;
       cases1 "Q.of_string" (ignore1 Q.of_string) texts;
-      cases2 "Q.of_ints" (ignore2 Q.of_ints) ints ints;
+      cases2 "Qface.of_ints" (ignore2 Qface.of_ints) ints ints;
       cases2 "Q.mul_2exp" (fun z k -> ignore (Q.mul_2exp (Q.from_z z) k)) few ints;
       cases1 "Q.to_float_nearest" (fun z -> ignore (Q.to_float_nearest (Q.from_zs Z.one z))) zs;
       cases2 "Random.seed" (fun n _ -> Random.seed (Random.randinit (Random.Linear_congruential 32)) n) ints [ ("", ()) ];

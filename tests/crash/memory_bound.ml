@@ -161,14 +161,14 @@ let after_ballast margin_mb f () =
 let either_cases =
   cases either
     [ (* GMP's own scratch, beyond the result. *)
-      ("Z.fib 1072156759", fun () -> ignore (Z.fib 1_072_156_759));
+      ("Z.fib_ui 1072156759", fun () -> ignore (Z.fib_ui 1_072_156_759));
       ("Z.lucnum 900000001", fun () -> ignore (Z.lucnum 900_000_001));
       (* These two fit under the limit, but take minutes to compute on a
          loaded machine: with 100 MB of room left they are refused (their
          scratch against the estimates is measured in tests/needs). *)
       ("Z.primorial 172686314, 100 MB left", after_ballast 100 (fun () -> ignore (Z.primorial 172_686_314)));
-      ("Z.bin 257276523 64319130, 100 MB left", after_ballast 100 (fun () ->
-          ignore (Z.bin (Z.from_int 257_276_523) 64_319_130)));
+      ("Z.bin_ui 257276523 64319130, 100 MB left", after_ballast 100 (fun () ->
+          ignore (Z.bin_ui (Z.from_int 257_276_523) 64_319_130)));
       ("Z.nextprime of 8e6 bits", fun () -> ignore (Z.nextprime (big 8_000_000)));
       ("Z.probab_prime_p of 8e6 bits", fun () -> ignore (Z.probab_prime_p (Z.add_ui (big 8_000_000) 1) 25));
       ("Z.powm of a 5.92e8-bit base", fun () ->

@@ -76,8 +76,7 @@ let under_hostile_operands =
       cases1 "FR.from_string" (ignore1 FR.from_string) texts;
       cases2 (name "to_float") (fun m x -> ignore (E.to_float m x)) modes frs;
       cases1 (name "to_z_exp") (ignore1 E.to_z_exp) frs;
-      cases1 "FR.to_z" (ignore1 FR.to_z) frs;
-      cases1 "FR.to_z_floor" (ignore1 FR.to_z_floor) frs;
+      cases1 "FR.to_z_f" (ignore1 FR.to_z_f) frs;
       cases1 "FR.to_string" (ignore1 FR.to_string) frs;
       cases3 (name "to_string_exp_base_digits")
         (fun b d x -> ignore (E.to_string_exp_base_digits near b d x))

@@ -54,8 +54,8 @@ let in_thread f () =
   match !outcome with Ok () -> () | Error e -> raise e
 
 let comparisons =
-  [ ("Q.compare", deep_comparisons Q.compare); ("compare on Q.t", deep_comparisons Stdlib.compare);
-    ("Q.compare in another thread", in_thread (deep_comparisons Q.compare));
+  [ ("Q.cmp", deep_comparisons Q.cmp); ("compare on Q.t", deep_comparisons Stdlib.compare);
+    ("Q.cmp in another thread", in_thread (deep_comparisons Q.cmp));
     ("compare on Q.t in another thread", in_thread (deep_comparisons Stdlib.compare));
     ("Z.compare, F.cmp and FR.cmp", deep_noalloc_comparisons);
     ("Z.compare, F.cmp and FR.cmp in another thread", in_thread deep_noalloc_comparisons) ]

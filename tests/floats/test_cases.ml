@@ -80,7 +80,7 @@ let test_truncation _ =
 
 let test_to_float _ =
   assert_equal 578.0 (F.to_float (i 578));
-  assert_equal 1665.0 (F.to_float_trunc (F.mul_ui (i 45) 37));
+  assert_equal 1665.0 (F.to_float (F.mul_ui (i 45) 37));
   (* Truncated toward zero: 1/10 gives the double below it, where 0.1 is
      the one above; -1/10 the double above it. *)
   let tenth = F.from_q (Q.from_si 1 10) in

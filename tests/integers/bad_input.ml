@@ -35,9 +35,7 @@ let zero_divisors =
          case "tdiv_r" (fun () -> NZ.tdiv_r seven zero); case "cdiv_q" (fun () -> NZ.cdiv_q seven zero);
          case "cdiv_r" (fun () -> NZ.cdiv_r seven zero); case "fdiv_q" (fun () -> NZ.fdiv_q seven zero);
          case "fdiv_r" (fun () -> NZ.fdiv_r seven zero); case "divexact" (fun () -> NZ.divexact seven zero);
-         case "mod" (fun () -> NZ.(seven mod zero)); case "erem" (fun () -> NZ.erem seven zero);
-         case "divmod" (fun () -> NZ.divmod seven zero);
-         case "/!" (fun () -> NZ.Operators.(seven /! zero)); case "%!" (fun () -> NZ.Operators.(seven %! zero));
+         case "mod" (fun () -> NZ.(seven mod zero));
          case "powm" (fun () -> NZ.powm seven seven zero); case "powm_ui" (fun () -> NZ.powm_ui seven 3 zero);
          case "invert" (fun () -> NZ.invert seven zero);
          case "powm without inverse" (fun () -> NZ.powm (z "2") (z "-1") (z "4"));
@@ -133,10 +131,10 @@ let too_large =
   check_all "too large"
     (oom
        [
-         case "mul_2exp 1 (-1)" (fun () -> NZ.mul_2exp one (-1)); case "mul_2exp -1 max_int" (fun () -> NZ.shift_left minus_one max_int);
+         case "mul_2exp 1 (-1)" (fun () -> NZ.mul_2exp one (-1)); case "mul_2exp -1 max_int" (fun () -> NZ.mul_2exp minus_one max_int);
          case "pow_ui 2 (-1)" (fun () -> NZ.pow_ui (z "2") (-1)); case "pow_ui -3 2^40" (fun () -> NZ.pow_ui (z "-3") (1 lsl 40));
          case "pow_ui 2^64 2^32" (fun () -> NZ.pow_ui big (1 lsl 32));
-         case "ui_pow_ui 2 (-1)" (fun () -> NZ.ui_pow_ui 2 (-1)); case "ui_pow_ui (-1) 2^40" (fun () -> NZ.int_pow (-1) (1 lsl 40));
+         case "ui_pow_ui 2 (-1)" (fun () -> NZ.ui_pow_ui 2 (-1)); case "ui_pow_ui (-1) 2^40" (fun () -> NZ.ui_pow_ui (-1) (1 lsl 40));
          case "fac_ui (-1)" (fun () -> NZ.fac_ui (-1)); case "fac_ui 2^40" (fun () -> NZ.fac_ui (1 lsl 40));
          case "fib_ui (-1)" (fun () -> NZ.fib_ui (-1)); case "fib_ui 2^40" (fun () -> NZ.fib_ui (1 lsl 40));
          case "bin_uiui (-1) max_int" (fun () -> NZ.bin_uiui (-1) max_int); case "bin_uiui (-1) 2^40" (fun () -> NZ.bin_uiui (-1) (1 lsl 40));

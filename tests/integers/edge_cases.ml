@@ -233,11 +233,11 @@ let operators =
     [ ("<!", ( <! ), true, false, false); ("<=!", ( <=! ), true, true, false);
       ("=!", ( =! ), false, true, false); (">=!", ( >=! ), false, true, true);
       (">!", ( >! ), false, false, true); ("<>!", ( <>! ), true, false, true) ];
-  assert_z (z "18446744073709551611") (a +! b);
-  assert_z (z "-18446744073709551621") (a -! b);
-  assert_z (z "-92233720368547758080") (a *! b);
-  assert_z (z "-3") (a /! two);
-  assert_z (z "1") (a %! two)
+  assert_z (z "18446744073709551611") (NZ.add a b);
+  assert_z (z "-18446744073709551621") (NZ.sub a b);
+  assert_z (z "-92233720368547758080") (NZ.mul a b);
+  assert_z (z "-3") (NZ.fdiv_q a two);
+  assert_z (z "1") (NZ.fdiv_r a two)
 
 (* An in-place operation on the shared constant [one] changes it for every
    user; the constant is restored afterwards. *)

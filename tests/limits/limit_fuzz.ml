@@ -23,7 +23,7 @@ let bits st max_log = int_of_float (2. ** (6. +. Stdlib.Random.State.float st (f
 
 let big st max_log =
   let n = bits st max_log in
-  Z.add_ui (Z.shift_left (Z.of_int (1 + Stdlib.Random.State.int st 1000)) n) (Stdlib.Random.State.int st 1000)
+  Z.add_ui (Z.mul_2exp (Z.from_int (1 + Stdlib.Random.State.int st 1000)) n) (Stdlib.Random.State.int st 1000)
 
 let word st max_log = min (bits st max_log) (1 lsl 40)
 
@@ -35,35 +35,35 @@ let marshal_round_trip v = ignore (Marshal.from_string (Marshal.to_string v []) 
 (* The operations: a name and a thunk built from the random state. *)
 let operations : (string * (Stdlib.Random.State.t -> unit -> unit)) array =
   [| ("Z.mul", fun st -> let a = big st 31 and b = big st 31 in fun () -> ignore (Z.mul a b));
-     ("Z.pow", fun st -> let a = big st 12 and k = word st 28 in fun () -> ignore (Z.pow a k));
-     ("Z.fib", fun st -> let n = word st 32 in fun () -> ignore (Z.fib n));
+     ("Z.pow_ui", fun st -> let a = big st 12 and k = word st 28 in fun () -> ignore (Z.pow_ui a k));
+     ("Z.fib_ui", fun st -> let n = word st 32 in fun () -> ignore (Z.fib_ui n));
      ("Z.lucnum", fun st -> let n = word st 32 in fun () -> ignore (Z.lucnum n));
      ("Z.primorial", fun st -> let n = word st 30 in fun () -> ignore (Z.primorial n));
-     ("Z.fac", fun st -> let n = word st 28 in fun () -> ignore (Z.fac n));
-     ("Z.bin", fun st -> let n = word st 30 in let k = Stdlib.Random.State.int st (n + 1) in fun () -> ignore (Z.bin (Z.of_int n) k));
+     ("Z.fac_ui", fun st -> let n = word st 28 in fun () -> ignore (Z.fac_ui n));
+     ("Z.bin_ui", fun st -> let n = word st 30 in let k = Stdlib.Random.State.int st (n + 1) in fun () -> ignore (Z.bin_ui (Z.from_int n) k));
      ("Z.sqrt", fun st -> let a = big st 31 in fun () -> ignore (Z.sqrt a));
      ("Z.root", fun st -> let a = big st 31 and k = 2 + Stdlib.Random.State.int st 20 in fun () -> ignore (Z.root a k));
      ("Z.gcdext", fun st -> let a = big st 30 and b = big st 30 in fun () -> ignore (Z.gcdext a b));
-     ("Z.div", fun st -> let a = big st 31 and b = Z.succ (big st 30) in fun () -> ignore (Z.div a b));
+     ("Z.tdiv_q", fun st -> let a = big st 31 and b = Z.succ (big st 30) in fun () -> ignore (Z.tdiv_q a b));
      ("Z.powm", fun st ->
         let a = big st 31 and e = big st 14 and m = Z.succ (big st 28) in fun () -> ignore (Z.powm a e m));
      ("Z.nextprime", fun st -> let a = if Stdlib.Random.State.bool st then big st 12 else big st 28 in
         fun () -> ignore (Z.nextprime a));
      ("Z.probab_prime_p", fun st -> let a = if Stdlib.Random.State.bool st then big st 13 else big st 28 in
         fun () -> ignore (Z.probab_prime_p a 10));
-     ("Z.perfect_power_p", fun st -> let a = Z.pow (big st 22) (2 + Stdlib.Random.State.int st 6) in
+     ("Z.perfect_power_p", fun st -> let a = Z.pow_ui (big st 22) (2 + Stdlib.Random.State.int st 6) in
         fun () -> ignore (Z.perfect_power_p a));
-     ("Z.remove", fun st -> let f = big st 22 in let a = Z.mul (Z.pow f (1 + Stdlib.Random.State.int st 30)) (big st 24) in
+     ("Z.remove", fun st -> let f = big st 22 in let a = Z.mul (Z.pow_ui f (1 + Stdlib.Random.State.int st 30)) (big st 24) in
         fun () -> ignore (Z.remove a f));
-     ("Z.jacobi", fun st -> let a = big st 30 and b = Z.logor (big st 30) Z.one in fun () -> ignore (Z.jacobi a b));
-     ("Z.shift_left", fun st -> let a = big st 30 and k = word st 33 in fun () -> ignore (Z.shift_left a k));
+     ("Z.jacobi", fun st -> let a = big st 30 and b = Z.logior (big st 30) Z.one in fun () -> ignore (Z.jacobi a b));
+     ("Z.mul_2exp", fun st -> let a = big st 30 and k = word st 33 in fun () -> ignore (Z.mul_2exp a k));
      ("Z.to_string", fun st -> let a = big st 30 in fun () -> ignore (Z.to_string a));
-     ("Z.of_string", fun st -> let s = digits st (bits st 28) in fun () -> ignore (Z.of_string s));
-     ("Q.add", fun st -> let a = Q.make (big st 29) (big st 29) and b = Q.make (big st 29) (big st 29) in
+     ("Z.from_string", fun st -> let s = digits st (bits st 28) in fun () -> ignore (Z.from_string s));
+     ("Q.add", fun st -> let a = Q.from_zs (big st 29) (big st 29) and b = Q.from_zs (big st 29) (big st 29) in
         fun () -> ignore (Q.add a b));
-     ("Q.compare", fun st -> let a = Q.make (big st 29) (big st 29) and b = Q.make (big st 29) (big st 29) in
-        fun () -> ignore (Q.compare a b));
-     ("Q.to_string", fun st -> let a = Q.make (big st 28) (big st 28) in fun () -> ignore (Q.to_string a));
+     ("Q.cmp", fun st -> let a = Q.from_zs (big st 29) (big st 29) and b = Q.from_zs (big st 29) (big st 29) in
+        fun () -> ignore (Q.cmp a b));
+     ("Q.to_string", fun st -> let a = Q.from_zs (big st 28) (big st 28) in fun () -> ignore (Q.to_string a));
      ("F.div", fun st -> let p = word st 32 in fun () ->
         F.default_prec := p; ignore (F.div (F.from_si 1) (F.from_si 3)));
      ("F.to_string", fun st -> let p = word st 30 in fun () ->

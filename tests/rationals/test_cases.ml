@@ -22,7 +22,6 @@ let lowest_terms =
     ("from_si 1 -2", q 1 (-2), ("1", "18446744073709551614"));
     ("from_si 4 -2", q 4 (-2), ("2", "9223372036854775807"));
     ("from_si min_int 2", q min_int 2, ("-2305843009213693952", "1"));
-    ("of_ints 10 -4", NQ.of_ints 10 (-4), ("-5", "2"));
     ("from_int -3", NQ.from_int (-3), ("-3", "1"));
     ("from_z -7", NQ.from_z (z (-7)), ("-7", "1"));
     ("from_zs 1 6", NQ.from_zs (z 1) (z 6), ("1", "6"));
@@ -67,8 +66,7 @@ let test_to_float _ =
       ("1/3", q 1 3, 1. /. 3.);
       ("2^2000", NQ.from_z (NZ.pow_ui (z 2) 2000), infinity);
       ("-2^2000", NQ.from_z (NZ.neg (NZ.pow_ui (z 2) 2000)), neg_infinity);
-      ("2^-2000", NQ.inv (NQ.from_z (NZ.pow_ui (z 2) 2000)), 0.0);
-      ("second name", q 1 10, NQ.to_float_trunc (q 1 10)) ]
+      ("2^-2000", NQ.inv (NQ.from_z (NZ.pow_ui (z 2) 2000)), 0.0) ]
 
 (* Comparisons: only the sign of [cmp] is fixed. *)
 let test_comparisons _ =
@@ -78,7 +76,6 @@ let test_comparisons _ =
     [ ("1/3 < 1/2", -1, NQ.cmp (q 1 3) (q 1 2));
       ("2/4 = 1/2", 0, NQ.cmp (NQ.div (NQ.from_int 2) (NQ.from_int 4)) (q 1 2));
       ("from_int 3 = 3/1", 0, NQ.cmp (NQ.from_int 3) (q 3 1));
-      ("compare 5/2 > 1/3", 1, NQ.compare (q 5 2) (q 1 3));
       ("polymorphic 5/2 > 1/3", 1, compare (q 5 2) (q 1 3));
       ("polymorphic -1 < 0", -1, compare NQ.minus_one NQ.zero);
       ("cmp_ui 1/2 2 4", 0, NQ.cmp_ui (q 1 2) 2 4);
@@ -109,10 +106,10 @@ let test_operators _ =
       assert_equal ~msg (c > 0) (a >/ b);
       assert_equal ~msg (c <> 0) (a <>/ b))
     table;
-  assert_parts ("1", "2") NQ.(q 1 3 +/ q 1 6);
-  assert_parts ("1", "6") NQ.(q 1 3 -/ q 1 6);
-  assert_parts ("1", "18") NQ.(q 1 3 */ q 1 6);
-  assert_parts ("2", "1") NQ.(q 1 3 // q 1 6)
+  assert_parts ("1", "2") (NQ.add (q 1 3) (q 1 6));
+  assert_parts ("1", "6") (NQ.sub (q 1 3) (q 1 6));
+  assert_parts ("1", "18") (NQ.mul (q 1 3) (q 1 6));
+  assert_parts ("2", "1") (NQ.div (q 1 3) (q 1 6))
 
 (* Text: the integer alone when the denominator is 1, except for [output]. *)
 let written_by_output r =

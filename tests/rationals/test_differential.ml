@@ -70,7 +70,6 @@ let comparison_test =
       let sign n = compare n 0 in
       let open NQ.Operators in
       sign (NQ.cmp x y) = expected
-      && sign (NQ.compare x y) = expected
       && sign (compare x y) = expected
       && NQ.equal x y = (expected = 0)
       && (x = y) = (expected = 0)
@@ -129,8 +128,7 @@ let to_float_test =
   QCheck.Test.make ~count ~name:"to_float truncates" rational (fun a ->
       let f = NQ.to_float (ours_of_q a) in
       let magnitude = Q.abs a and f' = Float.abs f in
-      NQ.to_float_trunc (ours_of_q a) = f
-      && (f = 0.0 || Float.sign_bit f = (Q.sign a < 0))
+      (f = 0.0 || Float.sign_bit f = (Q.sign a < 0))
       && (if Float.is_finite f' then Q.leq (Q.of_float f') magnitude
                                      && (Float.succ f' = infinity || Q.lt magnitude (Q.of_float (Float.succ f')))
           else Q.geq magnitude (Q.of_float Float.max_float)))

@@ -13,11 +13,9 @@ let raising : (string * exn * (unit -> unit)) list =
   let ignore_int f () = ignore (f () : int) in
   [ ("div by zero", Division_by_zero, ignore_q (fun () -> NQ.div NQ.one NQ.zero));
     ("div zero by zero", Division_by_zero, ignore_q (fun () -> NQ.div NQ.zero (NQ.create ())));
-    ("( // ) by zero", Division_by_zero, ignore_q (fun () -> NQ.(one // zero)));
     ("inv zero", Division_by_zero, ignore_q (fun () -> NQ.inv NQ.zero));
     ("from_si 1 0", Division_by_zero, ignore_q (fun () -> q 1 0));
     ("from_si -5 0", Division_by_zero, ignore_q (fun () -> q (-5) 0));
-    ("of_ints 1 0", Division_by_zero, ignore_q (fun () -> NQ.of_ints 1 0));
     ("from_zs 1 0", Division_by_zero, ignore_q (fun () -> NQ.from_zs NZ.one NZ.zero));
     ("from_zs 0 0", Division_by_zero, ignore_q (fun () -> NQ.from_zs NZ.zero NZ.zero));
     ("cmp_ui 1 0", Division_by_zero, ignore_int (fun () -> NQ.cmp_ui NQ.one 1 0));

@@ -22,8 +22,8 @@ let test_rounding_modes _ =
   List.iter2
     (fun mode text -> assert_equal ~printer:Fun.id text (FR.to_string_base_digits mode 10 5 (fr (2. /. 3.))))
     modes [ "6.6667E-1"; "6.6666E-1"; "6.6667E-1"; "6.6666E-1" ];
-  assert_equal ~printer:string_of_float 0.1 (FR.to_float_mode FR.Round_nearest (FR.from_string "0.1"));
-  assert_bool "down" (FR.to_float_mode FR.Round_down (FR.from_string "0.1") < 0.1)
+  assert_equal ~printer:string_of_float 0.1 (FR.Explicit.to_float FR.Round_nearest (FR.from_string "0.1"));
+  assert_bool "down" (FR.Explicit.to_float FR.Round_down (FR.from_string "0.1") < 0.1)
 
 (* The texts of the functions at the default precision, 30 digits. *)
 let test_function_texts _ =
@@ -70,9 +70,7 @@ let test_to_z _ =
       let check name expected actual = assert_equal ~msg:name ~printer:Z.to_string (Z.from_int expected) actual in
       check "f" f (to_z_f (from_float x));
       check "c" c (to_z_c (from_float x));
-      check "t" t (to_z_t (from_float x));
-      check "to_z" f (to_z (from_float x));
-      check "to_z_floor" f (to_z_floor (from_float x)))
+      check "t" t (to_z_t (from_float x)))
     [ (-2.5, -3, -2, -2); (2.5, 2, 3, 2); (0.25, 0, 1, 0); (-0.25, -1, 0, 0); (7., 7, 7, 7); (-1e15, -1_000_000_000_000_000, -1_000_000_000_000_000, -1_000_000_000_000_000) ];
   assert_bool "zero itself" (to_z_f zero == Z.zero && to_z_c (neg zero) == Z.zero);
   assert_equal ~printer:Z.to_string (Z.pow_ui (Z.from_int 2) 1000) (to_z_t (X.mul_2ui 2 Round_nearest (from_int 1) 1000));

@@ -147,7 +147,7 @@ let test_integer_roundings _ =
     (fun x ->
       List.iter
         (fun (name, f) -> invalid ("Numbra.FR." ^ name) (fun () -> f x))
-        FR.[ ("to_z_f", to_z_f); ("to_z_c", to_z_c); ("to_z_t", to_z_t); ("to_z_f", to_z); ("to_z_f", to_z_floor) ])
+        FR.[ ("to_z_f", to_z_f); ("to_z_c", to_z_c); ("to_z_t", to_z_t) ])
     FR.[ create (); inv zero; neg (inv zero) ]
 
 let suite =

@@ -1,6 +1,9 @@
-(* Numbra's names that Zarith also has, against Zarith's: for each, random
-   and edge arguments give the same result or the same exception
-   ([Overflow], [Division_by_zero], [Invalid_argument]). *)
+(* Numbra's operations that Zarith also has, against Zarith's: for each,
+   random and edge arguments give the same result or the same exception
+   ([Overflow], [Division_by_zero], [Invalid_argument]).  Where Numbra reads
+   a count as an unsigned word, only the counts that both read alike are
+   compared; Zarith's own names, with its meanings, are numbra.zarith's,
+   checked in tests/zarith_face. *)
 
 open OUnit2
 module NZ = Numbra.Z
@@ -12,8 +15,8 @@ module Zarith_q = Q
 
 let of_zarith z = NZ.from_string_base 16 (Zarith.format "%x" z)
 let to_zarith x = Zarith.of_string_base 16 (NZ.to_string_base 16 x)
-let q_of_zarith q = NQ.make (of_zarith (Zarith_q.num q)) (of_zarith (Zarith_q.den q))
-let q_to_zarith q = Zarith_q.make (to_zarith (NQ.num q)) (to_zarith (NQ.den q))
+let q_of_zarith q = NQ.from_zs (of_zarith (Zarith_q.num q)) (of_zarith (Zarith_q.den q))
+let q_to_zarith q = Zarith_q.make (to_zarith (NQ.get_num q)) (to_zarith (NQ.get_den q))
 let pow2 k = Zarith.shift_left Zarith.one k
 let count = 1000
 
@@ -113,7 +116,7 @@ let conversions =
       && same_bool "fits_int32" (fun () -> NZ.fits_int32 n) (fun () -> Zarith.fits_int32 x)
       && same_bool "fits_int64" (fun () -> NZ.fits_int64 n) (fun () -> Zarith.fits_int64 x)
       && same_bool "fits_nativeint" (fun () -> NZ.fits_nativeint n) (fun () -> Zarith.fits_nativeint x)
-      && same_int "to_int_checked" (fun () -> NZ.to_int_checked n) (fun () -> Zarith.to_int x)
+      && (not (NZ.fits_int n) || same_int "to_int" (fun () -> NZ.to_int n) (fun () -> Zarith.to_int x))
       && same ~show:Int32.to_string "to_int32" (fun () -> NZ.to_int32 n) (fun () -> Zarith.to_int32 x)
       && same ~show:Int64.to_string "to_int64" (fun () -> NZ.to_int64 n) (fun () -> Zarith.to_int64 x)
       && same ~show:Nativeint.to_string "to_nativeint" (fun () -> NZ.to_nativeint n) (fun () -> Zarith.to_nativeint x)
@@ -146,75 +149,71 @@ let edge_conversions _ =
   List.iter
     (fun f ->
       assert_bool (Printf.sprintf "%h" f)
-        (same_z "of_float" (fun () -> NZ.of_float f) (fun () -> Zarith.of_float f)))
-    [ 0.0; -0.0; 0.5; -1.5; 1e300; -1e300; 4503599627370497.0; ldexp 1.0 63; nan; infinity; neg_infinity ]
+        (same_z "from_float" (fun () -> NZ.from_float f) (fun () -> Zarith.of_float f)))
+    [ 0.0; -0.0; 0.5; -1.5; 1e300; -1e300; 4503599627370497.0; ldexp 1.0 63 ]
 
-(* The trap: [to_int] wraps, the checked form raises as Zarith's. *)
+(* The trap: [to_int] wraps where Zarith's raises; [fits_int] tells. *)
 let to_int_trap _ =
   let big = NZ.mul_2exp NZ.one 100 and edge = NZ.mul_2exp NZ.one 62 in
   assert_equal ~printer:string_of_int 0 (NZ.to_int big);
   assert_equal ~printer:string_of_int min_int (NZ.to_int edge);
-  assert_raises NZ.Overflow (fun () -> NZ.to_int_checked big);
-  assert_raises NZ.Overflow (fun () -> NZ.to_int_checked edge);
-  assert_bool "fits max_int" (NZ.fits_int (NZ.of_int max_int) && not (NZ.fits_int edge));
-  assert_equal ~printer:string_of_int max_int (NZ.to_int_checked (NZ.pred edge))
+  assert_bool "fits max_int" (NZ.fits_int (NZ.from_int max_int) && not (NZ.fits_int edge));
+  assert_equal ~printer:string_of_int max_int (NZ.to_int (NZ.pred edge))
 
 (* The trap: [to_float] truncates, the nearest form rounds as Zarith's. *)
 let to_float_trap _ =
-  let x = NZ.add (NZ.mul_2exp NZ.one 54) (NZ.of_int 3) in
+  let x = NZ.add (NZ.mul_2exp NZ.one 54) (NZ.from_int 3) in
   assert_equal ~printer:(Printf.sprintf "%h") (ldexp 1.0 54) (NZ.to_float x);
   assert_equal ~printer:(Printf.sprintf "%h") (ldexp 1.0 54 +. 4.0) (NZ.to_float_nearest x);
-  let tenth = NQ.of_ints 1 10 in
+  let tenth = NQ.from_si 1 10 in
   assert_bool "Q.to_float truncates" (NQ.to_float tenth <> 0.1);
   assert_equal ~printer:(Printf.sprintf "%h") 0.1 (NQ.to_float_nearest tenth)
 
 let arithmetic =
   test "division, bits, roots, logarithms" arb_zz (fun (a, b) ->
       let x = of_zarith a and y = of_zarith b in
-      same_z "div" (fun () -> NZ.div x y) (fun () -> Zarith.div a b)
-      && same_z "rem" (fun () -> NZ.rem x y) (fun () -> Zarith.rem a b)
-      && same_zz "div_rem" (fun () -> NZ.div_rem x y) (fun () -> Zarith.div_rem a b)
-      && same_z "cdiv" (fun () -> NZ.cdiv x y) (fun () -> Zarith.cdiv a b)
-      && same_z "fdiv" (fun () -> NZ.fdiv x y) (fun () -> Zarith.fdiv a b)
+      same_z "div" (fun () -> NZ.tdiv_q x y) (fun () -> Zarith.div a b)
+      && same_z "rem" (fun () -> NZ.tdiv_r x y) (fun () -> Zarith.rem a b)
+      && same_zz "div_rem" (fun () -> NZ.tdiv_qr x y) (fun () -> Zarith.div_rem a b)
+      && same_z "cdiv" (fun () -> NZ.cdiv_q x y) (fun () -> Zarith.cdiv a b)
+      && same_z "fdiv" (fun () -> NZ.fdiv_q x y) (fun () -> Zarith.fdiv a b)
       && same_zz "ediv_rem" (fun () -> NZ.ediv_rem x y) (fun () -> Zarith.ediv_rem a b)
       && same_z "ediv" (fun () -> NZ.ediv x y) (fun () -> Zarith.ediv a b)
-      && same_z "erem" (fun () -> NZ.erem x y) (fun () -> Zarith.erem a b)
+      && same_z "erem" (fun () -> NZ.( mod ) x y) (fun () -> Zarith.erem a b)
       && same_bool "divisible" (fun () -> NZ.divisible x y) (fun () -> Zarith.divisible a b)
       && same_bool "divisible by a divisor" (fun () -> NZ.divisible (NZ.mul x y) y)
            (fun () -> Zarith.divisible (Zarith.mul a b) b)
-      && same_bool "congruent" (fun () -> NZ.congruent x (NZ.add x (NZ.mul y (NZ.of_int 3))) y)
+      && same_bool "congruent" (fun () -> NZ.congruent x (NZ.add x (NZ.mul y (NZ.from_int 3))) y)
            (fun () -> Zarith.congruent a (Zarith.add a (Zarith.mul b (Zarith.of_int 3))) b)
-      && same_bool "congruent, others" (fun () -> NZ.congruent x y (NZ.of_int 7))
+      && same_bool "congruent, others" (fun () -> NZ.congruent x y (NZ.from_int 7))
            (fun () -> Zarith.congruent a b (Zarith.of_int 7))
       && same_int "kronecker" (fun () -> NZ.kronecker x y) (fun () -> Zarith.kronecker a b)
-      && same_z "logor" (fun () -> NZ.logor x y) (fun () -> Zarith.logor a b)
-      && same_int "sign" (fun () -> NZ.sign x) (fun () -> Zarith.sign a)
+      && same_z "logor" (fun () -> NZ.logior x y) (fun () -> Zarith.logor a b)
+      && same_int "sign" (fun () -> NZ.sgn x) (fun () -> Zarith.sign a)
       && same_int "numbits" (fun () -> NZ.numbits x) (fun () -> Zarith.numbits a)
       && same_int "trailing_zeros" (fun () -> NZ.trailing_zeros x) (fun () -> Zarith.trailing_zeros a)
-      && same_int "log2" (fun () -> NZ.log2 x) (fun () -> Zarith.log2 a)
-      && same_int "log2up" (fun () -> NZ.log2up x) (fun () -> Zarith.log2up a)
       && same_bool "is_even" (fun () -> NZ.is_even x) (fun () -> Zarith.is_even a)
       && same_bool "is_odd" (fun () -> NZ.is_odd x) (fun () -> Zarith.is_odd a)
-      && same_bool "leq" (fun () -> NZ.leq x y) (fun () -> Zarith.leq a b)
-      && same_bool "geq" (fun () -> NZ.geq x y) (fun () -> Zarith.geq a b)
-      && same_bool "lt" (fun () -> NZ.lt x y) (fun () -> Zarith.lt a b)
-      && same_bool "gt" (fun () -> NZ.gt x y) (fun () -> Zarith.gt a b))
+      && same ~show:(fun _ -> "six comparisons") "Operators"
+           (fun () -> NZ.Operators.(x <! y, x <=! y, x =! y, x >=! y, x >! y, x <>! y))
+           (fun () -> Zarith.(lt a b, leq a b, equal a b, geq a b, gt a b, not (equal a b))))
 
 let with_counts =
   test "shifts, bits, powers, roots by signed counts" arb_z_int (fun (a, k) ->
       let x = of_zarith a in
       let k' = if k > 2000 then k mod 2000 else k in
-      same_z "shift_left" (fun () -> NZ.shift_left x k') (fun () -> Zarith.shift_left a k')
-      && same_z "shift_right" (fun () -> NZ.shift_right x k) (fun () -> Zarith.shift_right a k)
-      && same_z "shift_right_trunc" (fun () -> NZ.shift_right_trunc x k) (fun () -> Zarith.shift_right_trunc a k)
+      (k < 0
+       || same_z "mul_2exp" (fun () -> NZ.mul_2exp x k') (fun () -> Zarith.shift_left a k')
+          && same_z "fdiv_q_2exp" (fun () -> NZ.fdiv_q_2exp x k) (fun () -> Zarith.shift_right a k)
+          && same_z "tdiv_q_2exp" (fun () -> NZ.tdiv_q_2exp x k) (fun () -> Zarith.shift_right_trunc a k))
       && same_bool "testbit" (fun () -> NZ.testbit x k) (fun () -> Zarith.testbit a k)
       && same_zz "rootrem" (fun () -> NZ.rootrem x k) (fun () -> Zarith.rootrem a k)
-      && same_zz "sqrt_rem" (fun () -> NZ.sqrt_rem x) (fun () -> Zarith.sqrt_rem a)
-      && same_bool "perfect_power" (fun () -> NZ.perfect_power x) (fun () -> Zarith.perfect_power a)
-      && same_bool "perfect_square" (fun () -> NZ.perfect_square x) (fun () -> Zarith.perfect_square a)
-      && (k > 1000 || same_z "bin" (fun () -> NZ.bin (NZ.tdiv_q_2exp x (Stdlib.max 0 (NZ.numbits x - 12))) k)
+      && same_zz "sqrt_rem" (fun () -> NZ.sqrtrem x) (fun () -> Zarith.sqrt_rem a)
+      && same_bool "perfect_power" (fun () -> NZ.perfect_power_p x) (fun () -> Zarith.perfect_power a)
+      && same_bool "perfect_square" (fun () -> NZ.perfect_square_p x) (fun () -> Zarith.perfect_square a)
+      && (k > 1000 || k < 0 || same_z "bin_ui" (fun () -> NZ.bin_ui (NZ.tdiv_q_2exp x (Stdlib.max 0 (NZ.numbits x - 12))) k)
             (fun () -> Zarith.bin (Zarith.shift_right_trunc a (Stdlib.max 0 (Zarith.numbits a - 12))) k))
-      && (k > 40 || Zarith.numbits a > 300 || same_z "pow" (fun () -> NZ.pow x k) (fun () -> Zarith.pow a k)))
+      && (k > 40 || k < 0 || Zarith.numbits a > 300 || same_z "pow_ui" (fun () -> NZ.pow_ui x k) (fun () -> Zarith.pow a k)))
 
 let extracts =
   test "extract, signed_extract" arb_z_int_int (fun (a, off, len) ->
@@ -230,58 +229,39 @@ let sequences _ =
       assert_bool (what "primorial") (same_z (what "primorial") (fun () -> NZ.primorial n) (fun () -> Zarith.primorial n));
       assert_bool (what "fac2") (same_z (what "fac2") (fun () -> NZ.fac2 n) (fun () -> Zarith.fac2 n));
       assert_bool (what "lucnum") (same_z (what "lucnum") (fun () -> NZ.lucnum n) (fun () -> Zarith.lucnum n));
-      assert_bool (what "fac") (same_z (what "fac") (fun () -> NZ.fac n) (fun () -> Zarith.fac n));
-      assert_bool (what "fib") (same_z (what "fib") (fun () -> NZ.fib n) (fun () -> Zarith.fib n));
-      assert_bool (what "bin") (same_z (what "bin -7") (fun () -> NZ.bin (NZ.of_int (-7)) n) (fun () -> Zarith.bin (Zarith.of_int (-7)) n)))
+      if n >= 0 then begin
+        assert_bool (what "fac_ui") (same_z (what "fac_ui") (fun () -> NZ.fac_ui n) (fun () -> Zarith.fac n));
+        assert_bool (what "fib_ui") (same_z (what "fib_ui") (fun () -> NZ.fib_ui n) (fun () -> Zarith.fib n));
+        assert_bool (what "bin_ui") (same_z (what "bin_ui -7") (fun () -> NZ.bin_ui (NZ.from_int (-7)) n) (fun () -> Zarith.bin (Zarith.of_int (-7)) n))
+      end)
     [ min_int; -2; -1; 0; 1; 2; 3; 4; 5; 30; 31; 100; 1001; 5000 ];
   (* Arguments whose result cannot be stored are refused before GMP runs. *)
   List.iter
     (fun f -> assert_raises Out_of_memory (fun () -> ignore (f max_int)))
     [ NZ.primorial; NZ.fac2; NZ.lucnum ]
 
-(* Zarith's syntax, and texts it refuses. *)
+(* Zarith's syntax of integers, as [Q.of_string] reads them, and texts it
+   refuses. *)
 let texts _ =
-  let valid = [ "0"; "-0"; "+12"; "1_000"; "1__2"; "1_"; "0x_f" ; "0xAbC"; "-0XFF"; "0o17"; "0O7"; "0b101"; "-0B1";
+  let valid = [ "0"; "-0"; "+12"; "1_000"; "1__2"; "1_"; "0xAbC"; "-0XFF"; "0o17"; "0O7"; "0b101"; "-0B1";
                 "010"; "123456789012345678901234567890"; "-0x123456789abcdef0123456789" ] in
-  let invalid = [ "_1"; "0b_1"; "-0x_ff_"; " 1"; "1 "; "--1"; "0xg"; "1a"; "0b2"; "0o8"; "1\0002"; "0u1"; "1.5";
-                  "1e3"; "0x1p3" ] in
-  List.iter
-    (fun s ->
-      assert_bool s (same_z s (fun () -> NZ.of_string s) (fun () -> Zarith.of_string s)))
-    (List.filter (fun s -> s <> "0x_f") valid @ invalid);
+  let invalid = [ "_1"; "0b_1"; "-0x_ff_"; " 1"; "1 "; "--1"; "0xg"; "1a"; "0b2"; "0o8"; "1\0002"; "0u1" ] in
+  let integer s =
+    let q = NQ.of_string s in
+    if not (NZ.equal_int (NQ.get_den q) 1) then failwith "not an integer";
+    NQ.get_num q
+  in
+  List.iter (fun s -> assert_bool s (same_z s (fun () -> integer s) (fun () -> Zarith.of_string s))) (valid @ invalid);
   (* Where Zarith reads a text with no digit as 0, it is refused here. *)
   List.iter
-    (fun s -> assert_raises (Stdlib.Invalid_argument "Numbra.Z.of_string: invalid digit") (fun () -> NZ.of_string s))
+    (fun s -> assert_raises (Stdlib.Invalid_argument "Numbra.Q.of_string: invalid digit") (fun () -> NQ.of_string s))
     [ ""; "-"; "+"; "0x"; "-0b"; "0x_f" ];
   assert_raises (Stdlib.Invalid_argument "Numbra.Z.from_string_base: invalid digit") (fun () -> NZ.from_string "12a")
 
-(* Zarith's infix operators, in [Z.( ... )] and [Z.Infix.( ... )]. *)
-let operators =
-  test "operators" arb_zz (fun (a, b) ->
-      let x = of_zarith a and y = of_zarith b in
-      let small = Zarith.numbits a < 200 in
-      same_z "a + b * a - b" (fun () -> NZ.(x + (y * x) - y)) (fun () -> Zarith.(a + (b * a) - b))
-      && same_z "-a / b" (fun () -> NZ.(-x / y)) (fun () -> Zarith.(-a / b))
-      && same_z "a /> b" (fun () -> NZ.(x /> y)) (fun () -> Zarith.(a /> b))
-      && same_z "a /< b" (fun () -> NZ.(x /< y)) (fun () -> Zarith.(a /< b))
-      && same_z "a*b /| b" (fun () -> NZ.(x * y /| y)) (fun () -> if Zarith.equal b Zarith.zero then raise Stdlib.Division_by_zero else Zarith.(a * b /| b))
-      && same_z "Infix mod" (fun () -> NZ.Infix.(x mod y)) (fun () -> Zarith.(a mod b))
-      && same_z "Z mod keeps its meaning" (fun () -> NZ.(x mod y)) (fun () -> Zarith.erem a b)
-      && same_z "bits" (fun () -> NZ.((x land y) lor (~!x lxor y))) (fun () -> Zarith.((a land b) lor (~!a lxor b)))
-      && same_z "shifts" (fun () -> NZ.((x lsl 70) asr 3)) (fun () -> Zarith.((a lsl 70) asr 3))
-      && same_z "~$ and ~+" (fun () -> NZ.(~+x + ~$7)) (fun () -> Zarith.(~+a + ~$7))
-      && ((not small) || same_z "**" (fun () -> NZ.(x ** 3)) (fun () -> Zarith.(a ** 3)))
-      && same ~show:(fun _ -> "six comparisons") "comparisons"
-           (fun () -> NZ.(x = y, x < y, x > y, x <= y, x >= y, x <> y))
-           (fun () -> Zarith.Compare.(a = b, a < b, a > b, a <= b, a >= b, a <> b))
-      && same ~show:(fun _ -> "six comparisons") "Infix and Compare"
-           (fun () -> NZ.Infix.(x = y, x < y, x > y, x <= y, x >= y, x <> y))
-           (fun () -> NZ.Compare.(x = y, x < y, x > y, x <= y, x >= y, x <> y)))
-
 let misc _ =
-  assert_bool "minus_one" (NZ.equal NZ.minus_one (NZ.of_int (-1)));
-  assert_equal ~printer:(fun s -> s) "-123" (Format.asprintf "%a" NZ.pp_print (NZ.of_int (-123)));
-  assert_equal ~printer:(fun s -> s) "-5/4" (Format.asprintf "%a" NQ.pp_print (NQ.of_ints 5 (-4)))
+  assert_bool "minus_one" (NZ.equal NZ.minus_one (NZ.from_int (-1)));
+  assert_equal ~printer:(fun s -> s) "-123" (Format.asprintf "%a" NZ.print (NZ.from_int (-123)));
+  assert_equal ~printer:(fun s -> s) "-5/4" (Format.asprintf "%a" NQ.print (NQ.from_zs (NZ.from_int 5) (NZ.from_int (-4))))
 
 (* ------------------------------------------------------------------------ *)
 (* Rationals. *)
@@ -299,9 +279,9 @@ let rational =
 let arb_qq = QCheck.make ~print:QCheck.Print.(pair show_q show_q) (Gen.pair rational rational)
 
 let rationals =
-  test "Q: make, num, den, min, max, to_z, to_float_nearest, 2exp" arb_qq (fun (a, b) ->
+  test "Q: from_zs, get_num, get_den, min, max, to_z, to_float_nearest, 2exp" arb_qq (fun (a, b) ->
       let x = q_of_zarith a and y = q_of_zarith b in
-      same_q "make" (fun () -> NQ.make (NQ.num x) (NQ.den y)) (fun () -> Zarith_q.make (Zarith_q.num a) (Zarith_q.den b))
+      same_q "from_zs" (fun () -> NQ.from_zs (NQ.get_num x) (NQ.get_den y)) (fun () -> Zarith_q.make (Zarith_q.num a) (Zarith_q.den b))
       && same_q "min" (fun () -> NQ.min x y) (fun () -> Zarith_q.min a b)
       && same_q "max" (fun () -> NQ.max x y) (fun () -> Zarith_q.max a b)
       && same_z "to_z" (fun () -> NQ.to_z x) (fun () -> Zarith_q.to_bigint a)
@@ -313,15 +293,10 @@ let rationals =
       && Float.sign_bit (NQ.to_float_nearest x) = (Zarith_q.sign a < 0)
       && same_q "mul_2exp" (fun () -> NQ.mul_2exp x 37) (fun () -> Zarith_q.mul_2exp a 37)
       && same_q "div_2exp" (fun () -> NQ.div_2exp x 37) (fun () -> Zarith_q.div_2exp a 37)
-      && same_int "sign" (fun () -> NQ.sign x) (fun () -> Zarith_q.sign a)
-      && same ~show:(fun (a, b, c, d) -> Printf.sprintf "%b %b %b %b" a b c d) "lt, leq, gt, geq"
-        (fun () -> (NQ.lt x y, NQ.leq x y, NQ.gt x y, NQ.geq x y))
-        (fun () -> (Zarith_q.lt a b, Zarith_q.leq a b, Zarith_q.gt a b, Zarith_q.geq a b))
-      && same_q "operators" (fun () -> NQ.((x + y) * x - (((y / (x + ~$1)) lsl 3) asr 1)))
-           (fun () -> if Zarith_q.(equal (a + ~$1) zero) then raise Stdlib.Division_by_zero else Zarith_q.((a + b) * a - (((b / (a + ~$1)) lsl 3) asr 1)))
-      && same ~show:(fun _ -> "six comparisons") "comparison operators"
-           (fun () -> NQ.(x = y, x < y, x > y, x <= y, x >= y, x <> y))
-           (fun () -> Zarith_q.(a = b, a < b, a > b, a <= b, a >= b, a <> b)))
+      && same_int "sign" (fun () -> NQ.sgn x) (fun () -> Zarith_q.sign a)
+      && same ~show:(fun _ -> "six comparisons") "Operators"
+           (fun () -> NQ.Operators.(x </ y, x <=/ y, x =/ y, x >=/ y, x >/ y, x <>/ y))
+           (fun () -> Zarith_q.(a < b, a <= b, a = b, a >= b, a > b, a <> b)))
 
 (* Floats near the edges of the float range, where a second rounding would
    show: subnormals, the largest floats, halfway cases.  Zarith's zero
@@ -350,18 +325,20 @@ let to_float_edges _ =
       assert_bool "sign" (Float.sign_bit ours = (Zarith_q.sign q < 0)))
     cases
 
-(* The trap: [of_ints] reads both integers signed, as Zarith's. *)
+(* The trap: [from_si] reads its denominator as an unsigned word, where
+   Zarith's [of_ints] reads it signed; [from_zs] of two host integers is
+   Zarith's [of_ints]. *)
 let of_ints _ =
+  let of_ints n d = NQ.from_zs (NZ.from_int n) (NZ.from_int d) in
   List.iter
     (fun (n, d) ->
       let what = Printf.sprintf "of_ints %d %d" n d in
       assert_bool what
-        (same_q what (fun () -> NQ.of_ints n d)
+        (same_q what (fun () -> of_ints n d)
            (fun () -> if d = 0 then raise Stdlib.Division_by_zero else Zarith_q.of_ints n d)))
     [ (22, -7); (-22, 7); (-22, -7); (6, -4); (0, -5); (min_int, -1); (max_int, min_int); (1, 0); (0, 0) ];
-  assert_equal ~printer:(fun s -> s) "-22/7" (NQ.to_string (NQ.of_ints 22 (-7)));
-  assert_raises Stdlib.Division_by_zero (fun () -> NQ.make NZ.one NZ.zero);
-  assert_raises Stdlib.Division_by_zero (fun () -> NQ.Infix.(1 // 0))
+  assert_equal ~printer:(fun s -> s) "-22/7" (NQ.to_string (of_ints 22 (-7)));
+  assert_raises Stdlib.Division_by_zero (fun () -> NQ.from_zs NZ.one NZ.zero)
 
 let rational_texts _ =
   let valid = [ "-22/7"; "22/-7"; "+1/2"; "1/+2"; "3"; "-0x10/3"; "1.25"; ".5"; "5."; "-.5"; "1e-3"; "1.5e2"; "1E3";
@@ -453,7 +430,7 @@ let reading_precision _ =
   FR.default_prec := 120;
   assert_equal ~printer:string_of_int 1000 (FR.get_prec tenth);
   assert_equal ~printer:string_of_int 120 (FR.get_prec fixed);
-  let exact = X.from_q 1000 FR.Round_nearest (NQ.of_ints 1 10) in
+  let exact = X.from_q 1000 FR.Round_nearest (NQ.from_si 1 10) in
   assert_bool "of_string at 1000 bits" (FR.equal_value tenth exact);
   assert_bool "from_string only 120" (not (FR.equal_value fixed exact));
   assert_raises (Stdlib.Invalid_argument "Numbra.FR.of_string: invalid text") (fun () -> FR.of_string "0.1x");
@@ -530,7 +507,7 @@ let seeding _ =
   R.seed b 43;
   assert_bool "another seed" (draws (let s = fresh () in R.seed s 42; s) <> draws b);
   let c = fresh () in
-  NZ.randseed c (NZ.of_int 0x0201);
+  NZ.randseed c (NZ.from_int 0x0201);
   let d = fresh () in
   R.seed_bytes d "\001\002";
   let e = fresh () in
@@ -549,7 +526,7 @@ let () =
     ("zarith names"
     >::: [ conversions; "edge conversions" >:: edge_conversions; "to_int trap" >:: to_int_trap;
            "to_float trap" >:: to_float_trap; arithmetic; with_counts; extracts; "sequences" >:: sequences;
-           "texts" >:: texts; operators; "printers" >:: misc; rationals; "to_float edges" >:: to_float_edges;
+           "texts" >:: texts; "printers" >:: misc; rationals; "to_float edges" >:: to_float_edges;
            "of_ints trap" >:: of_ints; "rational texts" >:: rational_texts;
            "rational text separators" >:: rational_text_separators; "to_float in every mode" >:: to_float_every_mode;
            "rounded functions" >:: rounded_functions; "classification" >:: classification;
