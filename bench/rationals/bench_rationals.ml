@@ -68,11 +68,16 @@ let iterations loop =
   let rec grow n = if n >= 1 lsl 26 || time loop n *. float_of_int n > 5e6 then n * 10 else grow (n * 10) in
   grow 1
 
-let measure op size =
+(* The operands as texts (for the C loops), Numbra's and Zarith's. *)
+let tables size =
   let texts = operands size in
   let terms s = match String.split_on_char '/' s with [ n; d ] -> (n, d) | _ -> assert false in
   let ours = Array.map (fun s -> let n, d = terms s in NQ.from_zs (Numbra.Z.from_string_base 16 n) (Numbra.Z.from_string_base 16 d)) texts in
   let theirs = Array.map (fun s -> let n, d = terms s in Q.make (Z.of_string_base 16 n) (Z.of_string_base 16 d)) texts in
+  (texts, ours, theirs)
+
+let measure op size =
+  let texts, ours, theirs = tables size in
   let n = iterations (numbra op ours) in
   let fresh_c = ref infinity and in_place_c = ref infinity and numbra_t = ref infinity and zarith_t = ref infinity in
   for _ = 1 to runs do
@@ -89,12 +94,10 @@ let measure op size =
 let run_one_loop library op_name size_label n =
   let op = List.find (fun op -> name op = op_name) [ Add; Mul ] in
   let size = List.find (fun s -> s.label = size_label) sizes in
-  let texts = operands size in
-  let terms s = match String.split_on_char '/' s with [ n; d ] -> (n, d) | _ -> assert false in
+  let texts, ours, theirs = tables size in
   match library with
-  | "numbra" ->
-      numbra op (Array.map (fun s -> let n, d = terms s in NQ.from_zs (Numbra.Z.from_string_base 16 n) (Numbra.Z.from_string_base 16 d)) texts) n
-  | "zarith" -> zarith op (Array.map (fun s -> let n, d = terms s in Q.make (Z.of_string_base 16 n) (Z.of_string_base 16 d)) texts) n
+  | "numbra" -> numbra op ours n
+  | "zarith" -> zarith op theirs n
   | "fresh" | "in-place" -> ignore (direct_mpq op (library = "fresh") texts n)
   | _ -> invalid_arg library
 
