@@ -256,7 +256,8 @@ CALX_PRIM _calx_q_create(value unit) {
 // A one-limb integer is read into a register before the block is allocated.
 CALX_PRIM _calx_q_from_z(value a) {
   int size = mpz_struct_of(a)->_mp_size;
-  if (static_cast<unsigned>(size + 1) > 2) return rational_results::fresh<mpq_set_z, z_arg>("Numbra.Q.from_z", {}, a);
+  if (static_cast<unsigned>(size + 1) > 2)
+    return rational_results::fresh<mpq_set_z, z_arg>(CALX_NAME(_calx_q_from_z), {}, a);
   mp_limb_t n = size == 0 ? 0 : mpz_view(a)->_mp_d[0], one = 1;
   return rational_of_terms(&n, size, &one, 1);
 }
