@@ -61,6 +61,8 @@ test-tsan: DEBIAN_PACKAGES += libunwind-dev
 test-tsan: deps
 	bash tests/releases/test-ocaml.sh --tsan 5.3.0
 
+# gnuplot draws the recorded figures (bench/plots).
+bench: DEBIAN_PACKAGES += gnuplot-nox
 bench: build
 	bash bench/run.sh
 
@@ -94,11 +96,11 @@ realprobe-sweep: build
 	dune build programs/realprobe.exe
 	sh tests/creal/realprobe_sweep.sh 0 2000
 
-# The HTML documentation of the public modules, with Debian's odoc.
+# The HTML documentation of the public modules, with Debian's odoc: fails on
+# a warning of odoc's or a broken link (doc/build.sh).
 doc: DEBIAN_PACKAGES += ocaml-odoc
 doc: build
-	dune build @doc
-	@echo "HTML in _build/default/_doc/_html/index.html"
+	bash doc/build.sh
 
 clean:
 	dune clean

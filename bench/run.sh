@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every benchmark of bench/ in turn; results are recorded in bench/README.md.
+# Runs every benchmark of bench/ in turn (results are recorded in
+# bench/README.md), then draws the plots of the recorded figures.
 set -euo pipefail
 cd "$(dirname "$0")"
 for suite in integers rationals pidigits realprobe domains general demand; do
@@ -8,3 +9,5 @@ for suite in integers rationals pidigits realprobe domains general demand; do
     "./$suite/run.sh"
   fi
 done
+echo "== plots"
+./plots/run.sh

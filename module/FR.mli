@@ -42,7 +42,30 @@
     the same precision, equal to the one written, a negative zero as a
     negative zero.  Reading marshalled data fails with [Failure] on a number
     the marshaller cannot have written (a precision out of range, a text
-    length no number of that precision has, a text MPFR does not read). *)
+    length no number of that precision has, a text MPFR does not read).
+
+    {[
+open Numbra
+
+let () =
+  FR.default_prec := 100;
+  print_endline (FR.to_string (FR.sqrt (FR.from_int 2)));
+  let e = FR.exp (FR.from_int 1) in
+  print_endline (FR.to_string_base_digits FR.Round_nearest 10 30 e);
+  (* 1/3 rounded down and up at 10 bits, each in the digits that read
+     back to it. *)
+  let third mode = FR.Explicit.from_q 10 mode (Q.from_si 1 3) in
+  let digits x = FR.to_string_base_digits FR.Round_nearest 10 0 x in
+  Printf.printf "%s < 1/3 < %s\n"
+    (digits (third FR.Round_down)) (digits (third FR.Round_up));
+  FR.default_prec := 120
+    ]}
+    prints
+    {v
+1.414213562E0
+2.71828182845904523536028747135E0
+3.3301E-1 < 1/3 < 3.3350E-1
+    v} *)
 
 type t
 (** An MPFR number. *)
@@ -71,7 +94,14 @@ val default_prec : int ref
 
 (** {2 Conversions} *)
 
-include Float_common.Conversions with type t := t (** @inline *)
+val from_z : Z.t -> t
+(** The integer, rounded to the current precision. *)
+
+val from_q : Q.t -> t
+(** The rational, rounded to the current precision. *)
+
+val from_si : int -> t
+(** The host integer, rounded to the current precision. *)
 
 val from_int : int -> t
 (** {!from_si}; a refused precision is reported as
@@ -128,7 +158,14 @@ val of_string_base : int -> string -> t
 
 (** {2 Arithmetic} *)
 
-include Float_common.Arithmetic with type t := t (** @inline *)
+val add : t -> t -> t
+(** [a + b], correctly rounded. *)
+
+val sub : t -> t -> t
+(** [a - b], correctly rounded. *)
+
+val mul : t -> t -> t
+(** [a * b], correctly rounded. *)
 
 val div : t -> t -> t
 (** A zero divisor gives a signed infinity, or NaN for [0 / 0]. *)
@@ -386,7 +423,21 @@ val cmp_si : t -> int -> int
     Each raises [Invalid_argument] (with the name of the operation, as
     ["Numbra.FR.sin: precision out of range"]) or [Out_of_memory] for an
     unusable precision, as
-    the operations above do. *)
+    the operations above do.
+
+    {[
+let () =
+  let open Numbra.FR in
+  (* 2/3 at 8 bits, rounded down and up: a unit of 1/256 apart. *)
+  let two_thirds mode = Explicit.div 8 mode (from_int 2) (from_int 3) in
+  let exact x = Numbra.Q.to_string (Numbra.Q.from_float (to_float x)) in
+  Printf.printf "%s < 2/3 < %s\n"
+    (exact (two_thirds Round_down)) (exact (two_thirds Round_up))
+    ]}
+    prints
+    {v
+85/128 < 2/3 < 171/256
+    v} *)
 module Explicit : sig
   external create : int -> unit -> t = "_calx_fr_create"
   (** [create prec ()]: a fresh NaN at precision [prec]. *)

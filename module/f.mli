@@ -38,7 +38,25 @@
     with the runtime's
     [Invalid_argument "output_value: abstract value (Custom)"] before
     writing anything.  Reading marshalled data fails with
-    [Failure] on a float the marshaller cannot have written. *)
+    [Failure] on a float the marshaller cannot have written.
+
+    {[
+open Numbra
+
+let () =
+  F.default_prec := 100;
+  let third = F.div (F.from_int 1) (F.from_int 3) in
+  print_endline (F.to_string_base_digits 10 35 third);
+  (* Truncated quotients: three thirds fall short of 1. *)
+  let three_thirds = F.mul third (F.from_int 3) in
+  print_endline (F.to_string (F.sub (F.from_int 1) three_thirds));
+  F.default_prec := 120
+    ]}
+    prints
+    {v
+3.3333333333333333333333333333333333E-1
+1.593091911E-58
+    v} *)
 
 type t
 (** A GMP float. *)
@@ -54,7 +72,14 @@ val default_prec : int ref
 
 (** {2 Conversions} *)
 
-include Float_common.Conversions with type t := t (** @inline *)
+val from_z : Z.t -> t
+(** The integer, truncated toward zero to the current precision. *)
+
+val from_q : Q.t -> t
+(** The rational, truncated toward zero to the current precision. *)
+
+val from_si : int -> t
+(** The host integer, exactly, at the current precision. *)
 
 val from_int : int -> t
 (** {!from_si}; a refused precision is reported as
@@ -89,7 +114,14 @@ val from_string : string -> t
 
 (** {2 Arithmetic} *)
 
-include Float_common.Arithmetic with type t := t (** @inline *)
+val add : t -> t -> t
+(** [a + b], truncated to the current precision. *)
+
+val sub : t -> t -> t
+(** [a - b], truncated to the current precision. *)
+
+val mul : t -> t -> t
+(** [a * b], truncated to the current precision. *)
 
 val div : t -> t -> t
 (** @raise Division_by_zero if the divisor is zero. *)

@@ -10,7 +10,33 @@
     A rational marshals as its numerator and denominator in base 16 under the
     identifier ["Numbra.Q.t"].  Reading marshalled data fails with [Failure]
     when a rational in it is not a pair of readable base-16 integers in
-    lowest terms with a positive denominator. *)
+    lowest terms with a positive denominator.
+
+    {2 To a float}
+
+    {!to_float_nearest} gives the double nearest to a rational (ties to
+    even), as a reader would expect of a conversion; {!to_float} keeps
+    GMP's truncation toward zero, so that [to_float (1/10)] is the double
+    just below [0.1].
+
+    {[
+open Numbra
+
+let () =
+  let x = Q.add (Q.from_si 1 3) (Q.from_si 1 6) in
+  Printf.printf "1/3 + 1/6 = %a\n" Q.output x;
+  let tenth = Q.from_si 1 10 in
+  Printf.printf "1/10 as a double: nearest %.17g, truncated %.17g\n"
+    (Q.to_float_nearest tenth) (Q.to_float tenth);
+  Printf.printf "the double 0.1 is exactly %s\n"
+    (Q.to_string (Q.from_float 0.1))
+    ]}
+    prints
+    {v
+1/3 + 1/6 = 1/2
+1/10 as a double: nearest 0.10000000000000001, truncated 0.099999999999999992
+the double 0.1 is exactly 3602879701896397/36028797018963968
+    v} *)
 
 type t
 (** A rational number. *)
@@ -38,7 +64,8 @@ external from_float : float -> t = "_calx_q_from_float"
 external to_float : t -> float = "_calx_q_to_float"
 (** The nearest float toward zero ([1/10] gives the float just below
     [0.1]); an infinity beyond the float range, and [0.0] (positive, for
-    either sign) below the smallest float. *)
+    either sign) below the smallest float.  {!to_float_nearest} gives the
+    nearest float. *)
 
 (** {2 Arithmetic} *)
 
@@ -129,7 +156,19 @@ val print : Format.formatter -> t -> unit
 (** Writes [to_string q]; fits [Format.printf]'s [%a]. *)
 
 (** Comparison operators, for [let open Q.Operators in] or
-    [Q.Operators.(a </ b)]. *)
+    [Q.Operators.(a </ b)].
+
+    {[
+let () =
+  let open Numbra.Q.Operators in
+  let third = Numbra.Q.from_si 1 3 and half = Numbra.Q.from_si 1 2 in
+  Printf.printf "1/3 </ 1/2: %b, 2/6 =/ 1/3: %b\n" (third </ half)
+    (Numbra.Q.from_si 2 6 =/ third)
+    ]}
+    prints
+    {v
+1/3 </ 1/2: true, 2/6 =/ 1/3: true
+    v} *)
 module Operators : sig
   val ( </ ) : t -> t -> bool
   (** Less than. *)

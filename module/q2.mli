@@ -5,7 +5,23 @@
     the destination may also be an operand.  Operations return [()].  An
     operation that raises leaves its destination unchanged.  Changing a
     rational in place changes it for every holder of it, {!Q.zero},
-    {!Q.one} and {!Q.minus_one} included. *)
+    {!Q.one} and {!Q.minus_one} included.
+
+    {[
+open Numbra
+
+let () =
+  (* 1 + 1/2 + ... + 1/20, summed into one rational. *)
+  let h = Q.create () in
+  for k = 1 to 20 do
+    Q2.add h h (Q.from_si 1 k)
+  done;
+  Printf.printf "H(20) = %a\n" Q.output h
+    ]}
+    prints
+    {v
+H(20) = 55835135/15519504
+    v} *)
 
 type t = Q.t
 

@@ -1,5 +1,34 @@
 (* Random generator states: the module [Numbra.Random]. *)
 
+(** Random generator states.
+
+    A state is made here ({!randinit}, or the shared {!default_state}),
+    seeded here ({!seed}, {!seed_bytes}, {!self_init}, or {!Numbra.Z.randseed} from
+    an integer of any size), and drawn from by the functions of the kinds
+    it makes numbers of:
+    - integers: {!Numbra.Z.urandomb} (uniform below 2{^n}), {!Numbra.Z.urandomm} (uniform
+      below a bound) and {!Numbra.Z.rrandomb} (long runs of zeros and ones);
+    - GMP floats: {!Numbra.F.urandomb} (uniform in \[0, 1)) and {!Numbra.F.random2}
+      (long runs of zeros and ones);
+    - rounded floats: {!Numbra.FR.urandomb} (uniform in \[0, 1)).
+
+    {[
+open Numbra
+
+let () =
+  let state = Random.randinit (Random.Linear_congruential 128) in
+  Random.seed state 42;
+  print_endline (Z.to_string (Z.urandomm state (Z.from_int 1_000_000)));
+  print_endline (Z.to_string (Z.urandomb state 64));
+  print_endline (FR.to_string (FR.urandomb 20 state))
+    ]}
+    prints the same three numbers on every run:
+    {v
+214539
+8190723622902039063
+7.650775909E-1
+    v} *)
+
 type randstate_t
 (** A GMP random generator state.  Drawing from it changes it in place.  It
     cannot be compared or marshalled: the runtime refuses both with
@@ -25,7 +54,7 @@ val default_state : randstate_t
 (** {2 Seeding}
 
     Seeding resets a state: two states seeded alike then draw alike,
-    whatever they drew before.  {!Z.randseed} seeds from an integer of
+    whatever they drew before.  {!Numbra.Z.randseed} seeds from an integer of
     any size. *)
 
 external seed : randstate_t -> int -> unit = "_calx_randseed_si" [@@noalloc]

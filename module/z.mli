@@ -7,7 +7,29 @@
     the base-16 digit text, independent of the word size.
 
     An [int] operand of a [_ui] function, a shift, a bit index or a bit count
-    is read as an unsigned word: [-1] stands for 2{^64} - 1. *)
+    is read as an unsigned word: [-1] stands for 2{^64} - 1.
+
+    {[
+open Numbra
+
+let () =
+  let n = Z.from_string "123456789012345678901234567890" in
+  let q, r = Z.tdiv_qr n (Z.from_int 97) in
+  Printf.printf "n = 97 * %a + %a\n" Z.output q Z.output r;
+  Printf.printf "n has %d bits; in base 16: %s\n" (Z.numbits n)
+    (Z.to_string_base 16 n);
+  Printf.printf "gcd (n, 30!) = %s\n"
+    (Z.to_string (Z.gcd n (Z.fac_ui 30)));
+  let m = Z.sub_ui (Z.pow_ui (Z.from_int 2) 89) 1 in
+  Printf.printf "2^89 - 1 is prime: %b\n" (Z.probab_prime_p m 25)
+    ]}
+    prints
+    {v
+n = 97 * 1272750402189130710322005854 + 52
+n has 97 bits; in base 16: 18ee90ff6c373e0ee4e3f0ad2
+gcd (n, 30!) = 24570
+2^89 - 1 is prime: true
+    v} *)
 
 type t
 (** An integer.  {!Z2} changes integers of this same type in place. *)
@@ -43,7 +65,8 @@ external to_int : t -> int = "_calx_z_to_int" [@@noalloc]
     2{^63}, without an error. *)
 
 external to_float : t -> float = "_calx_z_to_float"
-(** The integer as a float, truncated toward zero. *)
+(** The integer as a float, truncated toward zero; {!to_float_nearest}
+    gives the nearest float. *)
 
 (** {2 Arithmetic} *)
 
@@ -416,7 +439,18 @@ val print : Format.formatter -> t -> unit
 (** Writes the decimal digits; fits [Format.printf]'s [%a]. *)
 
 (** Comparison operators, for [let open Z.Operators in] or
-    [Z.Operators.(a <! b)]. *)
+    [Z.Operators.(a <! b)].
+
+    {[
+let () =
+  let open Numbra.Z.Operators in
+  let a = Numbra.Z.from_int (-7) and b = Numbra.Z.from_int 2 in
+  Printf.printf "a <! b: %b, a =! a: %b, a >=! b: %b\n" (a <! b) (a =! a) (a >=! b)
+    ]}
+    prints
+    {v
+a <! b: true, a =! a: true, a >=! b: false
+    v} *)
 module Operators : sig
   val ( <! ) : t -> t -> bool
   (** Less than. *)

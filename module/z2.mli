@@ -4,7 +4,24 @@
     destination, an existing integer whose digit storage is reused or grown;
     the destination may also be an operand.  Operations return [()].  An
     operation that raises leaves its destination unchanged.  Changing an
-    integer in place changes it for every holder of it, {!Z.one} included. *)
+    integer in place changes it for every holder of it, {!Z.one} included.
+
+    {[
+open Numbra
+
+let () =
+  (* 1 + 2 + ... + 1000, summed into one integer. *)
+  let sum = Z2.create () and k = Z2.create () in
+  for i = 1 to 1000 do
+    Z2.from_int k i;
+    Z2.add sum sum k
+  done;
+  Printf.printf "sum = %a\n" Z.output sum
+    ]}
+    prints
+    {v
+sum = 500500
+    v} *)
 
 type t = Z.t
 (** The integer type, the same as {!Z.t}. *)

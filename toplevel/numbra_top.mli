@@ -3,7 +3,20 @@
     [#require "numbra.top";;] in the [ocaml] toplevel installs them, so that
     integers show as their decimal digits, rationals as [n/d], floats in
     their text form with an exponent and exact reals by their first digits.
-    They fit [#install_printer] and [Format]'s [%a]. *)
+    They fit [#install_printer] and [Format]'s [%a].
+
+    {[
+# #use "topfind";;
+# #require "numbra.top";;
+# Numbra.Z.pow_ui (Numbra.Z.from_int 2) 64;;
+- : Numbra.Z.t = 18446744073709551616
+# [ Numbra.Q.from_si 6 4; Numbra.Q.from_si (-1) 3 ];;
+- : Numbra.Q.t list = [3/2; -1/3]
+# Numbra_top.real_digits := 30;;
+- : unit = ()
+# Creal.pi;;
+- : Creal.t = 3.141592653589793238462643383279...
+    ]} *)
 
 val z : Format.formatter -> Numbra.Z.t -> unit
 (** An integer's decimal digits, as [-42]. *)

@@ -4,7 +4,20 @@
     and its meaning, the infinities and the undefined value included.  A
     rational is the record of two of {!Z}'s integers, that is of
     [Numbra.Z.t]; {!of_numbra} and {!to_numbra} convert to and from
-    [Numbra.Q.t]. *)
+    [Numbra.Q.t].
+
+    {[
+let () =
+  let x = Q.(of_ints 1 3 + of_ints 1 6) in
+  Printf.printf "1/3 + 1/6 = %s, 1/0 = %s\n" (Q.to_string x)
+    (Q.to_string (Q.div Q.one Q.zero));
+  Printf.printf "1/10 = %.17g\n" (Q.to_float (Q.of_string "1/10"))
+    ]}
+    prints
+    {v
+1/3 + 1/6 = 1/2, 1/0 = +inf
+1/10 = 0.10000000000000001
+    v} *)
 
 type t = {
   num : Z.t;  (** The numerator, which carries the sign. *)

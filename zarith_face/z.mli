@@ -11,7 +11,25 @@
     (still consistent with {!equal}), as does the polymorphic [Hashtbl.hash];
     integers marshal in Numbra's form, which Zarith cannot read, nor this
     library Zarith's; {!powm_sec} computes as {!powm} does, without
-    constant-time code; [remove a 0] raises [Division_by_zero]. *)
+    constant-time code; [remove a 0] raises [Division_by_zero].
+
+    {[
+let () =
+  let a = Z.of_string "0xffff_ffff_ffff_ffff" in
+  let b = Z.((a * a) + ~$1) in
+  Printf.printf "%s has %d bits\n" (Z.to_string b) (Z.numbits b);
+  let q = Z.div (Z.of_int (-7)) (Z.of_int 2) in
+  Printf.printf "-7 / 2 = %s\n" (Z.to_string q);
+  match Z.to_int b with
+  | n -> Printf.printf "b = %d\n" n
+  | exception Z.Overflow -> print_endline "b does not fit an int"
+    ]}
+    prints
+    {v
+340282366920938463426481119284349108226 has 128 bits
+-7 / 2 = -3
+b does not fit an int
+    v} *)
 
 type t = Numbra.Z.t
 (** An integer. *)
@@ -475,7 +493,18 @@ val ( ~$ ) : int -> t
 val ( ** ) : t -> int -> t
 (** {!pow}. *)
 
-(** The comparisons of integers, for [Z.Compare.(a < b)]. *)
+(** The comparisons of integers, for [Z.Compare.(a < b)].
+
+    {[
+let () =
+  let a = Z.of_string "123456789012345678901234567890" in
+  Printf.printf "a < a + 1: %b, a <> a: %b\n"
+    Z.Compare.(a < Z.succ a) Z.Compare.(a <> a)
+    ]}
+    prints
+    {v
+a < a + 1: true, a <> a: false
+    v} *)
 module Compare : sig
   val ( = ) : t -> t -> bool
   (** {!equal}. *)

@@ -1,13 +1,18 @@
 (* Extracts the examples of the documentation for the test that compiles and
    runs them.
 
-   Usage: extract_examples (code | output) FILE...
+   Usage: extract_examples (code | output | phrases | answers) FILE...
 
    An example is a {[ ... ]} block followed by the {v ... v} block of what it
    prints, with only blank lines and at most one line of text between them;
    other code blocks are left alone.  [code] prints the examples' code, in order, each after a line
    directive naming its file and line, so that a compiler error points into
-   the documentation; [output] prints their output blocks. *)
+   the documentation; [output] prints their output blocks.
+
+   A toplevel session is a {[ ... ]} block whose first line starts with
+   "# ": [phrases] prints its phrases (the "# " lines, without the prompt),
+   [answers] the toplevel's answers that it shows (the "- : " and "val "
+   lines). *)
 
 let read_lines path =
   let ic = open_in_bin path in
@@ -15,10 +20,16 @@ let read_lines path =
   close_in ic;
   String.split_on_char '\n' text
 
-(* The lines up to the one whose trimmed text is [closing], and the rest. *)
+(* The lines up to the one whose trimmed text is [closing] (or [closing]
+   followed by the end of the comment, as at the end of a preamble), and
+   the rest. *)
+let closes closing line =
+  let line = String.trim line in
+  line = closing || line = closing ^ " *)"
+
 let rec until closing acc = function
   | [] -> None
-  | line :: rest when String.trim line = closing -> Some (List.rev acc, rest)
+  | line :: rest when closes closing line -> Some (List.rev acc, rest)
   | line :: rest -> until closing (line :: acc) rest
 
 type example = { line : int; code : string list; output : string list }
@@ -47,8 +58,35 @@ let examples lines =
   in
   scan [] numbered
 
+let starts_with prefix s =
+  String.length s >= String.length prefix && String.sub s 0 (String.length prefix) = prefix
+
+(* The toplevel sessions' lines. *)
+let sessions lines =
+  let rec scan acc = function
+    | [] -> List.rev acc
+    | line :: rest when String.trim line = "{[" -> (
+        match until "]}" [] rest with
+        | Some ((first :: _ as session), rest) when starts_with "# " first -> scan (List.rev_append session acc) rest
+        | Some (_, rest) -> scan acc rest
+        | None -> List.rev acc)
+    | _ :: rest -> scan acc rest
+  in
+  scan [] lines
+
 let () =
   match Array.to_list Sys.argv with
+  | _ :: ("phrases" | "answers" as mode) :: files ->
+      List.iter
+        (fun file ->
+          List.iter
+            (fun line ->
+              if mode = "phrases" && starts_with "# " line then
+                print_endline (String.sub line 2 (String.length line - 2))
+              else if mode = "answers" && (starts_with "- : " line || starts_with "val " line) then
+                print_endline line)
+            (sessions (read_lines file)))
+        files
   | _ :: mode :: files ->
       List.iter
         (fun file ->
@@ -63,4 +101,4 @@ let () =
               | _ -> failwith "the mode is code or output")
             (examples (read_lines file)))
         files
-  | _ -> prerr_endline "usage: extract_examples (code | output) FILE..."; exit 2
+  | _ -> prerr_endline "usage: extract_examples (code | output | phrases | answers) FILE..."; exit 2

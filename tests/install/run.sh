@@ -6,7 +6,9 @@
 #
 # Then runs the blocks of the README's section "Installing" against the
 # same prefix, with nothing in the environment but what they set
-# themselves.
+# themselves (ocamlfind, a dune project, the toplevel), and checks that
+# dune and the toplevel fail as the section says without OCAMLPATH and
+# CAML_LD_LIBRARY_PATH.
 #
 # Run by `dune test` (the rule in ./dune), or by hand after
 # `dune build @install tests/readme/extract_tour.exe`:
@@ -76,7 +78,10 @@ mkdir readme && cd readme
 "$extract" code "$readme" "$section" > fac.ml
 "$extract" sh "$readme" "$section" > commands.sh
 "$extract" output "$readme" "$section" > expected.txt
-if ! env -u OCAMLPATH -u CAML_LD_LIBRARY_PATH prefix="$prefix" bash -e commands.sh > output.txt 2>&1; then
+# A dune run by the commands is the user's own, with its own build
+# directory: it must not take itself for a part of this build either.
+user_dune=(env -u INSIDE_DUNE -u DUNE_BUILD_DIR)
+if ! "${user_dune[@]}" -u OCAMLPATH -u CAML_LD_LIBRARY_PATH prefix="$prefix" bash -e commands.sh > output.txt 2>&1; then
   cat output.txt >&2
   fail "the README's commands failed"
 fi
@@ -86,3 +91,22 @@ sed -n 's/^# //p' session.txt > session.ml
 grep '^- : ' session.txt > answers.expected
 ocaml -noinit -noprompt < session.ml 2>&1 | grep '^- : ' | grep -v '^- : unit = ()$' > answers.txt || true
 diff answers.expected answers.txt || fail "the README's toplevel session answered otherwise"
+
+# What the section says happens without the two variables.
+mkdir ../without && cd ../without
+cp "$here/user.ml" .
+echo '(lang dune 2.9)' > dune-project
+echo '(executable (name user) (modes native byte) (libraries numbra.creal))' > dune
+expect_failure() {
+  local what=$1 text=$2
+  shift 2
+  if out=$("$@" 2>&1); then fail "$what succeeded"; fi
+  printf '%s\n' "$out" | grep -qF "$text" || fail "$what failed otherwise: $out"
+}
+expect_failure "dune without OCAMLPATH" 'Library "numbra.creal" not found' \
+  "${user_dune[@]}" -u OCAMLPATH -u CAML_LD_LIBRARY_PATH dune build ./user.bc
+expect_failure "dune's bytecode link without CAML_LD_LIBRARY_PATH" 'dllcalx_stubs.so: No such file' \
+  "${user_dune[@]}" -u CAML_LD_LIBRARY_PATH dune build ./user.bc
+printf '#use "topfind";;\n#require "numbra.top";;\n' > require.ml
+expect_failure "the toplevel without CAML_LD_LIBRARY_PATH" 'Cannot load required shared library dllcalx_stubs' \
+  sh -c 'env -u CAML_LD_LIBRARY_PATH ocaml -noinit -noprompt require.ml'
