@@ -3,8 +3,9 @@
 
     Numbers live in the OCaml heap as custom blocks that hold the GMP or MPFR
     structure in place; the collector releases their digits.  An integer of
-    up to 253 limbs holds its digits inside its block, so that small integers
-    cost no [malloc].  Integers,
+    up to 253 limbs holds its digits inside its block, and so does a rational
+    whose numerator and denominator take up to 251 limbs together, so that
+    small integers and rationals cost no [malloc].  Integers,
     rationals and both kinds of floats compare with the polymorphic
     comparison, and marshal and read back under their own identifiers;
     integers and rationals also hash by value.
