@@ -28,6 +28,7 @@ build: deps
 
 run: build
 	dune exec -- numprobe
+	@echo "numprobe: every assertion of the self-check holds (integers, rationals, GMP floats, rounded floats)"
 	dune exec -- realprobe -check
 	dune exec -- realprobe
 

@@ -22,7 +22,8 @@ module Make () = struct
      - [undo_log], the log of the running probes of each domain (see
        [Arithmetic.probe]);
      - [fast_paths] and [series_on_bounds], which choose how the same
-       approximations are computed (only tests turn them off).
+       approximations are computed, and [other_answers], which lets some
+       be other integers within one unit (only tests turn them off).
 
      Several domains and threads may approximate at once, without a lock.
      Every change is one write of a whole value that is complete before it
@@ -50,6 +51,15 @@ module Make () = struct
     (* Off, every series runs on exact rationals only, never on fixed-point
        bounds (for tests that compare the two ways). *)
     let series_on_bounds = ref true
+
+    (* On (with the fast paths), a request may be answered by the other
+       integer within one unit than the one its formula gives: from an
+       approximation computed at a higher precision first and shifted (a
+       shared operand, see Arithmetic.sharing; exp's test near 1), or by
+       the square root of a radicand on a perfect square.  Off, every
+       answer is its formula's (for tests that compare with the fast paths
+       off). *)
+    let other_answers = ref true
 
     (* While probes run in a domain, every change to a cache or to the
        state of e is logged in the domain's cell with its undoing, newest
@@ -254,13 +264,113 @@ module Make () = struct
     let two = of_int 2
     let four = of_int 4
 
+    (* Shared operands.  A real reached along two paths of an expression,
+       as x in x exp (-x), is asked along each at its own precision; when
+       the lower request comes first, the real is computed twice, and so is
+       everything below it, which doubles at every level of a nest.  A node
+       with such an operand learns, from one of its evaluations at n, the
+       highest precision n + d the operand was asked meanwhile (its cache
+       grew beyond what the node itself asked), and from then on asks the
+       operand at n + d first, before any path does: the other requests are
+       answered from its cache.
+
+       A node first asked at a high precision learns from an evaluation at
+       [learning_precision] first, which costs little beside it where the
+       values are moderate: always in [sharing] (tan, arctanh, the inverse
+       circular functions, arcsinh, arccosh, for their argument); in a sum
+       or a product where it or both its operands are cached and
+       [moderate], or, for a sum, none of the three was ever asked (a
+       product's digit searches ask its operands first).  Otherwise a node
+       learns from its first evaluation at [learning_precision] or above:
+       at a low precision, a product of huge factors, such as those that
+       make e^4000, costs nearly what it costs at a high one.
+
+       The lower path then gets the operand's approximation at a higher
+       precision, shifted, which is within one unit too, though not always
+       the integer the operand's function gives there; so this is done with
+       the fast paths and [other_answers] on only. *)
+    let cached_precision x = match Atomic.get x.cache with Some (p, _) -> p | None -> min_int
+
+    (* The offset d learned, [unknown] before any evaluation at
+       learning_precision or above (below, the precisions that operations
+       ask are not yet a fixed number of digits beyond their own), or
+       [unshared] when none showed another path. *)
+    type ahead = int Atomic.t
+
+    let unknown = min_int
+    let unshared = min_int + 1
+    let learner () : ahead = Atomic.make unknown
+    let learning_precision = 16
+
+    (* Whether x's cached approximation puts it below 4^32 in magnitude. *)
+    let moderate x = match Atomic.get x.cache with Some (p, a) -> Z.numbits a <= (2 * p) + 64 | None -> false
+
+    let never_asked = List.for_all (fun x -> Atomic.get x.cache = None)
+
+    (* A real whose function may look at the real itself: [evaluate self n]. *)
+    let make_self evaluate =
+      let self = ref None in
+      let x = make (fun n -> evaluate (Option.get !self) n) in
+      self := Some x;
+      x
+
+    (* Whether an evaluation at n should first learn at learning_precision. *)
+    let to_learn n (ahead : ahead) =
+      n >= 4 * learning_precision && !fast_paths && !other_answers && Atomic.get ahead = unknown
+
+    let ask_ahead x n (ahead : ahead) =
+      let d = Atomic.get ahead in
+      if d > unshared && n >= 0 && !fast_paths && !other_answers then
+        let p = n + d in
+        (* A domain error there (a square root of a radicand that is 0,
+           negative at some precisions only) is left to the requests
+           themselves, which may not meet it. *)
+        if p > cached_precision x && p <= max_precision then try ignore (approx x p) with Invalid_argument _ -> ()
+
+    (* After an evaluation at n that found x's cache at [before] and asked
+       it at [asked] itself.  One that found x cached already at that
+       precision shows nothing. *)
+    let learn x n ~before ~asked (ahead : ahead) =
+      if n >= learning_precision then
+        let after = cached_precision x in
+        if after > asked && after > before then Atomic.set ahead (after - n)
+        else if before < asked && Atomic.get ahead = unknown then Atomic.set ahead unshared
+
+    (* [build x] with x's requests planned so. *)
+    let sharing x build =
+      let inner = build x and ahead = learner () in
+      let rec evaluate n =
+        if to_learn n ahead then ignore (evaluate learning_precision);
+        ask_ahead x n ahead;
+        let before = cached_precision x in
+        let r = approx inner n in
+        learn x n ~before ~asked:min_int ahead;
+        r
+      in
+      make evaluate
+
     (* Ring operations. *)
 
-    let add x y =
-      make (fun n ->
-          let b = approx y (n + 1) in
-          let a = approx x (n + 1) in
-          Z.fdiv_q_2exp (Z.add_ui (Z.add a b) 2) 2)
+    (* x + y, whose requests of y reach [watched] (y itself, or the real
+       that y negates) at the same precisions. *)
+    let sum x y ~watched =
+      let ahead_x = learner () and ahead_y = learner () in
+      let rec evaluate self n =
+        if to_learn n ahead_x && (moderate self || (moderate x && moderate watched) || never_asked [ self; x; watched ])
+        then
+          ignore (evaluate self learning_precision);
+        ask_ahead watched n ahead_y;
+        ask_ahead x n ahead_x;
+        let before_x = cached_precision x and before_y = cached_precision watched in
+        let b = approx y (n + 1) in
+        let a = approx x (n + 1) in
+        learn x n ~before:before_x ~asked:(n + 1) ahead_x;
+        learn watched n ~before:before_y ~asked:(n + 1) ahead_y;
+        Z.fdiv_q_2exp (Z.add_ui (Z.add a b) 2) 2
+      in
+      make_self evaluate
+
+    let add x y = sum x y ~watched:y
 
     let neg x =
       let cache = match Atomic.get x.cache with None -> None | Some (p, a) -> Some (p, Z.neg a) in
@@ -271,22 +381,32 @@ module Make () = struct
         rational = Option.map Q.neg x.rational;
       }
 
-    let sub x y = add x (neg y)
+    let sub x y = sum x (neg y) ~watched:y
     let abs x = make (fun n -> Z.abs (approx x n))
 
     (* Each factor is asked only for the precision that the other's magnitude
        requires; the bounded search keeps a tiny factor from a long scan. *)
     let mul x y =
-      make (fun n ->
-          let h = (n + 2) / 2 in
-          let my = msd_bounded (n + 3 - h) y in
-          let mx = msd_bounded (n + 3 - h) x in
-          let px = max (n - my + 3) h in
-          let py = max (n - mx + 3) h in
-          let a = approx x px in
-          let b = approx y py in
-          let s = px + py - n in
-          round_q (div_pow4 (Z.add_ui (Z.mul a b) 1) s))
+      let ahead_x = learner () and ahead_y = learner () in
+      let rec evaluate self n =
+        if to_learn n ahead_x && (moderate self || (moderate x && moderate y)) then
+          ignore (evaluate self learning_precision);
+        ask_ahead y n ahead_y;
+        ask_ahead x n ahead_x;
+        let before_x = cached_precision x and before_y = cached_precision y in
+        let h = (n + 2) / 2 in
+        let my = msd_bounded (n + 3 - h) y in
+        let mx = msd_bounded (n + 3 - h) x in
+        let px = max (n - my + 3) h in
+        let py = max (n - mx + 3) h in
+        let a = approx x px in
+        let b = approx y py in
+        learn x n ~before:before_x ~asked:px ahead_x;
+        learn y n ~before:before_y ~asked:py ahead_y;
+        let s = px + py - n in
+        round_q (div_pow4 (Z.add_ui (Z.mul a b) 1) s)
+      in
+      make_self evaluate
 
     let inv x =
       make (fun n ->
@@ -323,20 +443,51 @@ module Make () = struct
        each square root asks its argument a few digits more than it is
        asked, not twice as many.  A small b (x below 4^-(2 sqrt_guard) or
        so) widens the bracket: a second attempt asks the digits its
-       magnitude calls for, and only then is the full 2n asked. *)
+       magnitude calls for.
+
+       A root that is exactly a multiple of 4^-n (x = 4, or 2 + sqrt 4)
+       leaves every such bracket open: its lower end lies just below a
+       square, its upper end on or above it.  The answer is then the upper
+       end's root r, or r - 1 when the upper end is r^2 itself, which is
+       within one unit of the true root without being isqrt (approx x (2n))
+       at every n:
+
+         |b - x 4^p| < 1, so x 4^(2n) lies in the open interval
+         (lo, hi) = ((b - 1) 4^s, (b + 1) 4^s), and with lo >= 0 the true
+         root t = sqrt x 4^n in (sqrt lo, sqrt hi).  r = isqrt hi has
+         r <= sqrt hi < r + 1, so t < r + 1; and (r - 1)^2 <= lo gives
+         r - 1 <= sqrt lo < t.  Hence |r - t| < 1; and when hi = r^2,
+         t < r as well, so that |r - 1 - t| < 1.
+
+       The lower root there serves a radicand just below a square, whose
+       approximation b is one below the square's: r would answer its root
+       from above an integer that the root never reaches, and the digits of
+       that integer would show in its text.
+
+       Only when even that fails (a radicand near 0 at that precision), or
+       with the fast paths or [other_answers] off, is the full 2n asked. *)
     let sqrt_guard = 8
 
-    (* isqrt of every integer in [(b - 1) 4^s, (b + 1) 4^s], when it is one
-       integer; raises as the full request would when all of them are
-       negative. *)
+    type root_bracket =
+      | Settled of Z.t  (* isqrt of every integer of the bracket *)
+      | Within_one of Z.t  (* within one unit of the root, not settled *)
+      | Open
+
+    (* The roots of the integers in [(b - 1) 4^s, (b + 1) 4^s]; raises as the
+       full request would when all of them are negative. *)
     let sqrt_bracket b s =
       let hi = Z.mul_2exp (Z.add_ui b 1) (2 * s) in
       if Z.sgn hi < 0 then invalid_arg "Creal.sqrt";
-      let lo = Z.mul_2exp (Z.sub_ui b 1) (2 * s) in
-      if Z.sgn lo < 0 then None
+      if Z.compare_si b 1 < 0 then Open (* lo < 0 *)
       else
-        let r = Z.sqrt hi in
-        if Z.compare (Z.mul r r) lo <= 0 then Some r else None
+        (* With hi = r^2 + t and lo = hi - w, w = 2 4^s: r^2 <= lo when
+           t >= w, and (r - 1)^2 = r^2 - 2r + 1 <= lo when t + 2r - 1 >= w. *)
+        let r, t = Z.sqrtrem hi in
+        let w = Z.mul_2exp z_one ((2 * s) + 1) in
+        if Z.compare t w >= 0 then Settled r
+        else if Z.compare (Z.sub_ui (Z.add t (Z.mul_2exp r 1)) 1) w >= 0 then
+          Within_one (if Z.sgn t = 0 then Z.sub_ui r 1 else r)
+        else Open
 
     let sqrt x =
       make (fun n ->
@@ -345,24 +496,32 @@ module Make () = struct
             if Z.sgn a < 0 then invalid_arg "Creal.sqrt" else Z.sqrt a
           in
           (* Up to n = sqrt_guard, 2n is no more than the first attempt.
-             The attempts give the very integer of the full request, and are
-             made with the fast paths off too: otherwise the radicand's cache
-             would stay at another precision there, and a radicand shared
-             with other users would answer them other integers. *)
+             The settled attempts give the very integer of the full request,
+             and are made with the fast paths off too: otherwise the
+             radicand's cache would stay at another precision there, and a
+             radicand shared with other users would answer them other
+             integers. *)
           if n <= sqrt_guard then full ()
           else
             let p1 = n + sqrt_guard in
             let b = approx x p1 in
-            match sqrt_bracket b (n - sqrt_guard) with
-            | Some r -> r
-            | None -> (
+            let first = sqrt_bracket b (n - sqrt_guard) in
+            let decided = function
+              | Settled r -> Some r
+              | Within_one r when !fast_paths && !other_answers -> Some r
+              | _ -> None
+            in
+            match first with
+            | Settled r -> r
+            | _ -> (
                 (* b has about 2 p1 + log2 x bits: log4 (1 / sqrt x) more
                    digits widen the margin back to sqrt_guard. *)
                 let p2 = p1 + 1 + (((2 * p1) - Z.numbits b + 3) / 4) in
                 let second = Z.sgn b > 0 && p2 > p1 + 1 && p2 < 2 * n in
-                match if second then sqrt_bracket (approx x p2) ((2 * n) - p2) else None with
+                let narrower = if second then sqrt_bracket (approx x p2) ((2 * n) - p2) else Open in
+                match decided narrower with
                 | Some r -> r
-                | None -> full ()))
+                | None -> ( match decided first with Some r -> r | None -> full ())))
 
     (* Comparisons: raise the precision until the unit intervals around the two
        approximations separate. *)
@@ -404,6 +563,13 @@ module Make () = struct
     let max_precision = max_precision
   end)
 
+  include Floats.Make (struct
+    type nonrec t = t
+    let approx = approx
+    let of_q = of_q
+    let to_string = to_string
+    let rational = rational
+  end)
   let ( +! ) = add
   let ( -! ) = sub
   let ( *! ) = mul

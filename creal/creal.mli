@@ -32,8 +32,8 @@ let () =
     approximation there would take more than a gigabyte.  Operations ask
     their operands a few digits more than they are asked (more where a
     magnitude calls for it: a factor times a huge one, the exponential of
-    a large argument; twice as many for the square root of a radicand on a
-    perfect square at that precision), so an expression raises so too only
+    a large argument; twice as many for the square root of a radicand too
+    close to 0 at that precision), so an expression raises so too only
     when a precision it needs is out of range.
     Below [-65536], an approximation is the one at [-65536] shifted (so 0
     or -1 unless the real is beyond [4^65536] in magnitude); precisions
@@ -50,6 +50,14 @@ let () =
     faster than that of a multiplication at the precision: realprobe's
     fifteen values take about 0.1 s at 10 000 decimal digits and under 3 s
     at 100 000.
+
+    A real reached along several paths of an expression (x in
+    [mul x (exp (neg x))], or the argument inside {!tan}) is asked first
+    at the highest precision the paths need, learnt from an earlier
+    evaluation, and answers the others from its cache: each node of a deep
+    nest is computed once or twice for one request, not once more than the
+    node above it.  The integer a real answers at a precision may then be
+    a finer approximation shifted, within one unit as always.
 
     {2 Errors}
 
@@ -163,12 +171,14 @@ val sqrt : t -> t
 (** [sqrt x] is the square root of [x] rounded down at each precision:
     [isqrt (approx x (2 n))] at [n].  It is usually settled by an
     approximation of [x] a few digits beyond [n] (more for a tiny [x]),
-    which bounds every approximation at [2 n]; [x] is asked twice the
-    precision only when that leaves the root undecided.  It always does
-    where the root is exactly a multiple of [4^-n], as for a perfect square
-    such as [of_int 4], or [2 + sqrt 4]: in a nest of such roots each level
-    asks twice the precision of the one above, so that a deep one raises
-    [Out_of_memory].
+    which bounds every approximation at [2 n].  Where that bound leaves
+    two roots, as it always does when the root is exactly a multiple of
+    [4^-n] (a perfect square such as [of_int 4], or [2 + sqrt 4]), the
+    answer is the one of the two that the bound shows within one unit of
+    the root, though not always [isqrt (approx x (2 n))]: a nest of such
+    roots asks each level a few digits more than the one above, at any
+    depth.  [x] is asked twice the precision only when it is too close to
+    0 for either.
     @raise Invalid_argument ["Creal.sqrt"] when approximated, if the
     approximation of [x] at twice the precision is negative (or a coarser
     one shows that it would be). *)
@@ -401,6 +411,57 @@ val to_grouped_string : t -> int -> string
     more than 75 digits.
     @raise Invalid_argument ["Creal.to_string"] for [d < 0].
     @raise Out_of_memory as {!to_string}. *)
+
+(** {1 Floats}
+
+    Precisions here are FR's: bits of the significand. *)
+
+val of_fr : Numbra.FR.t -> t
+(** The real of a rounded float's exact value (both zeros give 0).
+    @raise Invalid_argument
+    ["Creal.of_fr: not a finite number (NaN or an infinity)"]. *)
+
+val to_fr : ?rnd:Numbra.FR.rounding_mode -> int -> t -> Numbra.FR.t
+(** [to_fr ~rnd prec x] is [x] correctly rounded to a float of [prec] bits
+    in the mode [rnd] ([Round_nearest], ties to even, by default), as
+    MPFR rounds an exact value.  The precision of the approximations
+    rises until both ends of an approximation's unit interval round to the
+    same float, which is then the rounding of [x]: about [prec / 2 + 7]
+    base-4 digits for a real near 1, more for a real near a point where
+    the rounding changes (a float of [prec] bits for [Round_zero],
+    [Round_up] and [Round_down], a midpoint between two for
+    [Round_nearest]), about as many more as the bits of its distance to
+    that point.
+
+    A real made by {!of_q}, {!of_z}, {!of_int}, {!of_float} or {!of_fr}
+    is rounded from its exact value at once, whatever it is.  Any other
+    real that is {e equal} to such a point, or to zero, cannot be told by
+    any approximation from reals beside it: the call does not terminate
+    in practice (it raises [Out_of_memory] only past precision [2^32]).
+    So [to_fr ~rnd:Round_down 53 (sqrt (of_int 4))] and
+    [to_fr 2 (add one (of_q (Numbra.Q.from_si 1 4)))] (1.25, a tie at 2
+    bits) do not return, while [to_fr ~rnd:Round_down 53 (of_int 2)] and
+    [to_fr 2 (of_q (Numbra.Q.from_si 5 4))] answer 2 and 1.
+    @raise Invalid_argument
+    ["Creal.to_fr: precision 0 outside 1 to 4294967295"] (with MPFR's
+    range) for a precision MPFR does not take, before any
+    approximation. *)
+
+val to_float_nearest : t -> float
+(** The double nearest to [x], ties to even (as {!Numbra.Q.to_float_nearest}
+    rounds a rational), with subnormals, and infinities beyond the
+    largest double.  Found as {!to_fr} finds its float, with the same
+    proviso: a real equal to zero or to a midpoint between two doubles, and
+    not made from a rational, makes the call not terminate in practice. *)
+
+(** {1 Printers} *)
+
+val pp_digits : int -> Format.formatter -> t -> unit
+(** [pp_digits d] writes {!to_string}[ x d]: [d] decimals, truncated.
+    @raise Invalid_argument ["Creal.to_string"] for [d < 0]. *)
+
+val pp : Format.formatter -> t -> unit
+(** [pp_digits 20], for [Format]'s [%a] and [[@@deriving show]]. *)
 
 (** {1 Operators} *)
 

@@ -32,6 +32,7 @@ let start_of_e = { index = 1; sum = q_two; term = q_one; reached = -1 }
 module type STATE = sig
   val fast_paths : bool ref
   val series_on_bounds : bool ref
+  val other_answers : bool ref
   val logged : (unit -> unit) -> unit
   val e_state : e_series Atomic.t
 end
@@ -63,6 +64,10 @@ module type ARITHMETIC = sig
   val inv : t -> t
   val div : t -> t -> t
   val sqrt : t -> t
+
+  (* [sharing x build] is [build x], which reaches x along several paths,
+     asking x first at the highest precision they need (see Creal). *)
+  val sharing : t -> (t -> t) -> t
 end
 
 module Make (S : STATE) (R : ARITHMETIC) = struct
@@ -307,8 +312,15 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
              2 / 4^n (1 + 4^-2n / 3 + ...): g = n + log4 3.5 - ..., n plus
              0.888 (at n = 1) to 0.904; its approximation at 0, a product
              rounded to the nearest integer with an error below 0.2, is
-             n + 1. *)
-          n + 2
+             n + 1, and g + 1 = n + 2 is where the formula asks x.  The
+             test is sound at any precision (each bound is an
+             approximation of x within one unit compared with a floor of
+             the logarithm at the same precision), and one digit higher it
+             asks x where [exp_from_msd] does when the test fails (x of msd
+             n + 3 or less): x is computed once, not once more, and so is
+             every level of a nest of exponentials of small arguments
+             (the test may then hold where it fails at n + 2). *)
+          if !other_answers then n + 3 else n + 2
         else
           let pr = of_q (pow4 n) in
           let d = sub pr one in
@@ -471,12 +483,13 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
       let c = cosh x in
       div (sinh x) c
 
-  let arcsinh x = ln (add x (sqrt (add (mul x x) one)))
-  let arccosh x = ln (add x (sqrt (sub (mul x x) one)))
+  let arcsinh x = sharing x (fun x -> ln (add x (sqrt (add (mul x x) one))))
+  let arccosh x = sharing x (fun x -> ln (add x (sqrt (sub (mul x x) one))))
 
   let arctanh x =
-    let d = sub one x in
-    div (ln (div (add one x) d)) two
+    sharing x (fun x ->
+        let d = sub one x in
+        div (ln (div (add one x) d)) two)
 
   (* Circular functions. *)
 
@@ -521,8 +534,9 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
   let cos x = sin (sub half_pi x)
 
   let tan x =
-    let c = cos x in
-    div (sin x) c
+    sharing x (fun x ->
+        let c = cos x in
+        div (sin x) c)
 
   (* The arctangent for arguments of magnitude at most about 1. *)
   let arctan_small x =
@@ -566,8 +580,8 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
     else arctan_small x
 
   (* arctan (x / sqrt (1 - x^2)) near 0, arctan (sqrt (1 - x^2) / x) near ±1. *)
-  let arcsin_near_zero x = arctan (div x (sqrt (sub one (mul x x))))
-  let arcsin_near_one x = arctan (div (sqrt (sub one (mul x x))) x)
+  let arcsin_near_zero x = sharing x (fun x -> arctan (div x (sqrt (sub one (mul x x)))))
+  let arcsin_near_one x = sharing x (fun x -> arctan (div (sqrt (sub one (mul x x))) x))
 
   let arcsin x =
     let a = approx x 1 in

@@ -274,8 +274,14 @@ let read_command_line () =
 let () =
   let digits, expressions = read_command_line () in
   let failed = ref false in
+  (* Each expression is a run of its own for the progress line: waiting for
+     the next one does not count. *)
   let run line =
-    match evaluate digits line with
+    Progress.start "calc";
+    Progress.step (String.trim line);
+    let result = evaluate digits line in
+    Progress.finish ();
+    match result with
     | Ok text -> print_endline text; flush stdout
     | Error message ->
         Printf.eprintf "calc: %s: %s\n%!" (String.trim line) message;

@@ -39,7 +39,10 @@ let next_term k =
   Z2.mul_ui den den k2;
   Z2.mul_ui num num k
 
+(* Each line is written whole, out of the way of the progress line that a
+   long run shows on a terminal's standard error. *)
 let print_digits n =
+  let line = Buffer.create 16 in
   let rec loop printed k =
     if printed < n then begin
       let k = k + 1 in
@@ -49,9 +52,13 @@ let print_digits n =
         let d = extract_digit 3 in
         if d <> extract_digit 4 then loop printed k
         else begin
-          print_char (Char.chr (Char.code '0' + d));
+          Buffer.add_char line (Char.chr (Char.code '0' + d));
           let printed = printed + 1 in
-          if printed mod 10 = 0 then Printf.printf "\t:%d\n" printed;
+          if printed mod 10 = 0 then begin
+            Progress.print (Printf.sprintf "%s\t:%d\n" (Buffer.contents line) printed);
+            Buffer.clear line;
+            Progress.step (Printf.sprintf "%d of %d digits" printed n)
+          end;
           eliminate_digit d;
           loop printed k
         end
@@ -60,13 +67,15 @@ let print_digits n =
   in
   loop 0 0;
   if n mod 10 <> 0 then
-    Printf.printf "%s\t:%d\n" (String.make (10 - (n mod 10)) ' ') n
+    Progress.print (Printf.sprintf "%s%s\t:%d\n" (Buffer.contents line) (String.make (10 - (n mod 10)) ' ') n)
 
 let () =
   match Sys.argv with
   | [| _; count |] when (match int_of_string_opt count with
                           | Some n -> n >= 0 | None -> false) ->
-      print_digits (int_of_string count)
+      Progress.start "pidigits";
+      print_digits (int_of_string count);
+      Progress.finish ()
   | _ ->
       prerr_endline "usage: pidigits N   (prints the first N digits of pi)";
       exit 2

@@ -66,6 +66,8 @@ let () =
        Random.seed state n;
        prerr_endline "rsa: keys from a fixed seed are for demonstration only"
    | None -> Random.self_init state);
+  Progress.start "rsa";
+  Progress.step (Printf.sprintf "drawing two primes of %d bits" bits);
   let e = Z.from_int 65537 in
   (* Draw primes until e is invertible modulo (p - 1)(q - 1). *)
   let rec keys () =
@@ -77,6 +79,7 @@ let () =
     | _ -> keys ()
   in
   let p, q, d = keys () in
+  Progress.finish ();
   let n = Z.mul p q in
   Printf.printf "p = %a\nq = %a\nn = %a\ne = %a\nd = %a\n" Z.output p Z.output q
     Z.output n Z.output e Z.output d;

@@ -107,17 +107,22 @@ let create () = Explicit.create start_up_prec ()
 
 (* Every operation below that makes a number reads the cell at each call
    and rounds to nearest. *)
-let prec () = !default_prec
-let from_z z = Explicit.from_z (prec ()) Round_nearest z
-let from_q q = Explicit.from_q (prec ()) Round_nearest q
-let from_si n = Explicit.from_si (prec ()) Round_nearest n
+external prec_range : unit -> int * int = "_calx_fr_prec_range"
+
+let prec_bounds = prec_range ()
+
+(* The cell's precision, for the operation [name]. *)
+let prec name = Exceptions.default_prec "Numbra.FR.default_prec" prec_bounds name !default_prec
+let from_z z = Explicit.from_z (prec "Numbra.FR.from_z") Round_nearest z
+let from_q q = Explicit.from_q (prec "Numbra.FR.from_q") Round_nearest q
+let from_si n = Explicit.from_si (prec "Numbra.FR.from_si") Round_nearest n
 
 (* Refusals under the name called. *)
 let renamed = Exceptions.renamed
 
-let from_int n = renamed "Numbra.FR.from_si" "Numbra.FR.from_int" from_si n
+let from_int n = Explicit.from_si (prec "Numbra.FR.from_int") Round_nearest n
 
-let from_float x = Explicit.from_float (prec ()) Round_nearest x
+let from_float x = Explicit.from_float (prec "Numbra.FR.from_float") Round_nearest x
 
 let from_string_base base text =
   Explicit.from_string start_up_prec Round_nearest base text
@@ -128,42 +133,42 @@ let to_float x = Explicit.to_float Round_nearest x
 (* Should the primitives be missing from a build, [zero] is left as a
    [create] NaN. *)
 let zero = try from_si 0 with Exceptions.Unimplemented _ -> create ()
-let add a b = Explicit.add (prec ()) Round_nearest a b
-let sub a b = Explicit.sub (prec ()) Round_nearest a b
-let mul a b = Explicit.mul (prec ()) Round_nearest a b
-let div a b = Explicit.div (prec ()) Round_nearest a b
-let reldiff a b = Explicit.reldiff (prec ()) Round_nearest a b
-let add_ui a n = Explicit.add_ui (prec ()) Round_nearest a n
-let sub_ui a n = Explicit.sub_ui (prec ()) Round_nearest a n
-let mul_ui a n = Explicit.mul_ui (prec ()) Round_nearest a n
-let div_ui a n = Explicit.div_ui (prec ()) Round_nearest a n
-let neg a = Explicit.neg (prec ()) Round_nearest a
-let abs a = Explicit.abs (prec ()) Round_nearest a
+let add a b = Explicit.add (prec "Numbra.FR.add") Round_nearest a b
+let sub a b = Explicit.sub (prec "Numbra.FR.sub") Round_nearest a b
+let mul a b = Explicit.mul (prec "Numbra.FR.mul") Round_nearest a b
+let div a b = Explicit.div (prec "Numbra.FR.div") Round_nearest a b
+let reldiff a b = Explicit.reldiff (prec "Numbra.FR.reldiff") Round_nearest a b
+let add_ui a n = Explicit.add_ui (prec "Numbra.FR.add_ui") Round_nearest a n
+let sub_ui a n = Explicit.sub_ui (prec "Numbra.FR.sub_ui") Round_nearest a n
+let mul_ui a n = Explicit.mul_ui (prec "Numbra.FR.mul_ui") Round_nearest a n
+let div_ui a n = Explicit.div_ui (prec "Numbra.FR.div_ui") Round_nearest a n
+let neg a = Explicit.neg (prec "Numbra.FR.neg") Round_nearest a
+let abs a = Explicit.abs (prec "Numbra.FR.abs") Round_nearest a
 
 (* The reciprocal, through the division; 1 is exact at any precision. *)
 let one = Explicit.from_si 1 Round_nearest 1
-let inv a = renamed "Numbra.FR.div" "Numbra.FR.inv" (Explicit.div (prec ()) Round_nearest one) a
-let sin a = Explicit.sin (prec ()) Round_nearest a
-let cos a = Explicit.cos (prec ()) Round_nearest a
-let tan a = Explicit.tan (prec ()) Round_nearest a
-let asin a = Explicit.asin (prec ()) Round_nearest a
-let acos a = Explicit.acos (prec ()) Round_nearest a
-let atan a = Explicit.atan (prec ()) Round_nearest a
-let sinh a = Explicit.sinh (prec ()) Round_nearest a
-let cosh a = Explicit.cosh (prec ()) Round_nearest a
-let tanh a = Explicit.tanh (prec ()) Round_nearest a
-let asinh a = Explicit.asinh (prec ()) Round_nearest a
-let acosh a = Explicit.acosh (prec ()) Round_nearest a
-let atanh a = Explicit.atanh (prec ()) Round_nearest a
-let sqrt a = Explicit.sqrt (prec ()) Round_nearest a
-let exp a = Explicit.exp (prec ()) Round_nearest a
-let exp2 a = Explicit.exp2 (prec ()) Round_nearest a
-let pow a b = Explicit.pow (prec ()) Round_nearest a b
-let pow_ui a n = Explicit.pow_ui (prec ()) Round_nearest a n
-let floor a = Explicit.floor (prec ()) a
-let ceil a = Explicit.ceil (prec ()) a
-let trunc a = Explicit.trunc (prec ()) a
-let rint a = Explicit.rint (prec ()) Round_nearest a
+let inv a = renamed "Numbra.FR.div" "Numbra.FR.inv" (Explicit.div (prec "Numbra.FR.inv") Round_nearest one) a
+let sin a = Explicit.sin (prec "Numbra.FR.sin") Round_nearest a
+let cos a = Explicit.cos (prec "Numbra.FR.cos") Round_nearest a
+let tan a = Explicit.tan (prec "Numbra.FR.tan") Round_nearest a
+let asin a = Explicit.asin (prec "Numbra.FR.asin") Round_nearest a
+let acos a = Explicit.acos (prec "Numbra.FR.acos") Round_nearest a
+let atan a = Explicit.atan (prec "Numbra.FR.atan") Round_nearest a
+let sinh a = Explicit.sinh (prec "Numbra.FR.sinh") Round_nearest a
+let cosh a = Explicit.cosh (prec "Numbra.FR.cosh") Round_nearest a
+let tanh a = Explicit.tanh (prec "Numbra.FR.tanh") Round_nearest a
+let asinh a = Explicit.asinh (prec "Numbra.FR.asinh") Round_nearest a
+let acosh a = Explicit.acosh (prec "Numbra.FR.acosh") Round_nearest a
+let atanh a = Explicit.atanh (prec "Numbra.FR.atanh") Round_nearest a
+let sqrt a = Explicit.sqrt (prec "Numbra.FR.sqrt") Round_nearest a
+let exp a = Explicit.exp (prec "Numbra.FR.exp") Round_nearest a
+let exp2 a = Explicit.exp2 (prec "Numbra.FR.exp2") Round_nearest a
+let pow a b = Explicit.pow (prec "Numbra.FR.pow") Round_nearest a b
+let pow_ui a n = Explicit.pow_ui (prec "Numbra.FR.pow_ui") Round_nearest a n
+let floor a = Explicit.floor (prec "Numbra.FR.floor") a
+let ceil a = Explicit.ceil (prec "Numbra.FR.ceil") a
+let trunc a = Explicit.trunc (prec "Numbra.FR.trunc") a
+let rint a = Explicit.rint (prec "Numbra.FR.rint") Round_nearest a
 let equal a b = eq a b 90
 
 (* One digit before the point and an explicit decimal exponent:
@@ -208,24 +213,24 @@ external is_inf : t -> bool = "_calx_fr_is_inf" [@@noalloc]
 external is_number : t -> bool = "_calx_fr_is_number" [@@noalloc]
 external is_zero : t -> bool = "_calx_fr_is_zero" [@@noalloc]
 
-let log a = Explicit.log (prec ()) Round_nearest a
-let log2 a = Explicit.log2 (prec ()) Round_nearest a
-let log10 a = Explicit.log10 (prec ()) Round_nearest a
-let log1p a = Explicit.log1p (prec ()) Round_nearest a
-let expm1 a = Explicit.expm1 (prec ()) Round_nearest a
-let cbrt a = Explicit.cbrt (prec ()) Round_nearest a
-let hypot a b = Explicit.hypot (prec ()) Round_nearest a b
-let atan2 y x = Explicit.atan2 (prec ()) Round_nearest y x
-let const_pi () = Explicit.const_pi (prec ()) Round_nearest
-let const_log2 () = Explicit.const_log2 (prec ()) Round_nearest
-let const_euler () = Explicit.const_euler (prec ()) Round_nearest
+let log a = Explicit.log (prec "Numbra.FR.log") Round_nearest a
+let log2 a = Explicit.log2 (prec "Numbra.FR.log2") Round_nearest a
+let log10 a = Explicit.log10 (prec "Numbra.FR.log10") Round_nearest a
+let log1p a = Explicit.log1p (prec "Numbra.FR.log1p") Round_nearest a
+let expm1 a = Explicit.expm1 (prec "Numbra.FR.expm1") Round_nearest a
+let cbrt a = Explicit.cbrt (prec "Numbra.FR.cbrt") Round_nearest a
+let hypot a b = Explicit.hypot (prec "Numbra.FR.hypot") Round_nearest a b
+let atan2 y x = Explicit.atan2 (prec "Numbra.FR.atan2") Round_nearest y x
+let const_pi () = Explicit.const_pi (prec "Numbra.FR.const_pi") Round_nearest
+let const_log2 () = Explicit.const_log2 (prec "Numbra.FR.const_log2") Round_nearest
+let const_euler () = Explicit.const_euler (prec "Numbra.FR.const_euler") Round_nearest
 
 (* Equal values: NaN equals nothing, and +0 equals -0. *)
 let equal_value a b = (not (is_nan a || is_nan b)) && cmp a b = 0
 
 (* Texts at the current precision. *)
 let read name base text =
-  renamed "Numbra.FR.from_string_base" name (Explicit.from_string (prec ()) Round_nearest base) text
+  renamed "Numbra.FR.from_string_base" name (Explicit.from_string (prec name) Round_nearest base) text
 
 let of_string_base base text = read "Numbra.FR.of_string_base" base text
 let of_string text = read "Numbra.FR.of_string" 10 text
@@ -233,3 +238,33 @@ let of_string text = read "Numbra.FR.of_string" 10 text
 (* All the digits that reading back at the number's own precision
    needs. *)
 let pp_print fmt x = Format.pp_print_string fmt (to_string_base_digits Round_nearest 10 0 x)
+
+let pp = pp_print
+
+(* The exact value m 2^e of a finite number. *)
+let to_q x =
+  if not (is_number x) then invalid_arg "Numbra.FR.to_q: not a finite number (NaN or an infinity)";
+  if sgn x = 0 then Q.zero
+  else
+    let m, e = Explicit.to_z_exp x in
+    if e >= 0 then Q.from_z (Z.mul_2exp m e) else Q.div_2exp (Q.from_z m) (-e)
+
+(* The operators, at the current precision and rounding to nearest; the
+   comparisons are false where NaN takes part, but for [<>]. *)
+module Infix = struct
+  let ( ~- ) = neg
+  let ( ~+ ) (a : t) = a
+  let ( + ) = add
+  let ( - ) = sub
+  let ( * ) = mul
+  let ( / ) = div
+  let ( ** ) = pow
+  let ordered a b = not (is_nan a || is_nan b)
+  let ( = ) = equal_value
+  let ( <> ) a b = not (equal_value a b)
+  let ( < ) a b = ordered a b && cmp a b < 0
+  let ( > ) a b = ordered a b && cmp a b > 0
+  let ( <= ) a b = ordered a b && cmp a b <= 0
+  let ( >= ) a b = ordered a b && cmp a b >= 0
+  let ( ~$ ) = from_int
+end

@@ -14,9 +14,10 @@
     bits, so a number that could not be marshalled is never made.  Every
     operation that makes a number checks the precision it is given.  It
     raises [Invalid_argument] with the operation's name and the reason (as
-    ["Numbra.FR.add: precision out of range"]) for a precision outside
-    that range (so [default_prec := 0] makes every defaulted operation
-    raise), and [Out_of_memory] for a precision whose storage this machine
+    ["Numbra.FR.add: precision 0 outside 1 to 4294967295"]) for a
+    precision outside that range, and a defaulted operation when
+    {!default_prec} holds one, as the cell's fault (as
+    ["Numbra.FR.default_prec: 0 is not a precision (1 to 4294967295); read by Numbra.FR.sqrt"]), and [Out_of_memory] for a precision whose storage this machine
     cannot hold.
 
     {2 Special values}
@@ -104,8 +105,8 @@ val from_si : int -> t
 (** The host integer, rounded to the current precision. *)
 
 val from_int : int -> t
-(** {!from_si}; a refused precision is reported as
-    ["Numbra.FR.from_int: precision out of range"]. *)
+(** {!from_si}; a refused default precision is reported as read by
+    [Numbra.FR.from_int]. *)
 
 val from_float : float -> t
 (** The double rounded to the current precision; NaN and the infinities
@@ -126,10 +127,13 @@ val from_string_base : int -> string -> t
     ["@NaN@"], ["@Inf@"], ["-@Inf@"] in any base (and ["nan"], ["inf"] up
     to base 16).  So [from_string_base 16 "1p2"] is 4 and
     [from_string_base 10 "15e-1"] is 1.5.
-    @raise Invalid_argument ["Numbra.FR.from_string_base: invalid base"]
-    for another base, ["Numbra.FR.from_string_base: invalid text"] for a
-    text that MPFR does not read to its end (an empty text, trailing
-    blanks or characters, an embedded NUL). *)
+    @raise Invalid_argument
+    ["Numbra.FR.from_string_base: invalid base 1 (0 or 2 to 62)"] for
+    another base, ["Numbra.FR.from_string_base: invalid text at position
+    3 in \"1.5x\""] for a text that MPFR does not read to its end (an
+    empty text, trailing blanks or characters, an embedded NUL), with the
+    position where its reading stops and the text (escaped, and cut after
+    40 bytes, then followed by [...]). *)
 
 val from_string : string -> t
 (** [from_string_base 10]: {b always at precision 120}, whatever
@@ -142,9 +146,9 @@ val from_string : string -> t
 val of_string : string -> t
 (** The text, in {!from_string_base}'s syntax in base 10, read at the
     current precision ([!default_prec]) and rounded to nearest.
-    @raise Invalid_argument ["Numbra.FR.of_string: invalid text"] for a
-    text that is not a number,
-    ["Numbra.FR.of_string: precision out of range"].
+    @raise Invalid_argument ["Numbra.FR.of_string: invalid text ..."] (as
+    {!from_string_base}) for a text that is not a number, and for a
+    {!default_prec} that is not a precision.
     @raise Out_of_memory for a precision whose storage this machine
     cannot hold. *)
 
@@ -295,8 +299,9 @@ val to_string_base_digits : rounding_mode -> int -> int -> t -> string
     to 62 (lower-case letters up to 36), or -2 to -36 for upper-case
     letters.
     @raise Invalid_argument
-    ["Numbra.FR.to_string_base_digits: invalid base"] for another base,
-    ["Numbra.FR.to_string_base_digits: negative digit count"].
+    ["Numbra.FR.to_string_base_digits: invalid base 1 (2 to 62, or -2 to -36)"]
+    for another base,
+    ["Numbra.FR.to_string_base_digits: negative digit count -1"].
     @raise Out_of_memory for more digits than this machine can hold. *)
 
 val to_string : t -> string
@@ -326,7 +331,7 @@ val to_z_t : t -> Z.t
 
     At the current precision, rounded to nearest, as the functions above;
     a precision out of range raises [Invalid_argument] with the
-    function's name (as ["Numbra.FR.log: precision out of range"]), one
+    cell's name and the function's (see above), one
     whose storage this
     machine cannot hold [Out_of_memory]. *)
 
@@ -408,7 +413,7 @@ external urandomb : int -> Random.randstate_t -> t = "_calx_fr_urandomb"
 (** [urandomb prec state]: uniform in \[0, 1) at precision [prec];
     advances [state].
     @raise Invalid_argument
-    ["Numbra.FR.urandomb: precision out of range"]. *)
+    ["Numbra.FR.urandomb: precision 0 outside 1 to 4294967295"]. *)
 
 (** {2 Further operations} *)
 
@@ -421,7 +426,8 @@ val cmp_si : t -> int -> int
     the integer roundings) the rounding mode as its first arguments: the
     operations above are these at [!default_prec] and [Round_nearest].
     Each raises [Invalid_argument] (with the name of the operation, as
-    ["Numbra.FR.sin: precision out of range"]) or [Out_of_memory] for an
+    ["Numbra.FR.sin: precision 0 outside 1 to 4294967295"]) or
+    [Out_of_memory] for an
     unusable precision, as
     the operations above do.
 
@@ -466,8 +472,9 @@ module Explicit : sig
       as reading back at [x]'s precision needs.  For NaN and the
       infinities, [m] is MPFR's text and [e] is 0.
       @raise Invalid_argument
-      ["Numbra.FR.to_string_base_digits: invalid base"] for a base outside 2 to 62 and -2 to -36,
-      ["Numbra.FR.to_string_base_digits: negative digit count"].
+      ["Numbra.FR.to_string_base_digits: invalid base 1 (2 to 62, or -2 to -36)"]
+      for a base outside 2 to 62 and -2 to -36,
+      ["Numbra.FR.to_string_base_digits: negative digit count -1"].
       @raise Out_of_memory for more digits than this machine can hold. *)
 
   external from_string : int -> rounding_mode -> int -> string -> t = "_calx_fr_from_string"
@@ -548,4 +555,56 @@ module Explicit : sig
 
   external const_log2 : int -> rounding_mode -> t = "_calx_fr_const_log2"
   external const_euler : int -> rounding_mode -> t = "_calx_fr_const_euler"
+end
+
+val pp : Format.formatter -> t -> unit
+(** {!pp_print}: every digit that reading back at the number's own
+    precision needs; for [Format]'s [%a] and [[@@deriving show]]. *)
+
+val to_q : t -> Q.t
+(** The exact value of a finite number, as a rational (both zeros give 0).
+    @raise Invalid_argument
+    ["Numbra.FR.to_q: not a finite number (NaN or an infinity)"]. *)
+
+(** The operators, for [FR.Infix.(a + b * c)] or [let open FR.Infix in]:
+    the arithmetic at {!default_prec}, rounding to nearest, and
+    comparisons of values. *)
+module Infix : sig
+  val ( ~- ) : t -> t
+  (** {!neg}. *)
+
+  val ( ~+ ) : t -> t
+  (** The identity. *)
+
+  val ( + ) : t -> t -> t
+  (** {!add}. *)
+
+  val ( - ) : t -> t -> t
+  (** {!sub}. *)
+
+  val ( * ) : t -> t -> t
+  (** {!mul}. *)
+
+  val ( / ) : t -> t -> t
+  (** {!div}. *)
+
+  val ( ** ) : t -> t -> t
+  (** {!pow}. *)
+
+  val ( = ) : t -> t -> bool
+  (** {!equal_value}: [+0 = -0], and NaN equals nothing. *)
+
+  val ( <> ) : t -> t -> bool
+  (** Not [=]: true when either is NaN. *)
+
+  val ( < ) : t -> t -> bool
+  (** The order of values; false when either is NaN, as are [>], [<=] and
+      [>=]. *)
+
+  val ( > ) : t -> t -> bool
+  val ( <= ) : t -> t -> bool
+  val ( >= ) : t -> t -> bool
+
+  val ( ~$ ) : int -> t
+  (** {!from_int}. *)
 end

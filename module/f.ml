@@ -63,16 +63,25 @@ let[@inline] cmp_si a n = compared (cmp_si_answer a n)
 let default_prec = ref 120
 
 (* Every operation below that makes a float reads the cell at each call. *)
-let prec () = !default_prec
-let from_z z = Prim.from_z (prec ()) z
-let from_q q = Prim.from_q (prec ()) q
-let from_si n = Prim.from_si (prec ()) n
+external prec_range : unit -> int * int = "_calx_f_prec_range"
+
+let prec_bounds = prec_range ()
+
+(* The cell's precision, for the operation [name]. *)
+let prec name = Exceptions.default_prec "Numbra.F.default_prec" prec_bounds name !default_prec
+(* The same for a division: a zero divisor is refused first (by the
+   primitive), whatever the cell holds. *)
+let divisor_prec name zero_divisor = if zero_divisor then !default_prec else prec name
+
+let from_z z = Prim.from_z (prec "Numbra.F.from_z") z
+let from_q q = Prim.from_q (prec "Numbra.F.from_q") q
+let from_si n = Prim.from_si (prec "Numbra.F.from_si") n
 
 (* Refusals under the name called. *)
 let renamed = Exceptions.renamed
 
-let from_int n = renamed "Numbra.F.from_si" "Numbra.F.from_int" from_si n
-let from_float x = Prim.from_float (prec ()) x
+let from_int n = Prim.from_si (prec "Numbra.F.from_int") n
+let from_float x = Prim.from_float (prec "Numbra.F.from_float") x
 
 (* Texts are read at the precision the cell holds now, at start-up. *)
 let from_string_base =
@@ -81,25 +90,25 @@ let from_string_base =
 
 let from_string text = from_string_base 10 text
 let zero = from_si 0
-let add a b = Prim.add (prec ()) a b
-let sub a b = Prim.sub (prec ()) a b
-let mul a b = Prim.mul (prec ()) a b
-let div a b = Prim.div (prec ()) a b
-let reldiff a b = Prim.reldiff (prec ()) a b
-let add_ui a n = Prim.add_ui (prec ()) a n
-let sub_ui a n = Prim.sub_ui (prec ()) a n
-let mul_ui a n = Prim.mul_ui (prec ()) a n
-let div_ui a n = Prim.div_ui (prec ()) a n
-let neg a = Prim.neg (prec ()) a
-let abs a = Prim.abs (prec ()) a
+let add a b = Prim.add (prec "Numbra.F.add") a b
+let sub a b = Prim.sub (prec "Numbra.F.sub") a b
+let mul a b = Prim.mul (prec "Numbra.F.mul") a b
+let div a b = Prim.div (divisor_prec "Numbra.F.div" (sgn b = 0)) a b
+let reldiff a b = Prim.reldiff (prec "Numbra.F.reldiff") a b
+let add_ui a n = Prim.add_ui (prec "Numbra.F.add_ui") a n
+let sub_ui a n = Prim.sub_ui (prec "Numbra.F.sub_ui") a n
+let mul_ui a n = Prim.mul_ui (prec "Numbra.F.mul_ui") a n
+let div_ui a n = Prim.div_ui (divisor_prec "Numbra.F.div_ui" (n = 0)) a n
+let neg a = Prim.neg (prec "Numbra.F.neg") a
+let abs a = Prim.abs (prec "Numbra.F.abs") a
 
 (* The reciprocal, through the division primitive; 1 is exact at any
    precision. *)
 let one = Prim.from_si 64 1
-let inv a = renamed "Numbra.F.div" "Numbra.F.inv" (Prim.div (prec ()) one) a
-let floor a = Prim.floor (prec ()) a
-let ceil a = Prim.ceil (prec ()) a
-let trunc a = Prim.trunc (prec ()) a
+let inv a = renamed "Numbra.F.div" "Numbra.F.inv" (Prim.div (divisor_prec "Numbra.F.inv" (sgn a = 0)) one) a
+let floor a = Prim.floor (prec "Numbra.F.floor") a
+let ceil a = Prim.ceil (prec "Numbra.F.ceil") a
+let trunc a = Prim.trunc (prec "Numbra.F.trunc") a
 let urandomb state nbits = Prim.urandomb nbits state nbits
 let equal a b = eq a b 90
 
@@ -119,5 +128,8 @@ let to_string_base_digits base digits x =
 let to_string x = to_string_base_digits 10 10 x
 
 (* Further operations at the current precision. *)
-let ui_sub n a = Prim.ui_sub (prec ()) n a
-let ui_div n a = Prim.ui_div (prec ()) n a
+let ui_sub n a = Prim.ui_sub (prec "Numbra.F.ui_sub") n a
+let ui_div n a = Prim.ui_div (divisor_prec "Numbra.F.ui_div" (sgn a = 0)) n a
+
+(* Every digit the precision promises, for [Format] and [[@@deriving show]]. *)
+let pp fmt x = Format.pp_print_string fmt (to_string_base_digits 10 0 x)

@@ -12,9 +12,12 @@
 
     Every operation that makes a float checks the precision it is given.  It
     raises [Invalid_argument] with the operation's name and the reason (as
-    ["Numbra.F.add: precision out of range"],
-    ["Numbra.F.inv: precision out of range"]) for a precision below 1 or beyond what GMP can count, about
-    2{^37} bits (a negative precision is such a one), and
+    ["Numbra.F.create: precision 0 outside 1 to 137438953152"]) for a
+    precision below 1 or beyond what GMP can count, about 2{^37} bits (a
+    negative precision is such a one), a defaulted operation when
+    {!default_prec} holds one, as the cell's fault (as
+    ["Numbra.F.default_prec: 0 is not a precision (1 to 137438953152); read by Numbra.F.inv"]),
+    and
     [Out_of_memory] for a precision whose storage would take more than a
     quarter of this machine's memory.
 
@@ -82,8 +85,8 @@ val from_si : int -> t
 (** The host integer, exactly, at the current precision. *)
 
 val from_int : int -> t
-(** {!from_si}; a refused precision is reported as
-    ["Numbra.F.from_int: precision out of range"]. *)
+(** {!from_si}; a refused default precision is reported as read by
+    [Numbra.F.from_int]. *)
 
 val from_float : float -> t
 (** The float's value, exact from 64 bits of precision on.
@@ -100,12 +103,15 @@ val from_string_base : int -> string -> t
     (and up to 2{^44} in magnitude); up to 36 letters are read in either
     case.  So [from_string_base 10 "15e-1"] and [from_string_base 16
     "0.18@1"] are 1.5.
-    @raise Invalid_argument ["Numbra.F.from_string_base: invalid base"]
-    for another base, ["Numbra.F.from_string_base: invalid text"] for a
-    text that is not read to its end as a float (an empty text,
-    ["1.5.5"], a stray character after the exponent, an embedded NUL),
-    ["Numbra.F.from_string_base: exponent out of range"] for one whose
-    exponent is out of range. *)
+    @raise Invalid_argument
+    ["Numbra.F.from_string_base: invalid base 1 (2 to 62, or -2 to -62)"]
+    for another base, ["Numbra.F.from_string_base: invalid text \"1.5.5\""]
+    for a text that is not read to its end as a float (an empty text,
+    ["1.5.5"], a stray character after the exponent; an embedded NUL is
+    reported with its position, as ["invalid text at position 1 in
+    \"1\\0002\""]), ["Numbra.F.from_string_base: exponent out of range
+    in \"1e17592186044417\""] for one whose exponent is out of range.  The
+    text is escaped, and cut after 40 bytes (then followed by [...]). *)
 
 val from_string : string -> t
 (** [from_string_base 10].
@@ -168,7 +174,8 @@ val trunc : t -> t
 val urandomb : Random.randstate_t -> int -> t
 (** [urandomb state nbits]: uniform in \[0, 1), with [nbits] random bits,
     at precision [nbits]; advances [state].
-    @raise Invalid_argument ["Numbra.F.urandomb: precision out of range"]
+    @raise Invalid_argument
+    ["Numbra.F.urandomb: precision 0 outside 1 to 137438953152"]
     for an [nbits] that is not a precision. *)
 
 (** {2 Equality and text} *)
@@ -190,8 +197,9 @@ val to_string_base_digits : int -> int -> t -> string
     is first copied at the current precision (by {!abs}), which may
     truncate it.
     @raise Invalid_argument
-    ["Numbra.F.to_string_base_digits: invalid base"] for another base (or ["Numbra.F.abs: precision out of range"]
-    if {!default_prec} is not a precision). *)
+    ["Numbra.F.to_string_base_digits: invalid base 1 (2 to 62, or -2 to -36)"]
+    for another base (or the refusal of {!default_prec} read by
+    [Numbra.F.abs], if it is not a precision). *)
 
 val to_string : t -> string
 (** [to_string_base_digits 10 10]: [to_string (from_int 578)] is
@@ -224,7 +232,8 @@ external random2 : int -> int -> int -> t = "_calx_f_random2"
     [±max_exp] limbs; from GMP's own generator.
     @raise Invalid_argument ["Numbra.F.random2: exponent out of range"]
     for a [max_exp] beyond ±2{^40},
-    ["Numbra.F.random2: precision out of range"] for a precision out of range. *)
+    ["Numbra.F.random2: precision 0 outside 1 to 137438953152"] for a
+    precision out of range. *)
 
 (** {2 Further operations} *)
 
@@ -238,3 +247,7 @@ val ui_sub : int -> t -> t
 val ui_div : int -> t -> t
 (** [ui_div n a] is [n / a], [n] read as an unsigned word.
     @raise Division_by_zero if [a] is zero. *)
+
+val pp : Format.formatter -> t -> unit
+(** Writes [to_string_base_digits 10 0 x]: every digit the precision
+    promises; for [Format]'s [%a] and [[@@deriving show]]. *)

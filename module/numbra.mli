@@ -161,3 +161,14 @@ val get_runtime_version : unit -> string
 val get_compile_version : unit -> int * int * int
 (** Major, minor and patch level of the GMP interface the primitives were
     compiled against. *)
+
+val version : string
+(** This library's version, as ["0.1.0"]. *)
+
+val gmp_version : string
+(** The version text of the GMP library loaded at run time, as ["6.2.1"]
+    (what {!get_runtime_version} answers). *)
+
+val mpfr_version : string
+(** The version text of the MPFR library loaded at run time, as
+    ["4.2.0"]. *)

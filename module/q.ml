@@ -128,8 +128,12 @@ let digit_value c =
   | 'A' .. 'Z' -> Char.code c - Char.code 'A' + 10
   | _ -> max_int
 
-let read_number name ~integer s =
-  let invalid () = invalid_arg (name ^ ": invalid digit") in
+let read_number name ~integer ?(offset = 0) ~whole s =
+  (* a refusal names the byte at fault by its position in [whole], where
+     [s] begins at [offset] *)
+  let invalid k =
+    if k >= String.length s then Exceptions.no_digits name whole else Exceptions.invalid_digit name whole (offset + k)
+  in
   let n = String.length s in
   let negative, i = if n > 0 && (s.[0] = '-' || s.[0] = '+') then (s.[0] = '-', 1) else (false, 0) in
   let base =
@@ -144,30 +148,31 @@ let read_number name ~integer s =
   let fraction = ref 0 and seen_point = ref false and k = ref i in
   while !k < n && (digit_value s.[!k] < base || (s.[!k] = '.' && fractional) || (s.[!k] = '_' && !k > i)) do
     (match s.[!k] with
-     | '.' -> if !seen_point then invalid () else seen_point := true
+     | '.' -> if !seen_point then invalid !k else seen_point := true
      | '_' -> ()
      | c ->
          Buffer.add_char digits c;
          if !seen_point then incr fraction);
     incr k
   done;
-  if Buffer.length digits = 0 then invalid ();
+  if Buffer.length digits = 0 then invalid !k;
   let exponent_text =
     if !k = n then None
     else
       match s.[!k] with
       | ('p' | 'P') when hex && fractional -> Some (String.sub s (!k + 1) (n - !k - 1))
       | ('e' | 'E') when fractional && not hex -> Some (String.sub s (!k + 1) (n - !k - 1))
-      | _ -> invalid ()
+      | _ -> invalid !k
   in
   let exponent =
     match exponent_text with
     | None -> Some 0
     | Some text ->
         let sign_len = if text <> "" && (text.[0] = '-' || text.[0] = '+') then 1 else 0 in
-        if String.length text = sign_len then invalid ();
+        (* the exponent's text begins at !k + 1 *)
+        if String.length text = sign_len then invalid n;
         let exponent_digit j c = (c >= '0' && c <= '9') || (c = '_' && j > sign_len) in
-        String.iteri (fun j c -> if j >= sign_len && not (exponent_digit j c) then invalid ()) text;
+        String.iteri (fun j c -> if j >= sign_len && not (exponent_digit j c) then invalid (!k + 1 + j)) text;
         int_of_string_opt text (* None: beyond any storable power *)
   in
   let mantissa = Z.from_string_base base (Buffer.contents digits) in
@@ -181,7 +186,11 @@ let read_number name ~integer s =
     if scale >= 0 then from_z (Z.mul m (power scale)) else from_zs m (power (-scale))
 
 let of_string s =
-  let read = read_number "Numbra.Q.of_string" in
+  let read = read_number "Numbra.Q.of_string" ~whole:s in
   match String.index_opt s '/' with
-  | Some k -> div (read ~integer:true (String.sub s 0 k)) (read ~integer:true (String.sub s (k + 1) (String.length s - k - 1)))
+  | Some k ->
+      div (read ~integer:true (String.sub s 0 k)) (read ~integer:true ~offset:(k + 1) (String.sub s (k + 1) (String.length s - k - 1)))
   | None -> read ~integer:false s
+
+(* For [Format] and [[@@deriving show]]. *)
+let pp = print

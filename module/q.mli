@@ -213,8 +213,11 @@ val of_string : string -> t
     Zarith, a text without digits ([""], ["."], ["e3"]) or an exponent
     without digits (["1e"]) is refused, and ["inf"], ["undef"] are not
     rationals.
-    @raise Invalid_argument ["Numbra.Q.of_string: invalid digit"] for
-    any other text.
+    @raise Invalid_argument for any other text, with the first byte at
+    fault and its position, as ["Numbra.Q.of_string: invalid digit '.' at
+    position 3 in \"1.2.3\""], or ["Numbra.Q.of_string: no digits in
+    \"1e\""] (the text escaped, and cut after 40 bytes, then followed by
+    [...]).
     @raise Division_by_zero for a zero denominator (["1/0"]).
     @raise Out_of_memory for an exponent too large to store. *)
 
@@ -261,3 +264,7 @@ val div_2exp : t -> int -> t
     @raise Invalid_argument ["Numbra.Q.div_2exp: negative exponent"] for
     a negative [k].
     @raise Out_of_memory if the result is too large to store. *)
+
+val pp : Format.formatter -> t -> unit
+(** {!print}, under the name that [Format]'s users and [[@@deriving show]]
+    look for. *)

@@ -37,3 +37,7 @@ external mul : t -> t -> t -> unit = "_calx_q2_mul"
 external div : t -> t -> t -> unit = "_calx_q2_div"
 (** [div dest a b] sets [dest] to [a / b].
     @raise Division_by_zero if [b] is zero. *)
+
+val pp : Format.formatter -> t -> unit
+(** {!Q.pp}: [n/d], or [n] when the denominator is 1, for [Format]'s [%a]
+    and [[@@deriving show]]. *)

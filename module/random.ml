@@ -27,3 +27,6 @@ let self_init state =
   let bytes = try Some (really_input_string ic 32) with Sys_error _ | End_of_file -> None in
   close_in_noerr ic;
   match bytes with Some b -> seed_bytes state b | None -> fail ()
+
+(* A state's numbers are not for showing: it prints as its type. *)
+let pp fmt (_ : randstate_t) = Format.pp_print_string fmt "<Numbra.Random.randstate_t>"

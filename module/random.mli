@@ -72,3 +72,7 @@ val self_init : randstate_t -> unit
     congruential generator is not a cryptographic one, however seeded.
     @raise Failure
     ["Numbra.Random.self_init: /dev/urandom cannot be read"] when the system offers no randomness. *)
+
+val pp : Format.formatter -> randstate_t -> unit
+(** Writes [<Numbra.Random.randstate_t>] (a state shows no numbers), so that
+    [[@@deriving show]] takes records that hold a state. *)

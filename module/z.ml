@@ -134,6 +134,8 @@ end
 
 exception Overflow
 
+let () = Exceptions.publish Overflow "Numbra.Z.Overflow"
+
 let minus_one = from_int (-1)
 let hash (x : t) = Hashtbl.hash x
 let is_odd x = fdiv_ui x 2 = 1
@@ -257,3 +259,6 @@ let to_float_nearest x =
     let m = if half && (scan1 a 0 < cut - 1 || is_odd m) then succ m else m in
     let f = if numbits m + cut > 1024 then infinity else Float.ldexp (Int64.to_float (to_int64 m)) cut in
     if sgn x < 0 then -.f else f
+
+(* For [Format] and [[@@deriving show]]. *)
+let pp = print

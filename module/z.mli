@@ -43,10 +43,14 @@ external from_string_base : int -> string -> t = "_calx_z_from_string_base"
 (** [from_string_base base s]: the integer written in [s] in [base], 2 to
     62, or 0 to read the base from a prefix ([0x], [0X], [0b], [0B], [0]);
     a leading [-] makes it negative and blanks are ignored.
-    @raise Invalid_argument ["Numbra.Z.from_string_base: invalid digit"]
-    when [s] is not an integer in [base] (an empty text, a stray
-    character, an embedded NUL),
-    ["Numbra.Z.from_string_base: invalid base"] when the base is unusable. *)
+    @raise Invalid_argument when [s] is not an integer in [base] (an empty
+    text, a stray character, an embedded NUL), naming the first byte at
+    fault and its position, as ["Numbra.Z.from_string_base: invalid digit
+    'x' at position 2 in \"12x3\""], or ["Numbra.Z.from_string_base: no
+    digits in \"0x\""] (the text escaped, and cut after 40 bytes, then
+    followed by [...]);
+    ["Numbra.Z.from_string_base: invalid base 1 (0 or 2 to 62)"] when the
+    base is unusable. *)
 
 external from_float : float -> t = "_calx_z_from_float"
 (** The float truncated toward zero.
@@ -57,8 +61,9 @@ external to_string_base : int -> t -> string = "_calx_z_to_string_base"
 (** [to_string_base base x]: the digits of [x] in [base], 2 to 62 (lower
     case up to 36), or -2 to -36 for upper-case letters; a leading [-] for
     a negative [x].
-    @raise Invalid_argument ["Numbra.Z.to_string_base: invalid base"] for
-    any other base. *)
+    @raise Invalid_argument
+    ["Numbra.Z.to_string_base: invalid base 1 (2 to 62, or -2 to -36)"]
+    for any other base. *)
 
 external to_int : t -> int = "_calx_z_to_int" [@@noalloc]
 (** Exact for integers that fit in an [int]; others wrap modulo
@@ -426,8 +431,9 @@ val to_string : t -> string
 
 val from_string : string -> t
 (** Base 10.
-    @raise Invalid_argument ["Numbra.Z.from_string_base: invalid digit"]
-    when the text is not a decimal integer. *)
+    @raise Invalid_argument ["Numbra.Z.from_string_base: invalid digit
+    ..."], as {!from_string_base}, when the text is not a decimal
+    integer. *)
 
 val output : out_channel -> t -> unit
 (** Writes the decimal digits; fits [Printf.fprintf]'s [%a]. *)
@@ -606,3 +612,7 @@ val lucnum : int -> t
 (** The [n]-th Lucas number, [L(0) = 2], [L(1) = 1].
     @raise Invalid_argument ["Numbra.Z.lucnum: negative argument"].
     @raise Out_of_memory if it is too large to store. *)
+
+val pp : Format.formatter -> t -> unit
+(** {!print}, under the name that [Format]'s users and [[@@deriving show]]
+    look for. *)

@@ -54,3 +54,5 @@ external logand : t -> t -> t -> unit = "_calx_z2_and"
 external logior : t -> t -> t -> unit = "_calx_z2_ior"
 external logxor : t -> t -> t -> unit = "_calx_z2_xor"
 external lognot : t -> t -> unit = "_calx_z2_com"
+
+let pp = Z.print

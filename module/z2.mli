@@ -34,10 +34,11 @@ external from_string_base : t -> int -> string -> unit = "_calx_z2_from_string_b
     in [base]: 2 to 62, or 0 to read the base from a prefix ([0x] or [0X]
     hexadecimal, [0b] or [0B] binary, [0] octal, else decimal).  A leading
     [-] makes it negative; blanks are ignored, as GMP reads.
-    @raise Invalid_argument ["Numbra.Z2.from_string_base: invalid digit"]
-    when [s] is not an integer in [base] (an empty text, a stray
-    character, an embedded NUL),
-    ["Numbra.Z2.from_string_base: invalid base"] when [base] is unusable; [dest] is then unchanged. *)
+    @raise Invalid_argument as {!Z.from_string_base} does, with
+    [Numbra.Z2.from_string_base] as the name, when [s] is not an integer
+    in [base] (as ["Numbra.Z2.from_string_base: invalid digit 'x' at
+    position 2 in \"12x3\""]) or [base] is unusable; [dest] is then
+    unchanged. *)
 
 external from_float : t -> float -> unit = "_calx_z2_from_float"
 (** [from_float dest x] sets [dest] to [x] truncated toward zero.
@@ -205,3 +206,7 @@ external logxor : t -> t -> t -> unit = "_calx_z2_xor"
 
 external lognot : t -> t -> unit = "_calx_z2_com"
 (** [lognot dest a]: [-a - 1]. *)
+
+val pp : Format.formatter -> t -> unit
+(** {!Z.pp}: the decimal digits, for [Format]'s [%a] and
+    [[@@deriving show]]. *)

@@ -79,7 +79,8 @@ inline bool precision_fits_memory(unsigned long bits) {
 // Out_of_memory.
 void check_precision(value prec, const char *op) {
   long bits = Long_val(prec);
-  if (!precision_in_range(bits)) invalid_argument_because(op, "precision out of range");
+  if (!precision_in_range(bits))
+    invalid_argument_printf(op, "precision %ld outside 1 to %lu", bits, max_precision_bits);
   if (!precision_fits_memory(static_cast<unsigned long>(bits))) caml_raise_out_of_memory();
 }
 
@@ -361,7 +362,8 @@ CALX_PRIM _calx_f_to_float(value v) {
 CALX_PRIM _calx_f_to_string_exp_base_digits(value base, value digits, value v) {
   CAMLparam3(base, digits, v);
   CAMLlocal1(text);
-  if (!valid_output_base(Long_val(base))) caml_invalid_argument("Numbra.F.to_string_base_digits: invalid base");
+  if (!valid_output_base(Long_val(base)))
+    invalid_argument_printf("Numbra.F.to_string_base_digits", "invalid base %ld (" WRITING_BASES ")", Long_val(base));
   // At most the digits the precision holds, whatever the count asked for.
   check_call(text_need(mpf_get_prec(mpf_val(v)) + GMP_NUMB_BITS, Long_val(base), float_text_scratch));
   mp_exp_t e;
@@ -375,15 +377,6 @@ namespace {
 
 // Bases mpf_set_str reads: 2..62, or -62..-2 for an exponent in decimal.
 inline bool valid_float_input_base(long base) { return (base >= 2 && base <= 62) || (base <= -2 && base >= -62); }
-
-// The digit value of c as mpf_set_str sees it: case-insensitive letters for
-// a mantissa base up to 36, case-sensitive (upper case first) above.
-inline int digit_value(unsigned char c, int mantissa_base) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'z') return c - 'a' + (mantissa_base > 36 ? 36 : 10);
-  return 255;
-}
 
 // mpf_set_str reads an exponent of any length into a long without checking
 // for overflow (the process can crash on it), and ignores whatever follows
@@ -418,20 +411,38 @@ bool exponent_acceptable(const char *text, long base) {
 
 }  // namespace
 
+// The precisions a float can have, least and greatest (within the host
+// integers).
+CALX_PRIM _calx_f_prec_range(value unit) {
+  (void)unit;
+  CAMLparam0();
+  CAMLlocal1(pair);
+  pair = caml_alloc_tuple(2);
+  Store_field(pair, 0, Val_long(1));
+  Store_field(pair, 1,
+              Val_long(max_precision_bits < static_cast<unsigned long>(Max_long) ? max_precision_bits : Max_long));
+  CAMLreturn(pair);
+}
+
 // The text must be read by GMP to its end, in a base it reads.
 CALX_PRIM _calx_f_from_string(value prec, value base, value text) {
   CAMLparam3(prec, base, text);
   CAMLlocal1(r);
   const char *op = "Numbra.F.from_string_base";
-  if (!valid_float_input_base(Long_val(base))) invalid_argument_because(op, "invalid base");
-  if (!caml_string_is_c_safe(text)) invalid_argument_because(op, "invalid text");
-  if (!exponent_acceptable(String_val(text), Long_val(base))) invalid_argument_because(op, "exponent out of range");
+  if (!valid_float_input_base(Long_val(base)))
+    invalid_argument_printf(op, "invalid base %ld (2 to 62, or -2 to -62)", Long_val(base));
+  if (!caml_string_is_c_safe(text)) refuse_text(op, text, static_cast<long>(strlen(String_val(text))));
+  if (!exponent_acceptable(String_val(text), Long_val(base))) {
+    char quoted[quoted_room];
+    quote_text(quoted, text);
+    invalid_argument_printf(op, "exponent out of range in %s", quoted);
+  }
   // The text's digits are copied and converted; the value is only as long
   // as the precision.
   long digit_base = Long_val(base) < 0 ? -Long_val(base) : Long_val(base);
   check_call({0, reading_need(caml_string_length(text), digit_base).bytes});
   r = alloc_init_mpf(prec, op);
-  if (mpf_set_str(mpf_val(r), String_val(text), Int_val(base)) != 0) invalid_argument_because(op, "invalid text");
+  if (mpf_set_str(mpf_val(r), String_val(text), Int_val(base)) != 0) refuse_text(op, text, -1);
   CAMLreturn(finish(r, op));
 }
 

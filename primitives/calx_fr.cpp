@@ -41,7 +41,9 @@ inline size_t prec_bytes(mpfr_prec_t prec) { return mpfr_custom_get_size(prec); 
 // one whose storage this machine cannot hold raises Out_of_memory.
 void check_prec(value prec, const char *op) {
   intnat p = Long_val(prec);
-  if (!valid_prec(p)) invalid_argument_because(op, "precision out of range");
+  if (!valid_prec(p))
+    invalid_argument_printf(op, "precision %ld outside %ld to %ld", static_cast<long>(p),
+                            static_cast<long>(MPFR_PREC_MIN), static_cast<long>(prec_max));
   check_result_bits(static_cast<double>(p));
 }
 
@@ -242,6 +244,18 @@ CALX_REGISTERED_RECORD(_calx_custom_fr, rounded_blocks, _calx_fr_initialize)
 // ---------------------------------------------------------------------------
 // Construction and conversion.
 
+// The precisions a number can have, least and greatest (within the host
+// integers).
+CALX_PRIM _calx_fr_prec_range(value unit) {
+  (void)unit;
+  CAMLparam0();
+  CAMLlocal1(pair);
+  pair = caml_alloc_tuple(2);
+  Store_field(pair, 0, Val_long(MPFR_PREC_MIN));
+  Store_field(pair, 1, Val_long(prec_max < Max_long ? prec_max : Max_long));
+  CAMLreturn(pair);
+}
+
 // A fresh NaN; the second argument is not read.
 CALX_PRIM _calx_fr_create(value prec, value unused) {
   (void)unused;
@@ -277,8 +291,9 @@ CALX_PRIM _calx_fr_to_string_exp_base_digits(value mode, value base, value digit
   CAMLparam4(mode, base, digits, v);
   CAMLlocal1(text);
   const char *op = "Numbra.FR.to_string_base_digits";
-  if (!valid_output_base(Long_val(base))) invalid_argument_because(op, "invalid base");
-  if (Long_val(digits) < 0) invalid_argument_because(op, "negative digit count");
+  if (!valid_output_base(Long_val(base)))
+    invalid_argument_printf(op, "invalid base %ld (" WRITING_BASES ")", Long_val(base));
+  if (Long_val(digits) < 0) invalid_argument_printf(op, "negative digit count %ld", Long_val(digits));
   // The text takes a byte a digit (0 digits: as many as the precision
   // needs), and MPFR works on numbers of about as many bits as they carry.
   double digit_bits = log2(fabs(static_cast<double>(Long_val(base))));
@@ -300,15 +315,20 @@ CALX_PRIM _calx_fr_from_string(value prec, value mode, value base, value text) {
   CAMLlocal1(r);
   const char *op = "Numbra.FR.from_string_base";
   check_prec(prec, op);
-  if (!valid_input_base(Long_val(base))) invalid_argument_because(op, "invalid base");
-  if (!caml_string_is_c_safe(text)) invalid_argument_because(op, "invalid text");
+  if (!valid_input_base(Long_val(base)))
+    invalid_argument_printf(op, "invalid base %ld (" READING_BASES ")", Long_val(base));
+  if (!caml_string_is_c_safe(text)) refuse_text(op, text, static_cast<long>(strlen(String_val(text))));
   call_need reading = reading_need(caml_string_length(text), Long_val(base)), storing = rounded_need<mpfr_set_q>(prec);
   check_call({storing.result_bits, reading.bytes + storing.bytes});
   r = alloc_init_rounded(prec);
   // The block holds an initialised number either way, so raising afterwards
   // leaves nothing behind that the collector cannot clear.
-  if (mpfr_set_str(mpfr_val(r), String_val(text), Int_val(base), Mode_val(mode)) != 0)
-    invalid_argument_because(op, "invalid text");
+  if (mpfr_set_str(mpfr_val(r), String_val(text), Int_val(base), Mode_val(mode)) != 0) {
+    // Where the reading stops: the first byte that is not part of a number.
+    char *end;
+    mpfr_strtofr(mpfr_val(r), String_val(text), &end, Int_val(base), Mode_val(mode));
+    refuse_text(op, text, static_cast<long>(end - String_val(text)));
+  }
   CAMLreturn(r);
 }
 

@@ -46,6 +46,13 @@ CALX_PRIM _calx_get_compile_version(value unit) {
   CAMLreturn(tuple);
 }
 
+// The version text of the MPFR library loaded at run time.
+CALX_PRIM _calx_get_mpfr_version(value unit) {
+  (void)unit;
+  CAMLparam0();
+  CAMLreturn(copy_text(mpfr_get_version()));
+}
+
 CALX_PRIM _calx_is_mpfr_available(value unit) {
   (void)unit;
   return Val_true;

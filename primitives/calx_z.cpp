@@ -30,7 +30,7 @@ struct integer_blocks {
 
   static void finalize(value v) { mpz_clear(heap_mpz(v)); }
 
-  static int compare(value a, value b) { return mpz_cmp(mpz_view(a), mpz_view(b)); }
+  static int compare(value a, value b) { return compare_integers(a, b); }
 
   // The remainder of floor division by the largest prime below 2^32, so equal
   // integers hash alike and the hash of every sign lies in 0 .. 2^32 - 6.
@@ -154,9 +154,8 @@ value fresh_pair(const char *name, host_value<read>... operands) {
 // Some x.
 value some_of(value x) {
   CAMLparam1(x);
-  CAMLlocal1(option);
-  option = caml_alloc_tuple(1);
-  Store_field(option, 0, x);
+  value option = caml_alloc_small(1, 0);
+  Field(option, 0) = x;  // the first store into a fresh young block
   CAMLreturn(option);
 }
 
@@ -181,11 +180,45 @@ bool prefix_without_digits(const char *text) {
   return true;
 }
 
+// The first byte of a text that GMP does not read as an integer in [base]
+// that is neither a blank nor a digit of the base (after the leading blanks,
+// the sign and, in base 0, the prefix), or -1 when there is none: the text
+// then has no digits.
+long first_bad_digit(value text, long base) {
+  const unsigned char *s = reinterpret_cast<const unsigned char *>(String_val(text));
+  long n = static_cast<long>(caml_string_length(text)), i = 0;
+  while (i < n && isspace(s[i])) i++;
+  if (i < n && s[i] == '-') i++;
+  if (base == 0) {
+    base = 10;
+    if (i < n && s[i] == '0') {
+      bool x = i + 1 < n && (s[i + 1] == 'x' || s[i + 1] == 'X'), b = i + 1 < n && (s[i + 1] == 'b' || s[i + 1] == 'B');
+      base = x ? 16 : b ? 2 : 8;
+      if (x || b) i += 2;
+    }
+  }
+  for (; i < n; i++)
+    if (!isspace(s[i]) && digit_value(s[i], static_cast<int>(base)) >= base) return i;
+  return -1;
+}
+
+// Refuses a text that is not an integer in the base: "invalid digit 'x' at
+// position 2 in \"12x3\"", or "no digits in \"0x\"".
+[[noreturn]] void refuse_digits(const char *op, value base, value text) {
+  char quoted[quoted_room], byte[5];
+  quote_text(quoted, text);
+  long position = first_bad_digit(text, Long_val(base));
+  if (position < 0) invalid_argument_printf(op, "no digits in %s", quoted);
+  escape_byte(byte, static_cast<unsigned char>(String_val(text)[position]));
+  invalid_argument_printf(op, "invalid digit '%s' at position %ld in %s", byte, position, quoted);
+}
+
 // The text must be a whole integer in a base GMP reads, with no NUL inside.
 void check_readable_text(value base, value text, const char *op) {
-  if (!valid_input_base(Long_val(base))) invalid_argument_because(op, "invalid base");
-  if (!caml_string_is_c_safe(text)) invalid_argument_because(op, "invalid digit");
-  if (Long_val(base) == 0 && prefix_without_digits(String_val(text))) invalid_argument_because(op, "invalid digit");
+  if (!valid_input_base(Long_val(base)))
+    invalid_argument_printf(op, "invalid base %ld (" READING_BASES ")", Long_val(base));
+  if (!caml_string_is_c_safe(text)) refuse_digits(op, base, text);
+  if (Long_val(base) == 0 && prefix_without_digits(String_val(text))) refuse_digits(op, base, text);
 }
 
 }  // namespace
@@ -210,9 +243,129 @@ CALX_PRIM _calx_z_from_string_base(value base, value text) {
   mpz_ptr r = scratch(0);
   if (mpz_set_str(r, String_val(text), Int_val(base)) != 0) {
     trim_scratch(r);
-    caml_invalid_argument("Numbra.Z.from_string_base: invalid digit");
+    refuse_digits("Numbra.Z.from_string_base", base, text);
   }
   return integer_of(r);
+}
+
+namespace {
+
+// The value of each digit character in bases up to 36 (either case), 36
+// for every other character.
+struct digit_values {
+  unsigned char of[256];
+  constexpr digit_values() : of() {
+    for (int c = 0; c < 256; c++)
+      of[c] = c >= '0' && c <= '9'   ? static_cast<unsigned char>(c - '0')
+              : c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 10)
+              : c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 10)
+                                     : 36;
+  }
+};
+constexpr digit_values digit_table;
+
+inline unsigned digit_value(char c) { return digit_table.of[static_cast<unsigned char>(c)]; }
+
+// The most digits in `base` whose every text fits one limb.
+constexpr size_t one_limb_digits(unsigned base) {
+  size_t n = 0;
+  for (mp_limb_t power = 1; power <= GMP_NUMB_MAX / base; power *= base) n++;
+  return n;
+}
+
+// The value of `length` digits of `base`, for texts of at most
+// one_limb_digits(base): 1 and the value, or 0 for a character that is no
+// such digit; -1 for a longer text.
+template <unsigned base>
+int read_limb(const char *digits, size_t length, mp_limb_t &result) {
+  static_assert(one_limb_digits(base) > 0);
+  if (length > one_limb_digits(base)) return -1;
+  mp_limb_t u = 0;
+  for (size_t i = 0; i < length; i++) {
+    unsigned d = digit_value(digits[i]);
+    if (d >= base) return 0;
+    u = u * base + d;
+  }
+  result = u;
+  return 1;
+}
+
+// The values of `length` digits of `base` into `values`, and where the first
+// non-zero one is (`length` if none is); length + 1 for a character that is
+// no such digit.
+size_t digit_values_of(const char *digits, size_t length, long base, unsigned char *values) {
+  size_t leading = length;
+  for (size_t i = 0; i < length; i++) {
+    values[i] = static_cast<unsigned char>(digit_value(digits[i]));
+    if (values[i] >= base) return length + 1;
+    if (values[i] != 0 && leading == length) leading = i;
+  }
+  return leading;
+}
+
+// Room for the value of `length` digits of `base`, and the extra limb that
+// mpn_set_str asks for (log2(10) < 3402/1024).  The length has passed the
+// size check, so the product cannot overflow.
+size_t limbs_for_digits(size_t length, long base) {
+  size_t bits_1024 = base == 2 ? 1024 : base == 8 ? 3072 : base == 16 ? 4096 : 3402;
+  return length * bits_1024 / 1024 / GMP_NUMB_BITS + 2;
+}
+
+// Texts of up to this many digits are read through their digit values on
+// the stack, into limbs on the stack: at most this many (in base 16), which
+// an inline block holds.
+constexpr size_t stack_digits = static_cast<size_t>(inline_max_limbs - 1) * GMP_NUMB_BITS / 4;
+constexpr size_t stack_digit_limbs = stack_digits * 4 / GMP_NUMB_BITS + 1;
+static_assert(stack_digit_limbs <= static_cast<size_t>(inline_max_limbs), "such texts fit an inline block");
+
+}  // namespace
+
+// The digits of a text in Zarith's syntax after its sign and prefix: from
+// `start` to `stop` in `text`, in base 2, 8, 10 or 16, the sign given
+// apart.  Some integer if they are all digits of the base; None otherwise (a
+// separator, a character that is no digit, another base, no digit at all),
+// so that the caller reads the text its own way.  Texts of one limb are read
+// here; longer ones by GMP from their digit values.
+CALX_PRIM _calx_z_of_digits(value base, value text, value start, value stop, value negative) {
+  long b = Long_val(base), from = Long_val(start), to = Long_val(stop);
+  if (from < 0 || to <= from || static_cast<size_t>(to) > caml_string_length(text) ||
+      (b != 2 && b != 8 && b != 10 && b != 16))
+    return Val_none;
+  const char *digits = String_val(text) + from;
+  size_t length = static_cast<size_t>(to - from);
+  bool is_negative = Bool_val(negative);
+  mp_limb_t u = 0;
+  int read = b == 10   ? read_limb<10>(digits, length, u)
+             : b == 16 ? read_limb<16>(digits, length, u)
+             : b == 8  ? read_limb<8>(digits, length, u)
+                       : read_limb<2>(digits, length, u);
+  if (read >= 0) return read ? some_of(integer_of_limb(u, is_negative)) : Val_none;
+  check_call(reading_need(length, b));
+  if (length <= stack_digits) {
+    unsigned char values[stack_digits];
+    size_t leading = digit_values_of(digits, length, b, values);
+    if (leading > length) return Val_none;
+    if (leading == length) return some_of(integer_of_limb(0, false));
+    mp_limb_t limbs[stack_digit_limbs + 1];
+    mp_size_t n = mpn_set_str(limbs, values + leading, length - leading, static_cast<int>(b));
+    return some_of(integer_of_limbs(limbs, is_negative ? -n : n));
+  }
+  unsigned char *values = static_cast<unsigned char *>(malloc(length));
+  if (values == nullptr) caml_raise_out_of_memory();
+  size_t leading = digit_values_of(digits, length, b, values);
+  if (leading > length) {
+    free(values);
+    return Val_none;
+  }
+  mpz_ptr r = scratch(0);
+  mp_size_t n = 0;
+  if (leading < length) {
+    mp_ptr limbs = mpz_limbs_write(r, static_cast<mp_size_t>(limbs_for_digits(length - leading, b)));
+    n = mpn_set_str(limbs, values + leading, length - leading, static_cast<int>(b));
+  }
+  free(values);
+  mpz_limbs_finish(r, is_negative ? -n : n);
+  return some_of(integer_of(r));
 }
 
 CALX_PRIM _calx_z_from_float(value x) {
@@ -241,7 +394,7 @@ CALX_PRIM _calx_z2_from_string_base(value dest, value base, value text) {
   mpz_ptr parsed = scratch(1);
   if (mpz_set_str(parsed, String_val(text), Int_val(base)) != 0) {
     trim_scratch(parsed);
-    caml_invalid_argument("Numbra.Z2.from_string_base: invalid digit");
+    refuse_digits("Numbra.Z2.from_string_base", base, text);
   }
   assign_integer(dest, [&](mpz_ptr r) { mpz_swap(r, parsed); });
   trim_scratch(parsed);
@@ -254,10 +407,32 @@ CALX_PRIM _calx_z2_from_float(value dest, value x) {
   return Val_unit;
 }
 
+namespace {
+
+// The decimal text of an integer of at most one limb, written from the end
+// of a buffer of the room it needs, then copied into the host string.
+value decimal_of_limb(mp_limb_t u, bool negative) {
+  char text[3 * sizeof(mp_limb_t) + 1];  // at most 3 digits a byte, and a sign
+  char *end = text + sizeof text, *p = end;
+  do {
+    *--p = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (negative) *--p = '-';
+  size_t length = static_cast<size_t>(end - p);
+  value s = caml_alloc_string(length);
+  memcpy(Bytes_val(s), p, length);
+  return s;
+}
+
+}  // namespace
+
 CALX_PRIM _calx_z_to_string_base(value base, value x) {
+  if (Long_val(base) == 10 && one_limb(x)) return decimal_of_limb(one_limb_magnitude(x), block_size(x) < 0);
   CAMLparam2(base, x);
   CAMLlocal1(s);
-  if (!valid_output_base(Long_val(base))) caml_invalid_argument("Numbra.Z.to_string_base: invalid base");
+  if (!valid_output_base(Long_val(base)))
+    invalid_argument_printf("Numbra.Z.to_string_base", "invalid base %ld (" WRITING_BASES ")", Long_val(base));
   check_call(text_need(limbs_of(mpz_view(x)) * limb_bits, Long_val(base)));
   char *digits = mpz_get_str(nullptr, Int_val(base), mpz_view(x));
   s = copy_text(digits);
@@ -416,7 +591,7 @@ Z_FORMS2(_calx_z_cdiv_r_2exp, _calx_z2_cdiv_r_2exp, mpz_cdiv_r_2exp, check_cdiv_
 // Comparisons answer stack_low_answer past the stack guard's floor (see
 // stack_guard.h).
 CALX_PRIM _calx_z_compare(value a, value b) {
-  return guarded_comparison([=] { return mpz_cmp(mpz_view(a), mpz_view(b)); });
+  return guarded_comparison([=] { return compare_integers(a, b); });
 }
 CALX_PRIM _calx_z_compare_si(value a, value b) {
   return guarded_comparison([=] { return mpz_cmp_si(mpz_view(a), Long_val(b)); });

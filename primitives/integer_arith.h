@@ -1,7 +1,8 @@
 // Sums, differences and products of integers, for both forms of integer
 // blocks (integer_forms.h).  Those whose result fits an inline block are
-// computed limb by limb: operands of one or two limbs in registers (one
-// where the compiler has no double-word integer); results of a few limbs on
+// computed limb by limb: sums and differences of operands of up to three
+// limbs, products of up to two (one where the compiler has no double-word
+// integer), in registers; results of a few limbs on
 // the stack, copied into their block afterwards (so that the
 // operands need no roots); larger ones straight into a block allocated at
 // the result's bound, with GMP's mpn functions.  An inline destination gets
@@ -154,114 +155,191 @@ inline void mpz_result(mpz_ptr r, mpz_srcptr x, mpz_srcptr y) {
     mpz_mul(r, x, y);
 }
 
-// One-limb operands: the result in registers, then its block.  Here and for
-// two limbs the operands' limbs are read straight from their blocks, without
-// a view.
-inline bool one_limb(value z) { return static_cast<unsigned>(mpz_struct_of(z)->_mp_size + 1) <= 2; }
+// Operands of a few limbs: the result in registers, then its block.  The
+// sizes and limbs are read straight from the blocks, without a view, and
+// each path is a function of its own, so that the dispatch in fresh_arith
+// needs no stack frame and each path only the registers it uses.
 
-// The magnitude of an integer of at most one limb.
-inline mp_limb_t one_limb_magnitude(value z) {
-  if (mpz_struct_of(z)->_mp_size == 0) return 0;
-  return is_inline(z) ? inline_limbs(z)[0] : mpz_struct_of(z)->_mp_d[0];
+inline int block_size(value z) { return mpz_struct_of(z)->_mp_size; }
+inline mp_srcptr block_limbs(value z) { return is_inline(z) ? inline_limbs(z) : mpz_struct_of(z)->_mp_d; }
+
+// Integers of at most one, two, three limbs.
+inline bool one_limb(value z) { return static_cast<unsigned>(block_size(z) + 1) <= 2; }
+inline bool two_limbs(value z) { return static_cast<unsigned>(block_size(z) + 2) <= 4; }
+inline bool three_limbs(value z) { return static_cast<unsigned>(block_size(z) + 3) <= 6; }
+
+// The magnitude of an integer of at most one limb.  Its first limb can
+// always be read: an inline block has room for one, and GMP's storage of an
+// integer has at least one limb (a static one for a fresh mpz_init).  It
+// may be stale for zero, hence the mask.
+__attribute__((always_inline)) inline mp_limb_t one_limb_magnitude(value z) {
+  return block_limbs(z)[0] & -static_cast<mp_limb_t>(block_size(z) != 0);
 }
 
-// A fresh integer of magnitude high * 2^64 + low.
-inline value integer_of_two_limbs(mp_limb_t low, mp_limb_t high, bool negative) {
-  if (high == 0) return integer_of_limb(low, negative);
-  value r = alloc_inline(2);
-  inline_limbs(r)[0] = low;
-  inline_limbs(r)[1] = high;
-  mpz_struct_of(r)->_mp_size = negative ? -2 : 2;
+// The magnitude of an integer of at most three limbs, least significant
+// limb first, zero above its size (the limbs past it are not read: they may
+// lie past the block).
+struct three_limb_magnitude {
+  mp_limb_t l0, l1, l2;
+};
+
+__attribute__((always_inline)) inline three_limb_magnitude small_magnitude(value z) {
+  mp_srcptr d = block_limbs(z);
+  switch (abs_size(block_size(z))) {
+    case 0:
+      return {0, 0, 0};
+    case 1:
+      return {d[0], 0, 0};
+    case 2:
+      return {d[0], d[1], 0};
+    default:
+      return {d[0], d[1], d[2]};
+  }
+}
+
+// A fresh integer of magnitude high:low, its block allocated and filled in
+// one call (where the mpz structure takes two words): nothing is kept
+// across the allocation, so the caller ends in a tail call.
+__attribute__((always_inline)) inline value integer_of_two(mp_limb_t low, mp_limb_t high, bool negative) {
+  int n = high != 0 ? 2 : low != 0 ? 1 : 0;
+  int room = high != 0 ? 2 : 1;
+  __mpz_struct z = {room, negative ? -n : n, nullptr};
+  uintnat words[mpz_words];
+  memcpy(words, &z, sizeof z);
+  return calx_alloc_young_filled(&_calx_custom_z_inline, 1 + mpz_words + static_cast<mlsize_t>(room), words[0],
+                                 words[1], low, high);
+}
+
+inline constexpr bool mpz_of_two_words = mpz_words == 2 && sizeof(__mpz_struct) == 2 * sizeof(uintnat);
+
+// A fresh integer of magnitude l3 l2 l1 l0 (most significant first).
+__attribute__((always_inline)) inline value integer_of_four(mp_limb_t l0, mp_limb_t l1, mp_limb_t l2, mp_limb_t l3,
+                                                            bool negative) {
+  if (mpz_of_two_words && (l3 | l2) == 0) return integer_of_two(l0, l1, negative);
+  int n = l3 != 0 ? 4 : l2 != 0 ? 3 : l1 != 0 ? 2 : l0 != 0 ? 1 : 0;
+  value r = alloc_inline(n > 0 ? n : 1);
+  mp_ptr d = inline_limbs(r);
+  d[0] = l0;  // 0 for zero, which GMP's inline functions read
+  switch (n) {
+    case 4:
+      d[3] = l3;
+      [[fallthrough]];
+    case 3:
+      d[2] = l2;
+      [[fallthrough]];
+    case 2:
+      d[1] = l1;
+      break;
+    default:
+      break;
+  }
+  mpz_struct_of(r)->_mp_size = negative ? -n : n;
   return r;
 }
 
+// a + b + carry, or a - b - carry for a difference, and the carry (the
+// borrow) out.
 template <arith kind>
-inline value one_limb_result(value a, value b) {
+__attribute__((always_inline)) inline mp_limb_t with_carry(mp_limb_t a, mp_limb_t b, mp_limb_t &carry) {
+  mp_limb_t s, t;
+  bool c1 = kind == arith::sub ? __builtin_sub_overflow(a, b, &s) : __builtin_add_overflow(a, b, &s);
+  bool c2 = kind == arith::sub ? __builtin_sub_overflow(s, carry, &t) : __builtin_add_overflow(s, carry, &t);
+  carry = c1 | c2;
+  return t;
+}
+
+// One-limb operands.
+template <arith kind>
+__attribute__((noinline)) value one_limb_result(value a, value b) {
   mp_limb_t u = one_limb_magnitude(a), v = one_limb_magnitude(b);
-  bool u_negative = mpz_struct_of(a)->_mp_size < 0;
-  bool v_negative = kind == arith::sub ? mpz_struct_of(b)->_mp_size > 0 : mpz_struct_of(b)->_mp_size < 0;
+  bool u_negative = block_size(a) < 0;
+  bool v_negative = kind == arith::sub ? block_size(b) > 0 : block_size(b) < 0;
   if (kind == arith::mul) {
-    mp_limb_t r[2];
+    mp_limb_t high, low;
 #ifdef __SIZEOF_INT128__
     if (GMP_NUMB_BITS == 64 && GMP_NAIL_BITS == 0) {
       unsigned __int128 p = static_cast<unsigned __int128>(u) * v;
-      r[0] = static_cast<mp_limb_t>(p);
-      r[1] = static_cast<mp_limb_t>(p >> 64);
+      low = static_cast<mp_limb_t>(p);
+      high = static_cast<mp_limb_t>(p >> 64);
     } else
 #endif
-      r[1] = mpn_mul_1(r, &u, 1, v);
-    return integer_of_two_limbs(r[0], r[1], u_negative != v_negative);
+      high = mpn_mul_1(&low, &u, 1, v);
+    return integer_of_four(low, high, 0, 0, u_negative != v_negative);
   }
-  if (u_negative == v_negative) return integer_of_two_limbs(u + v, u + v < u, u_negative);
-  return u >= v ? integer_of_limb(u - v, u_negative) : integer_of_limb(v - u, v_negative);
+  if (u_negative == v_negative) {
+    mp_limb_t sum = u + v;
+    return integer_of_four(sum, sum < u, 0, 0, u_negative);
+  }
+  return u >= v ? integer_of_four(u - v, 0, 0, 0, u_negative) : integer_of_four(v - u, 0, 0, 0, v_negative);
+}
+
+// Sums and differences of operands of at most three limbs.
+template <arith kind>
+__attribute__((noinline)) value three_limb_sum(value a, value b) {
+  three_limb_magnitude u = small_magnitude(a), v = small_magnitude(b);
+  int as = block_size(a), bs = kind == arith::sub ? -block_size(b) : block_size(b);
+  mp_limb_t c = 0;
+  if ((as ^ bs) >= 0) {
+    constexpr arith add = arith::add;
+    mp_limb_t r0 = with_carry<add>(u.l0, v.l0, c), r1 = with_carry<add>(u.l1, v.l1, c);
+    mp_limb_t r2 = with_carry<add>(u.l2, v.l2, c);
+    return integer_of_four(r0, r1, r2, c, as < 0);
+  }
+  // Opposite signs: the larger magnitude less the smaller, with its sign.
+  bool u_larger = u.l2 != v.l2 ? u.l2 > v.l2 : u.l1 != v.l1 ? u.l1 > v.l1 : u.l0 >= v.l0;
+  if (!u_larger) std::swap(u, v);
+  constexpr arith sub = arith::sub;
+  mp_limb_t r0 = with_carry<sub>(u.l0, v.l0, c), r1 = with_carry<sub>(u.l1, v.l1, c);
+  mp_limb_t r2 = with_carry<sub>(u.l2, v.l2, c);
+  return integer_of_four(r0, r1, r2, 0, u_larger ? as < 0 : bs < 0);
 }
 
 #if defined(__SIZEOF_INT128__) && GMP_NUMB_BITS == 64 && GMP_NAIL_BITS == 0
-// Operands of at most two limbs: the result in registers, then its block.
+// Products of operands of at most two limbs, in 128-bit arithmetic.
 using wide_limb = unsigned __int128;
 
-inline bool register_sized(value z) { return static_cast<unsigned>(mpz_struct_of(z)->_mp_size + 2) <= 4; }
+inline bool register_product(value a, value b) { return two_limbs(a) && two_limbs(b); }
 
-// The magnitude of an integer of at most two limbs.
-inline wide_limb magnitude_of(value z) {
-  mp_srcptr d = is_inline(z) ? inline_limbs(z) : mpz_struct_of(z)->_mp_d;
-  switch (abs_size(mpz_struct_of(z)->_mp_size)) {
-    case 0:
-      return 0;
-    case 1:
-      return d[0];
-    default:
-      return static_cast<wide_limb>(d[1]) << 64 | d[0];
-  }
+template <arith kind>
+__attribute__((noinline)) value two_limb_product(value a, value b) {
+  three_limb_magnitude u = small_magnitude(a), v = small_magnitude(b);
+  wide_limb p00 = static_cast<wide_limb>(u.l0) * v.l0, p01 = static_cast<wide_limb>(u.l0) * v.l1;
+  wide_limb p10 = static_cast<wide_limb>(u.l1) * v.l0, p11 = static_cast<wide_limb>(u.l1) * v.l1;
+  wide_limb middle = (p00 >> 64) + static_cast<mp_limb_t>(p01) + static_cast<mp_limb_t>(p10);
+  wide_limb high = (middle >> 64) + (p01 >> 64) + (p10 >> 64) + static_cast<mp_limb_t>(p11);
+  return integer_of_four(static_cast<mp_limb_t>(p00), static_cast<mp_limb_t>(middle), static_cast<mp_limb_t>(high),
+                         static_cast<mp_limb_t>((high >> 64) + (p11 >> 64)), (block_size(a) ^ block_size(b)) < 0);
 }
+#else
+inline bool register_product(value, value) { return false; }
+template <arith kind>
+inline value two_limb_product(value, value) {
+  return Val_unit;
+}
+#endif
 
-// A fresh integer of magnitude limbs[0..3] (least significant first).
-inline value integer_of_wide(const mp_limb_t *limbs, mp_size_t n, bool negative) {
-  n = normalized(limbs, n);
-  return integer_of_limbs(limbs, negative ? -n : n);
+// Whether the operands take one of the paths above, and which.
+template <arith kind>
+inline bool in_registers(value a, value b) {
+  return kind == arith::mul ? register_product(a, b) : three_limbs(a) && three_limbs(b);
 }
 
 template <arith kind>
 inline value register_result(value a, value b) {
-  wide_limb u = magnitude_of(a), v = magnitude_of(b);
-  bool u_negative = mpz_struct_of(a)->_mp_size < 0;
-  bool v_negative = kind == arith::sub ? mpz_struct_of(b)->_mp_size > 0 : mpz_struct_of(b)->_mp_size < 0;
-  mp_limb_t r[4];
-  if (kind == arith::mul) {
-    mp_limb_t u0 = static_cast<mp_limb_t>(u), u1 = static_cast<mp_limb_t>(u >> 64);
-    mp_limb_t v0 = static_cast<mp_limb_t>(v), v1 = static_cast<mp_limb_t>(v >> 64);
-    wide_limb p00 = static_cast<wide_limb>(u0) * v0, p01 = static_cast<wide_limb>(u0) * v1;
-    wide_limb p10 = static_cast<wide_limb>(u1) * v0, p11 = static_cast<wide_limb>(u1) * v1;
-    wide_limb middle = (p00 >> 64) + static_cast<mp_limb_t>(p01) + static_cast<mp_limb_t>(p10);
-    wide_limb high = (middle >> 64) + (p01 >> 64) + (p10 >> 64) + static_cast<mp_limb_t>(p11);
-    r[0] = static_cast<mp_limb_t>(p00);
-    r[1] = static_cast<mp_limb_t>(middle);
-    r[2] = static_cast<mp_limb_t>(high);
-    r[3] = static_cast<mp_limb_t>((high >> 64) + (p11 >> 64));
-    return integer_of_wide(r, 4, u_negative != v_negative);
-  }
-  wide_limb m;
-  bool negative;
-  if (u_negative == v_negative) {
-    m = u + v;
-    r[2] = m < u;
-    negative = u_negative;
-  } else {
-    m = u >= v ? u - v : v - u;
-    r[2] = 0;
-    negative = u >= v ? u_negative : v_negative;
-  }
-  r[0] = static_cast<mp_limb_t>(m);
-  r[1] = static_cast<mp_limb_t>(m >> 64);
-  return integer_of_wide(r, 3, negative);
+  if (kind == arith::mul) return two_limb_product<kind>(a, b);
+  return three_limb_sum<kind>(a, b);
 }
-#else
-inline bool register_sized(value) { return false; }
-template <arith kind>
-inline value register_result(value, value) {
-  return Val_unit;
+
+// The order of two integers, as mpz_cmp gives it (the difference of the
+// sizes where they differ, else -1, 0 or 1), read straight from the blocks.
+inline int compare_integers(value a, value b) {
+  int as = block_size(a), bs = block_size(b);
+  if (as != bs) return as - bs;
+  mp_srcptr x = block_limbs(a), y = block_limbs(b);
+  for (mp_size_t i = abs_size(as); i-- > 0;)
+    if (x[i] != y[i]) return (x[i] > y[i]) == (as > 0) ? 1 : -1;
+  return 0;
 }
-#endif
 
 // ---------------------------------------------------------------------------
 // Large products without the runtime lock.  A product of two integers of at
@@ -331,7 +409,7 @@ __attribute__((noinline)) value fresh_arith_limbs(value a, value b) {
 template <arith kind>
 value fresh_arith(value a, value b) {
   if (one_limb(a) && one_limb(b)) return one_limb_result<kind>(a, b);
-  if (register_sized(a) && register_sized(b)) return register_result<kind>(a, b);
+  if (in_registers<kind>(a, b)) return register_result<kind>(a, b);
   if (result_bound<kind>(mpz_struct_of(a), mpz_struct_of(b)) <= few_limbs) return fresh_arith_few<kind>(a, b);
   return fresh_arith_limbs<kind>(a, b);
 }

@@ -28,6 +28,16 @@ inline bool valid_output_base(long base) { return (base >= 2 && base <= 62) || (
 // Bases that GMP reads digits in: 0 (from the prefix) or 2..62.
 inline bool valid_input_base(long base) { return base == 0 || (base >= 2 && base <= 62); }
 
+// The digit value of c as GMP reads it: case-insensitive letters for a base
+// up to 36, case-sensitive (upper case first) above; 255 for a byte that is
+// no digit.
+inline int digit_value(unsigned char c, int base) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'z') return c - 'a' + (base > 36 ? 36 : 10);
+  return 255;
+}
+
 // ---------------------------------------------------------------------------
 // Serialization of one integer as a length-prefixed base-16 digit text.
 

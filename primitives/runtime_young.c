@@ -49,6 +49,54 @@ value calx_alloc_young_custom(struct custom_operations *ops, mlsize_t wosize, ml
   return block;
 }
 
+/* The same for a block without a finalizer, its data words given: no entry
+   in the table, and nothing for the caller to keep across the allocation,
+   so that it can end in a tail call here.  The fast path keeps nothing
+   across a call either: when the minor heap is full (or the runtime asks
+   for attention), the allocation is undone and made again in
+   filled_after_gc, which calls the collector. */
+static void fill(value block, struct custom_operations *ops, mlsize_t wosize, uintnat w1, uintnat w2, uintnat w3,
+                 uintnat w4) {
+  Custom_ops_val(block) = ops;
+  Field(block, 1) = w1;
+  Field(block, 2) = w2;
+  Field(block, 3) = w3;
+  if (wosize > 4) Field(block, 4) = w4;
+}
+
+static __attribute__((noinline)) value filled_after_gc(struct custom_operations *ops, mlsize_t wosize, uintnat w1,
+                                                       uintnat w2, uintnat w3, uintnat w4) {
+  value block = caml_alloc_small(wosize, Custom_tag);
+  fill(block, ops, wosize, w1, w2, w3, w4);
+  return block;
+}
+
+value calx_alloc_young_filled(struct custom_operations *ops, mlsize_t wosize, uintnat w1, uintnat w2, uintnat w3,
+                              uintnat w4) {
+  value block;
+#if OCAML_VERSION_MAJOR >= 5
+#define Undo_and_collect(dom_st, wosize)                 \
+  do {                                                   \
+    dom_st->young_ptr += Whsize_wosize(wosize);          \
+    return filled_after_gc(ops, wosize, w1, w2, w3, w4); \
+  } while (0)
+  Alloc_small(block, wosize, Custom_tag, Undo_and_collect);
+#undef Undo_and_collect
+#else
+#define Setup_for_gc                                      \
+  do {                                                    \
+    Caml_state_field(young_ptr) += Whsize_wosize(wosize); \
+    return filled_after_gc(ops, wosize, w1, w2, w3, w4);  \
+  } while (0)
+#define Restore_after_gc
+  Alloc_small(block, wosize, Custom_tag);
+#undef Setup_for_gc
+#undef Restore_after_gc
+#endif
+  fill(block, ops, wosize, w1, w2, w3, w4);
+  return block;
+}
+
 #if OCAML_VERSION_MAJOR >= 5
 /* Is_young holds for every domain's minor heap. */
 static int is_own_young(value v) { return (value *)v > Caml_state->young_start && (value *)v < Caml_state->young_end; }

@@ -23,13 +23,14 @@ let options =
 
 let reject_plain_argument s = raise (Arg.Bad ("unknown option " ^ s))
 
-let print s =
-  print_string s;
-  flush stdout
+(* Standard output, flushed, out of the way of the progress line that a
+   long run shows on a terminal's standard error. *)
+let print = Progress.print
 
 (* One check: a and b agree within one unit at the chosen precision. *)
 let check label a b =
   if !check_only then begin
+    Progress.step label;
     print (label ^ "... ");
     let vb = approx b !precision in
     let va = approx a !precision in
@@ -41,6 +42,7 @@ let check label a b =
   end
 
 let benchmark label grouped x =
+  Progress.step label;
   if !display then begin
     print (label ^ " = ");
     let text = (if grouped then to_grouped_string else to_string) x !precision in
@@ -129,8 +131,10 @@ let benchmarks () =
 
 let () =
   Arg.parse options reject_plain_argument usage;
+  Progress.start "realprobe";
   if !check_only then print "*** Sanity checks ***\n\n";
   checks ();
   if !check_only then exit 0;
   print "\n*** Benchmarks ***\n\n";
-  benchmarks ()
+  benchmarks ();
+  Progress.finish ()

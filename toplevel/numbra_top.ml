@@ -3,7 +3,7 @@
 let z = Numbra.Z.print
 let q = Numbra.Q.print
 let f fmt x = Format.pp_print_string fmt (Numbra.F.to_string x)
-let fr fmt x = Format.pp_print_string fmt (Numbra.FR.to_string x)
+let fr = Numbra.FR.pp
 
 let real_digits = ref 20
 

@@ -28,7 +28,10 @@ val f : Format.formatter -> Numbra.F.t -> unit
 (** A GMP float in {!Numbra.F.to_string}'s form, as [5.78E2]. *)
 
 val fr : Format.formatter -> Numbra.FR.t -> unit
-(** A rounded float in {!Numbra.FR.to_string}'s form, as [5.780000000E2]. *)
+(** A rounded float with as many digits as its own precision calls for
+    ({!Numbra.FR.pp}): 576 as [5.760E2] at 8 bits and as
+    [5.7600000000000000000000000000000000000E2]
+    at 120. *)
 
 val real : Format.formatter -> Creal.t -> unit
 (** An exact real by its first {!real_digits} decimals, truncated and

@@ -28,6 +28,10 @@ let digit_value c =
   | 'A' .. 'F' -> Char.code c - Char.code 'A' + 10
   | _ -> max_int
 
+(* Digits without separators, in base 2, 8, 10 or 16, are read where they
+   are in the text, the sign given apart; [None] for any other text. *)
+external of_digits : int -> string -> int -> int -> bool -> t option = "_calx_z_of_digits"
+
 let of_substring_base base s ~pos ~len =
   if pos < 0 || len < 0 || pos > String.length s - len then
     invalid_arg "Z.of_substring_base: invalid offset or length";
@@ -47,16 +51,19 @@ let of_substring_base base s ~pos ~len =
       | _ -> (10, start)
   in
   if start < stop && s.[start] = '_' then invalid ();
-  let digits = Buffer.create (stop - start + 1) in
-  if signed && s.[pos] = '-' then Buffer.add_char digits '-';
-  for k = start to stop - 1 do
-    let c = s.[k] in
-    if c <> '_' then begin
-      if digit_value c >= base then invalid ();
-      Buffer.add_char digits c
-    end
-  done;
-  if start = stop then zero else N.from_string_base base (Buffer.contents digits)
+  match of_digits base s start stop (signed && s.[pos] = '-') with
+  | Some x -> x
+  | None ->
+      let digits = Buffer.create (stop - start + 1) in
+      if signed && s.[pos] = '-' then Buffer.add_char digits '-';
+      for k = start to stop - 1 do
+        let c = s.[k] in
+        if c <> '_' then begin
+          if digit_value c >= base then invalid ();
+          Buffer.add_char digits c
+        end
+      done;
+      if start = stop then zero else N.from_string_base base (Buffer.contents digits)
 
 let of_string_base base s = of_substring_base base s ~pos:0 ~len:(String.length s)
 let of_substring s ~pos ~len = of_substring_base 0 s ~pos ~len

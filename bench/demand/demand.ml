@@ -3,6 +3,7 @@
 
    demand nested-sqrt DEPTH DIGITS   sqrt (2 + sqrt (2 + ... sqrt 1)), DEPTH
                                      square roots, printed with DIGITS digits
+   demand exact-sqrt DEPTH DIGITS    the same over 2, every level exactly 2
    demand decimal NAME DIGITS        a real equal to a decimal, built through
                                      irrational steps (see [decimals])
    demand approx NAME DIGITS         one approximation of that real, at the
@@ -10,7 +11,7 @@
 
 open Creal
 
-let rec nested_sqrt depth = if depth = 0 then one else sqrt (add two (nested_sqrt (depth - 1)))
+let rec nested_sqrt bottom depth = if depth = 0 then bottom else sqrt (add two (nested_sqrt bottom (depth - 1)))
 
 (* Each is exactly 1. *)
 let decimals =
@@ -28,7 +29,8 @@ let () =
   let print real () = to_string real digits in
   let seconds, text =
     match Sys.argv.(1) with
-    | "nested-sqrt" -> time (print (nested_sqrt (int_of_string Sys.argv.(2))))
+    | "nested-sqrt" -> time (print (nested_sqrt one (int_of_string Sys.argv.(2))))
+    | "exact-sqrt" -> time (print (nested_sqrt two (int_of_string Sys.argv.(2))))
     | "decimal" -> time (print ((List.assoc Sys.argv.(2) decimals) ()))
     | "approx" ->
         (* The precision of to_string's first approximation. *)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Deep expressions and reals on a decimal, printed by Creal (demand.ml): the
 # nested square roots sqrt (2 + sqrt (2 + ... 1)) at 10 and 1 000 digits,
+# the same over 2 (every level exactly 2) up to 100 000 digits,
 # and three reals equal to 1 built through irrational steps, printed at
 # 1 000, 10 000 and 100 000 digits next to one approximation of each at the
 # precision printing asks first.  Each case runs in a process of its own;
@@ -21,6 +22,10 @@ echo "|---|---:|---:|---:|"
 for depth_digits in "24 10" "32 10" "60 10" "30 1000" "60 1000"; do
   set -- $depth_digits
   echo "| nested sqrt | $1 | $2 | $(best_of_three nested-sqrt "$1" "$2") |"
+done
+for depth_digits in "24 10" "60 10" "30 1000" "60 1000" "30 100000"; do
+  set -- $depth_digits
+  echo "| nested sqrt over 2 | $1 | $2 | $(best_of_three exact-sqrt "$1" "$2") |"
 done
 
 echo

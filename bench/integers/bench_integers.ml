@@ -1,9 +1,9 @@
 (* Z.add, Z.mul, Z2.add and Z.to_string on operands of 1, 2, 10 and 10 000
-   limbs, timed on Numbra, on Zarith and on GMP called directly from C++ with
-   a fresh mpz_t per result.  Prints nanoseconds per operation and the
-   ratios; the best of several runs of each loop is kept.  Then a mixed loop
-   of products, sums and comparisons on 70- to 140-bit values, against
-   Zarith.
+   limbs, timed on Numbra, on Zarith and on GMP called directly from C++
+   with a fresh mpz_t per result.  Prints nanoseconds per operation and the ratios; the best of
+   several runs of each loop is kept.  Then loops against Zarith: the mixed
+   loop of products, sums and comparisons on 70- to 140-bit values, the same
+   kind of work written as a user would, and loops on integers below 2^61.
 
    Z2.add is timed against its twin, a C++ loop adding into one reused
    mpz_t, and also compared with the fresh C++ add; Zarith, which has no
@@ -18,7 +18,11 @@ type op = Add | Mul | Add_in_place | To_string
 external now_ns : unit -> float = "bench_now_ns"
 external direct_gmp : op -> string -> string -> int -> float = "bench_direct_gmp"
 
-let name = function Add -> "Z.add" | Mul -> "Z.mul" | Add_in_place -> "Z2.add" | To_string -> "Z.to_string"
+let name = function
+  | Add -> "Z.add"
+  | Mul -> "Z.mul"
+  | Add_in_place -> "Z2.add"
+  | To_string -> "Z.to_string"
 
 (* Targets, as ratios to C++: a fresh one-limb sum at half the C++ loop's
    time (its digits stay in the OCaml heap, where the C++ loop mallocs), the
@@ -110,7 +114,7 @@ let mixed_zarith a b c n =
   done;
   ignore (Sys.opaque_identity !above)
 
-let mixed_target = 0.8
+let mixed_target = 0.7
 
 let measure_mixed () =
   let a = mixed_hex 3 72 and b = mixed_hex 4 68 and c = mixed_hex 5 140 in
@@ -128,6 +132,121 @@ let measure_mixed () =
     mixed_target
     (if ratio <= mixed_target then "" else "  (missed)")
 
+(* The user's loop: the same kind of work written as a program would write
+   it, over values of varied lengths (a of 65 to
+   80 bits, b of 60 to 70, c of 130 to 140, s below 2^60): per iteration one
+   product, one difference, two sums (one of them a two-limb and a one-limb
+   value, one into a running total) and two comparisons, one by [compare]
+   and one by an infix operator. *)
+let user_hex seed low high =
+  let state = Random.State.make [| seed |] in
+  Array.init mixed_size (fun _ ->
+      let bits = low + Random.State.int state (high - low + 1) in
+      let digits = (bits + 3) / 4 in
+      let top = "1248".[(bits - 1) mod 4] in
+      String.init digits (fun i -> if i = 0 then top else "0123456789abcdef".[Random.State.int state 16]))
+
+let user_numbra a b c s n =
+  let total = ref NZ.zero and above = ref 0 in
+  for k = 1 to n do
+    let i = k land (mixed_size - 1) and j = (k * 7) land (mixed_size - 1) in
+    let d = NZ.sub (NZ.mul a.(i) b.(j)) c.(j) in
+    let r = NZ.add a.(j) s.(i) in
+    if NZ.compare d c.(i) > 0 then incr above;
+    if NZ.Operators.(r >! a.(i)) then incr above;
+    total := NZ.add !total r
+  done;
+  ignore (Sys.opaque_identity (!above, !total))
+
+let user_zarith a b c s n =
+  let total = ref Zarith.zero and above = ref 0 in
+  for k = 1 to n do
+    let i = k land (mixed_size - 1) and j = (k * 7) land (mixed_size - 1) in
+    let d = Zarith.((a.(i) * b.(j)) - c.(j)) in
+    let r = Zarith.(a.(j) + s.(i)) in
+    if Zarith.compare d c.(i) > 0 then incr above;
+    if Zarith.(r > a.(i)) then incr above;
+    total := Zarith.(!total + r)
+  done;
+  ignore (Sys.opaque_identity (!above, !total))
+
+(* Loops on integers below 2^61, which Zarith keeps unboxed: products of
+   30-bit values plus a 60-bit value, compared with another ("mul-add"); a
+   running sum of 30-bit values ("sum"). *)
+let small_ints seed bits =
+  let state = Random.State.make [| seed |] in
+  Array.init mixed_size (fun _ -> Random.State.bits state land ((1 lsl bits) - 1))
+
+let mul_add_numbra x y n =
+  let above = ref 0 in
+  for k = 1 to n do
+    let i = k land (mixed_size - 1) and j = (k * 7) land (mixed_size - 1) in
+    let s = NZ.add (NZ.mul x.(i) x.(j)) y.(i) in
+    if NZ.compare s y.(j) > 0 then incr above
+  done;
+  ignore (Sys.opaque_identity !above)
+
+let mul_add_zarith x y n =
+  let above = ref 0 in
+  for k = 1 to n do
+    let i = k land (mixed_size - 1) and j = (k * 7) land (mixed_size - 1) in
+    let s = Zarith.add (Zarith.mul x.(i) x.(j)) y.(i) in
+    if Zarith.compare s y.(j) > 0 then incr above
+  done;
+  ignore (Sys.opaque_identity !above)
+
+let sum_numbra x n =
+  let total = ref NZ.zero in
+  for k = 1 to n do
+    total := NZ.add !total x.(k land (mixed_size - 1))
+  done;
+  ignore (Sys.opaque_identity !total)
+
+let sum_zarith x n =
+  let total = ref Zarith.zero in
+  for k = 1 to n do
+    total := Zarith.add !total x.(k land (mixed_size - 1))
+  done;
+  ignore (Sys.opaque_identity !total)
+
+(* Best of [runs] of two loops, interleaved. *)
+let versus ours_loop theirs_loop =
+  let n = iterations ours_loop in
+  let ours = ref infinity and theirs = ref infinity in
+  for _ = 1 to runs do
+    ours := min !ours (time ours_loop n);
+    theirs := min !theirs (time theirs_loop n)
+  done;
+  (!ours, !theirs)
+
+let print_loop name sizes (ours, theirs) target =
+  let ratio = ours /. theirs in
+  Printf.printf "%-12s %6s %12s %9.1f ns %9.1f ns %10s %12.2fx %6.2fx%s\n%!" name sizes "-" ours theirs "-" ratio target
+    (if ratio <= target then "" else "  (missed)")
+
+let loop_names = [ "mixed"; "user"; "mul-add"; "sum" ]
+
+let measure_loop = function
+  | "mixed" -> measure_mixed ()
+  | "user" ->
+      let a = user_hex 6 65 80 and b = user_hex 7 60 70 and c = user_hex 8 130 140 and s = user_hex 9 40 59 in
+      let ours_of = Array.map (NZ.from_string_base 16) and theirs_of = Array.map (Zarith.of_string_base 16) in
+      print_loop "user" "65-140"
+        (versus
+           (user_numbra (ours_of a) (ours_of b) (ours_of c) (ours_of s))
+           (user_zarith (theirs_of a) (theirs_of b) (theirs_of c) (theirs_of s)))
+        0.7
+  | "mul-add" ->
+      let x = small_ints 10 30 and y = small_ints 11 60 in
+      print_loop "mul-add" "< 2^61"
+        (versus
+           (mul_add_numbra (Array.map NZ.from_int x) (Array.map NZ.from_int y))
+           (mul_add_zarith (Array.map Zarith.of_int x) (Array.map Zarith.of_int y)))
+        2.0
+  | _ ->
+      let x = small_ints 12 30 in
+      print_loop "sum" "< 2^61" (versus (sum_numbra (Array.map NZ.from_int x)) (sum_zarith (Array.map Zarith.of_int x))) 2.0
+
 (* Arguments, if any, choose the operations (mixed for the mixed loop) and
    the sizes in limbs to time, as in [bench_integers.exe Z.add 1 16]; with
    none, everything runs. *)
@@ -135,8 +254,8 @@ let () =
   let args = List.tl (Array.to_list Sys.argv) in
   let all = [ Add; Mul; Add_in_place; To_string ] in
   let named = List.filter (fun op -> List.mem (name op) args) all in
-  let mixed = List.mem "mixed" args in
-  let ops = if named = [] && not mixed then all else named in
+  let loops = List.filter (fun l -> List.mem l args) loop_names in
+  let ops = if named = [] && loops = [] then all else named in
   let sizes = match List.filter_map int_of_string_opt args with [] -> [ 1; 2; 10; 10_000 ] | some -> some in
   Printf.printf "%-12s %6s %12s %12s %12s %10s %13s %7s\n" "operation" "limbs" "C++ GMP" "Numbra" "Zarith"
     "Numbra/C++" "Numbra/Zarith" "target";
@@ -152,4 +271,4 @@ let () =
             (if op = Add_in_place then Printf.sprintf "  (%.2fx the fresh C++ add)" (ours /. fresh_c) else ""))
         sizes)
     ops;
-  if mixed || args = [] then measure_mixed ()
+  List.iter measure_loop (if named = [] && loops = [] then loop_names else loops)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times Z.add, Z.mul, Z2.add and Z.to_string on Numbra, Zarith and GMP
-# called directly from C++, and prints ns/op and the ratios.
+# called directly from C++, and prints ns/op and the ratios; then the loops
+# against Zarith, and Z.of_string in Zarith's syntax (numbra.zarith's).
 # Usage: bench/integers/run.sh [OPERATION... LIMBS...]  (as Z.add 1, or mixed: all by default)
 #
 # Built in the release profile, as an installed library is (opam builds
@@ -11,5 +12,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=_build-release
-dune build --profile release --build-dir "$build" ./bench/integers/bench_integers.exe
+dune build --profile release --build-dir "$build" ./bench/integers/bench_integers.exe \
+  ./bench/integers/texts/texts.exe ./bench/integers/texts/texts_zarith.exe
 "./$build/default/bench/integers/bench_integers.exe" "$@"
+# Z.of_string in Zarith's syntax: numbra.zarith against Zarith, in turn.
+if [ $# -eq 0 ]; then
+  echo "Z.of_string (Zarith's syntax), best ns per call: limbs, Zarith, numbra.zarith"
+  join <("./$build/default/bench/integers/texts/texts_zarith.exe") <("./$build/default/bench/integers/texts/texts.exe")
+fi

@@ -157,9 +157,13 @@ let test_near_one _ =
   in
   check_all values [ 40; 0; -3; 17; 100; 1; -20; 8 ]
 
-(* Square roots by each of their ways (settled a few digits beyond the
-   precision; again with the digits a small radicand calls for; at twice the
-   precision, for radicands on or near a perfect square), and deep nests of
+(* Nests of shapes whose levels are reached along two paths, asked first
+   at the highest precision those need (each level's answers to the
+   others shifted from that one).  Square roots by each of their ways (settled a few digits beyond the
+   precision; again with the digits a small radicand calls for; from the
+   upper end of a bracket that spans two roots, for radicands on a perfect
+   square, tiny ones among them; at twice the precision, for radicands near
+   one), and deep nests of
    them and of the functions built on them, whose levels ask a few digits
    more each. *)
 let test_roots_and_nests _ =
@@ -190,9 +194,27 @@ let test_roots_and_nests _ =
           FR.sqrt (FR.mul (pi_float ()) (FR.inv (FR.from_z (Z.mul_2exp Z.one 80)))));
       two_plus_nest 60;
       two_plus_nest 7;
+      value "sqrt 4" (Creal.sqrt (Creal.of_int 4)) (fun () -> FR.from_int 2);
+      sqrt_of "1/4" (Q.from_si 1 4);
+      sqrt_of "4^-41" (Q.from_zs Z.one (Z.mul_2exp Z.one 82));
+      sqrt_of "10^-60" (q_tenth 60);
+      value "sqrt (sqrt 2 sqrt 8)" Creal.(sqrt (sqrt two *! sqrt (of_int 8))) (fun () -> FR.from_int 2);
+      value "sqrt (2 + ...) 60 deep over 2"
+        (iterate (fun x -> Creal.sqrt (Creal.add Creal.two x)) 60 Creal.two)
+        (fun () -> FR.from_int 2);
+      value "sqrt (x x) 30 deep over sqrt 2 sqrt 8 / 4"
+        (iterate (fun x -> Creal.sqrt (Creal.mul x x)) 30 Creal.(sqrt two *! sqrt (of_int 8) /! of_int 4))
+        (fun () -> FR.from_int 1);
       nest "sqrt" Creal.sqrt FR.sqrt 60 (Q.from_si 3 1);
       nest "arcsinh (x + 1)" (plus_one_real Creal.arcsinh) (plus_one_float FR.asinh) 12 (Q.from_si 1 3);
       nest "arccosh (x + 1)" (plus_one_real Creal.arccosh) (plus_one_float FR.acosh) 12 (Q.from_si 1 3);
+      nest "x exp (-x) + 1" (fun x -> Creal.(add (mul x (exp (neg x))) one)) (fun x -> FR.add_ui (FR.mul x (FR.exp (FR.neg x))) 1) 12 (Q.from_si 1 3);
+      nest "(sqrt x + x) / 2" (fun x -> Creal.(div (add (sqrt x) x) two)) (fun x -> FR.div_ui (FR.add (FR.sqrt x) x) 2) 12 (Q.from_si 1 3);
+      nest "tan (x / 2)" (fun x -> Creal.(tan (div x two))) (fun x -> FR.tan (FR.div_ui x 2)) 12 (Q.from_si 1 3);
+      nest "arctanh (1/(x + 2))"
+        (fun x -> Creal.arctanh (Creal.inv (Creal.add x Creal.two)))
+        (fun x -> FR.atanh (FR.inv (FR.add_ui x 2)))
+        12 (Q.from_si 1 3);
       nest "arcsin (1/(x + 2))"
         (fun x -> Creal.arcsin (Creal.inv (Creal.add x Creal.two)))
         (fun x -> FR.asin (FR.inv (FR.add_ui x 2)))

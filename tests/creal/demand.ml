@@ -72,11 +72,11 @@ let highest asked = List.fold_left max min_int asked
    precision. *)
 let per_level = 20
 
-let linear_demand (name, step) _ =
+let demand_within ?(start = D.of_q (q 1 2)) ?(precisions = [ -6; 40 ]) (name, step) _ =
   let failures = ref [] in
   List.iter
     (fun n ->
-      let top, records = nest step (D.of_q (q 1 2)) depth in
+      let top, records = nest step start depth in
       ignore (D.approx top n);
       List.iteri
         (fun i asked ->
@@ -85,8 +85,50 @@ let linear_demand (name, step) _ =
           if h > max n 0 + (per_level * level) then
             failures := Printf.sprintf "%s at %d: level %d asked %d" name n level h :: !failures)
         records)
-    [ -6; 40 ];
+    precisions;
   if !failures <> [] then assert_failure (String.concat "\n" (List.rev !failures))
 
+(* Square roots whose every level is exactly a multiple of 4^-n at every
+   precision, where no approximation short of twice the precision settles
+   the root's floor: the same bound on each level's demand, up to a high
+   precision. *)
+let exact_squares =
+  [ ("sqrt (2 + x) over 2", (fun x -> D.sqrt (D.add D.two x)), D.two);
+    ("sqrt (x x) over 1/4", (fun x -> D.sqrt (D.mul x x)), D.of_q (q 1 4));
+    ("sqrt (4 x) / 2 over 1", (fun x -> D.div (D.sqrt (D.mul (D.of_int 4) x)) D.two), D.one) ]
+
+(* A level reached along two paths (inside tan, the inverse circular and
+   hyperbolic functions, arctanh) is computed once for one request at a
+   high precision: asked first at the highest precision its paths need, it
+   answers the others from its cache.  Computed twice, every level below
+   would be computed once more than the level above.  Every constructor,
+   30 deep; and shapes a program makes with a shared operand (x in
+   x exp (-x)), where the sums and products learn where to ask it: a
+   product first asked at a high precision, with operands never asked,
+   learns from that evaluation and computes its operand twice there. *)
+let shared_shapes =
+  [ ("x exp (-x) + 1", fun x -> plus 1 (D.mul x (D.exp (D.neg x))));
+    ("(sqrt x + x) / 2", fun x -> D.div (D.add (D.sqrt x) x) D.two);
+    ("tan (x / 2)", fun x -> D.tan (D.div x D.two));
+    ("x^2 - x + 1", fun x -> plus 1 (D.sub (D.mul x x) x)) ]
+
+let computed_at_most times (name, step) _ =
+  let n = 2000 in
+  let top, records = nest step (D.of_q (q 1 2)) 30 in
+  ignore (D.approx top n);
+  List.iteri
+    (fun i asked ->
+      let high = List.filter (fun p -> p > n / 2) !asked in
+      if List.length high > times then
+        assert_failure
+          (Printf.sprintf "%s: level %d computed at %s" name (i + 1) (String.concat ", " (List.map string_of_int high))))
+    records
+
 let suite =
-  "demand, 60 levels deep" >::: List.map (fun (name, step) -> name >:: linear_demand (name, step)) steps
+  "demand, 60 levels deep"
+  >::: List.map (fun (name, step) -> name >:: demand_within (name, step)) steps
+       @ List.map
+           (fun (name, step, start) -> name >:: demand_within ~start ~precisions:[ -6; 40; 500 ] (name, step))
+           exact_squares
+       @ List.map (fun (name, step) -> ("once: " ^ name) >:: computed_at_most 1 (name, step)) steps
+       @ List.map (fun (name, step) -> ("at most twice: " ^ name) >:: computed_at_most 2 (name, step)) shared_shapes

@@ -75,17 +75,23 @@ let test_exact_decimals _ =
       (Creal.(neg (add (of_q (Q.from_si 5 4)) zero)), 2, "-1.25");
       (Creal.(sin pi), 8, "0.00000000");
       (Creal.(add (of_q (Q.sub (Q.from_si 1 2) (tenth 100))) zero), 10, "0.5000000000") ];
-  (* Reals equal to 1 and -5/2 through irrational steps, at digit counts
-     where no approximation but the last one asked settles them. *)
+  (* Reals equal to 1, 2, 1/4 and -5/2 through irrational steps or square
+     roots on perfect squares (60 deep), at digit counts where no
+     approximation but the last one asked settles them. *)
   let radicals = Creal.(pow_int (sqrt two +! sqrt (of_int 3)) 2 -! (two *! sqrt (of_int 6)) -! of_int 4) in
   let circle = Creal.(pow_int (sin e) 2 +! pow_int (cos e) 2) in
   let halves = Creal.(neg (sqrt (of_q (Q.from_si 25 4)))) in
+  let rec nest k x = if k = 0 then x else nest (k - 1) (Creal.sqrt (Creal.add Creal.two x)) in
+  let two_nest = nest 60 Creal.two in
+  let quarter = Creal.(sqrt (sqrt (of_q (Q.from_si 1 16)) *! of_int 2 /! of_int 8)) in
   List.iter
     (fun d ->
       let zeros = String.make d '0' in
       let msg = string_of_int d in
       assert_text ~msg ("1." ^ zeros) (Creal.to_string radicals d);
       assert_text ~msg ("1." ^ zeros) (Creal.to_string circle d);
+      assert_text ~msg ("2." ^ zeros) (Creal.to_string two_nest d);
+      if d > 1 then assert_text ~msg ("0.25" ^ String.make (d - 2) '0') (Creal.to_string quarter d);
       if d > 0 then assert_text ~msg ("-2.5" ^ String.make (d - 1) '0') (Creal.to_string halves d))
     [ 0; 1; 7; 60; 1000 ]
 

@@ -333,9 +333,14 @@ end
 module Fast = Expressions (Creal_fast)
 module Exact = Expressions (Creal_exact)
 
+(* The fast instance gives its formulas' integers here, the same as the
+   exact one: not the other integers within one unit that [other_answers]
+   allows (a shared operand asked higher first, the square root on a
+   perfect square), which the bound tests check against MPFR. *)
 let () =
   Creal_exact.series_on_bounds := false;
-  Creal_exact.fast_paths := false
+  Creal_exact.fast_paths := false;
+  Creal_fast.other_answers := false
 
 (* Rationals up to 8 in magnitude, with numerators and denominators of
    several digits. *)

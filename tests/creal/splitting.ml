@@ -13,7 +13,10 @@ open Instances
 module F = Creal_split
 module O = Creal_old
 
-let () = O.fast_paths := false
+(* Both give their formulas' integers (see Creal.other_answers). *)
+let () =
+  O.fast_paths := false;
+  F.other_answers := false
 let q = Q.from_si
 
 let same_z ~msg a b =
@@ -242,7 +245,8 @@ let test_brackets_tight _ =
       ("exp at its threshold", Brackets.exp_neg tiny 30, O.Exact.exp_neg tiny 30) ]
 
 (* exp's shortcut test approximates x at k = approx (g, 0) + 1, g being
-   log4 (7 / ln ((4^n + 1) / (4^n - 1))); the fast path takes k = n + 2. *)
+   log4 (7 / ln ((4^n + 1) / (4^n - 1))), that is n + 2; the fast path
+   takes one digit more, where exp asks x when the test fails. *)
 let test_shortcut_precision _ =
   List.iter
     (fun n ->

@@ -5,4 +5,5 @@
 let () =
   OUnit2.run_test_tt_main
     (OUnit2.test_list
-       [ Cases.suite; Internals.suite; Differential.suite; Bound.suite; Digits.suite; Splitting.suite; Faults.suite; Demand.suite ])
+       [ Cases.suite; Internals.suite; Differential.suite; Bound.suite; Digits.suite; Splitting.suite; Faults.suite; Demand.suite;
+         Float_rounding.suite ])

@@ -15,6 +15,17 @@ let raises_invalid op f =
       if not (String.length m > n && String.sub m 0 n = prefix) then
         assert_failure (Printf.sprintf "expected %s..., got %s" prefix m)
 
+(* [f ()] raises Invalid_argument for the default precision [p], which [op]
+   read. *)
+let raises_bad_default op p f =
+  let expected =
+    Printf.sprintf "Numbra.F.default_prec: %d is not a precision (1 to %d); read by %s" p
+      (if Sys.int_size > 32 then (0x7FFF_FFFF - 4) * 64 else max_int) op
+  in
+  match ignore (Sys.opaque_identity (f ())) with
+  | () -> assert_failure (op ^ ": nothing raised")
+  | exception Invalid_argument m -> assert_equal ~printer:Fun.id expected m
+
 (* Below 1 or beyond what GMP's precision field counts; negative precisions
    stand for huge unsigned words. *)
 let bad_precisions = [ 0; -1; -64; min_int; max_int; 1 lsl 40 ]
@@ -34,14 +45,14 @@ let test_precisions _ =
   assert_raises Out_of_memory (fun () -> F.urandomb Numbra.Random.default_state huge_precision)
 
 (* A default precision the primitives cannot use is refused by every
-   operation that reads it, naming the operation. *)
+   operation that reads it, as the cell's fault, naming the operation. *)
 let test_bad_default_precision _ =
   let x = F.from_int 3 and two = F.from_int 2 in
   List.iter
     (fun p ->
       with_prec p (fun () ->
           List.iter
-            (fun (op, f) -> raises_invalid ("Numbra.F." ^ op) f)
+            (fun (op, f) -> raises_bad_default ("Numbra.F." ^ op) p f)
             [ ("from_z", fun () -> F.from_z Z.one);
               ("from_q", fun () -> F.from_q Q.one);
               ("from_int", fun () -> F.from_int 1);
@@ -64,7 +75,7 @@ let test_bad_default_precision _ =
               ("ceil", fun () -> F.ceil x);
               ("trunc", fun () -> F.trunc x) ];
           (* The text form copies its operand at the current precision. *)
-          raises_invalid "Numbra.F.abs" (fun () -> F.to_string x);
+          raises_bad_default "Numbra.F.abs" p (fun () -> F.to_string x);
           (* Texts keep the start-up precision. *)
           assert_bool "from_string" (F.cmp two (F.from_string "2") = 0)))
     [ 0; -1; max_int ]
@@ -125,8 +136,9 @@ let test_unreadable_texts _ =
   assert_equal 1 (F.sgn (F.from_string "1e17592186044416"));
   List.iter
     (fun (text, message) -> assert_raises (Invalid_argument message) (fun () -> F.from_string text))
-    [ ("1.5.5", "Numbra.F.from_string_base: invalid text");
-      ("1e17592186044417", "Numbra.F.from_string_base: exponent out of range") ]
+    [ ("1.5.5", {|Numbra.F.from_string_base: invalid text "1.5.5"|});
+      ("1e17592186044417", {|Numbra.F.from_string_base: exponent out of range in "1e17592186044417"|});
+      ("1\0002", {|Numbra.F.from_string_base: invalid text at position 1 in "1\0002"|}) ]
 
 (* Results whose exponent would leave the range are refused. *)
 let test_exponent_range _ =

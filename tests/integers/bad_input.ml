@@ -102,27 +102,43 @@ let domain_errors =
           case "neg_infinity" (fun () -> NZ.from_float neg_infinity) ]
     @ invalid_in_place "Numbra.Z2.from_float: not a finite float"
         [ ("Z2 nan", fun d -> NZ2.from_float d nan); ("Z2 infinity", fun d -> NZ2.from_float d infinity) ]
-    @ invalid "Numbra.Z.to_string_base: invalid base"
-        (List.map
-           (fun base -> case (Printf.sprintf "to base %d" base) (fun () -> NZ.to_string_base base seven))
-           [ 1; 0; -1; 63; -37; max_int; min_int; huge_base ])
-    @ invalid "Numbra.Z.from_string_base: invalid digit"
-        (List.map
-           (fun (base, text) -> case (Printf.sprintf "from %S in base %d" text base) (fun () -> NZ.from_string_base base text))
-           [ (10, ""); (10, "12a"); (10, "-"); (10, "12\0003"); (2, "2"); (8, "9");
-             (* A base prefix without digits, which GMP itself reads as 0. *)
-             (0, "0x"); (0, "0X"); (0, "0b"); (0, "0B"); (0, "-0x"); (0, " 0x "); (0, "0x\t") ]
-        @ [ case "from_string" (fun () -> NZ.from_string "1e5") ])
-    @ invalid "Numbra.Z.from_string_base: invalid base"
-        (List.map
-           (fun base -> case (Printf.sprintf "from base %d" base) (fun () -> NZ.from_string_base base "1"))
-           [ 1; -2; 63; huge_base ])
-    @ invalid_in_place "Numbra.Z2.from_string_base: invalid digit"
-        (List.map
-           (fun (base, text) -> (Printf.sprintf "Z2 from %S in base %d" text base, fun d -> NZ2.from_string_base d base text))
-           [ (10, ""); (10, "99x"); (16, "ff\000ff"); (0, "0b2"); (0, "0x"); (0, "0X"); (0, "0b"); (0, "-0x") ])
-    @ invalid_in_place "Numbra.Z2.from_string_base: invalid base"
-        (List.map (fun base -> (Printf.sprintf "Z2 from base %d" base, fun d -> NZ2.from_string_base d base "0")) [ 1; 63 ]))
+    @ List.concat_map
+        (fun base ->
+          let reason = Printf.sprintf ": invalid base %d (2 to 62, or -2 to -36)" base in
+          invalid ("Numbra.Z.to_string_base" ^ reason) [ case (Printf.sprintf "to base %d" base) (fun () -> NZ.to_string_base base seven) ])
+        [ 1; 0; -1; 63; -37; max_int; min_int; huge_base ]
+    (* Each unreadable text with the reason given, the byte at fault and its
+       position. *)
+    @ List.concat_map
+        (fun (base, text, reason) ->
+          let label = Printf.sprintf "from %S in base %d" text base in
+          invalid ("Numbra.Z.from_string_base: " ^ reason) [ case label (fun () -> NZ.from_string_base base text) ]
+          @ invalid_in_place ("Numbra.Z2.from_string_base: " ^ reason)
+              [ ("Z2 " ^ label, fun d -> NZ2.from_string_base d base text) ])
+        [ (10, "", {|no digits in ""|}); (10, "12a", {|invalid digit 'a' at position 2 in "12a"|});
+          (10, "-", {|no digits in "-"|}); (10, "12\0003", {|invalid digit '\000' at position 2 in "12\0003"|});
+          (2, "2", {|invalid digit '2' at position 0 in "2"|}); (8, "9", {|invalid digit '9' at position 0 in "9"|});
+          (10, "99x", {|invalid digit 'x' at position 2 in "99x"|});
+          (16, "ff\000ff", {|invalid digit '\000' at position 2 in "ff\000ff"|});
+          (10, " 1 2-", {|invalid digit '-' at position 4 in " 1 2-"|}); (10, "+1", {|invalid digit '+' at position 0 in "+1"|});
+          (36, "zZ!", {|invalid digit '!' at position 2 in "zZ!"|}); (37, "Zab", {|invalid digit 'b' at position 2 in "Zab"|});
+          (0, "0b2", {|invalid digit '2' at position 2 in "0b2"|}); (0, "08", {|invalid digit '8' at position 1 in "08"|});
+          (0, "-0x1g", {|invalid digit 'g' at position 4 in "-0x1g"|});
+          (10, String.make 45 '1' ^ "|", {|invalid digit '|' at position 45 in "1111111111111111111111111111111111111111"...|});
+          (* A base prefix without digits, which GMP itself reads as 0. *)
+          (0, "0x", {|no digits in "0x"|}); (0, "0X", {|no digits in "0X"|}); (0, "0b", {|no digits in "0b"|});
+          (0, "0B", {|no digits in "0B"|}); (0, "-0x", {|no digits in "-0x"|}); (0, " 0x ", {|no digits in " 0x "|});
+          (0, "0x\t", {|no digits in "0x\t"|}) ]
+    @ invalid {|Numbra.Z.from_string_base: invalid digit 'e' at position 1 in "1e5"|}
+        [ case "from_string" (fun () -> NZ.from_string "1e5") ]
+    @ List.concat_map
+        (fun base ->
+          let reason = Printf.sprintf ": invalid base %d (0 or 2 to 62)" base in
+          invalid ("Numbra.Z.from_string_base" ^ reason)
+            [ case (Printf.sprintf "from base %d" base) (fun () -> NZ.from_string_base base "1") ]
+          @ invalid_in_place ("Numbra.Z2.from_string_base" ^ reason)
+              [ (Printf.sprintf "Z2 from base %d" base, fun d -> NZ2.from_string_base d base "0") ])
+        [ 1; -2; 63; huge_base ])
 
 (* Results too large for any integer to hold are refused first. *)
 let too_large =

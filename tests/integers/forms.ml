@@ -113,4 +113,31 @@ let in_place =
   step "add" (fun () -> NZ2.add d d x) (fun v -> Zarith.add v zx);
   assert_bool "same block" (holders.(0) == d)
 
-let tests = "two forms" >::: [ both_forms; alike; ordered_across_forms; in_place ]
+(* Sums, differences, products and comparisons of operands of up to four
+   limbs, which are computed in registers where they have at most three
+   (two for products), against Zarith: every pair of values around the
+   limb boundaries, of both signs, each operand in every form (the grown
+   form keeps stale limbs past its size). *)
+let near_boundaries =
+  let around k = List.map (fun d -> NZ.add (two_to (64 * k)) (NZ.from_int d)) [ -2; -1; 0; 1 ] in
+  let magnitudes = NZ.zero :: NZ.from_int 2 :: two_to 63 :: NZ.sub_ui (two_to 191) 1 :: List.concat_map around [ 1; 2; 3 ] in
+  magnitudes @ List.map NZ.neg (List.tl magnitudes)
+
+let small_arithmetic =
+  "arithmetic of 1 to 4 limbs in every form"
+  >:: fun _ ->
+  let operands = List.concat_map (fun x -> List.map (fun (name, v) -> (name, v, to_zarith x)) (forms x)) near_boundaries in
+  List.iter
+    (fun (a_form, a, za) ->
+      List.iter
+        (fun (b_form, b, zb) ->
+          let msg op = Printf.sprintf "%s (%s) %s %s (%s)" (NZ.to_string_base 16 a) a_form op (NZ.to_string_base 16 b) b_form in
+          assert_oracle ~msg:(msg "+") (Zarith.add za zb) (NZ.add a b);
+          assert_oracle ~msg:(msg "-") (Zarith.sub za zb) (NZ.sub a b);
+          assert_oracle ~msg:(msg "*") (Zarith.mul za zb) (NZ.mul a b);
+          assert_int ~msg:(msg "compare") (Zarith.compare za zb) (Int.compare (NZ.compare a b) 0);
+          assert_int ~msg:(msg "polymorphic compare") (Zarith.compare za zb) (Int.compare (compare a b) 0))
+        operands)
+    operands
+
+let tests = "two forms" >::: [ both_forms; alike; ordered_across_forms; in_place; small_arithmetic ]

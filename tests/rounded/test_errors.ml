@@ -17,12 +17,17 @@ let invalid op f =
 let test_reasons _ =
   List.iter
     (fun (message, f) -> assert_raises (Invalid_argument message) (fun () -> ignore (f ())))
-    [ ("Numbra.FR.add: precision out of range", fun () -> FR.Explicit.add 0 FR.Round_nearest FR.zero FR.zero);
-      ("Numbra.FR.from_int: precision out of range",
+    [ ("Numbra.FR.add: precision 0 outside 1 to 4294967295", fun () -> FR.Explicit.add 0 FR.Round_nearest FR.zero FR.zero);
+      ("Numbra.FR.create: precision 4294967296 outside 1 to 4294967295", fun () -> FR.Explicit.create 0x1_0000_0000 ());
+      ("Numbra.FR.default_prec: -1 is not a precision (1 to 4294967295); read by Numbra.FR.from_int",
        fun () -> Fun.protect ~finally:(fun () -> FR.default_prec := 120) (fun () -> FR.default_prec := -1; FR.from_int 1));
-      ("Numbra.FR.from_string_base: invalid text", fun () -> FR.from_string "1x");
-      ("Numbra.FR.from_string_base: invalid base", fun () -> FR.from_string_base 1 "1");
-      ("Numbra.FR.to_string_base_digits: negative digit count",
+      ({|Numbra.FR.from_string_base: invalid text at position 1 in "1x"|}, fun () -> FR.from_string "1x");
+      ({|Numbra.FR.from_string_base: invalid text at position 0 in ""|}, fun () -> FR.from_string "");
+      ({|Numbra.FR.from_string_base: invalid text at position 3 in "1.5\0001"|}, fun () -> FR.from_string "1.5\0001");
+      ("Numbra.FR.from_string_base: invalid base 1 (0 or 2 to 62)", fun () -> FR.from_string_base 1 "1");
+      ("Numbra.FR.to_string_base_digits: invalid base 63 (2 to 62, or -2 to -36)",
+       fun () -> FR.to_string_base_digits FR.Round_nearest 63 5 FR.zero |> ignore; FR.zero);
+      ("Numbra.FR.to_string_base_digits: negative digit count -1",
        fun () -> FR.Explicit.create 53 () |> FR.to_string_base_digits FR.Round_nearest 10 (-1) |> ignore;
                  FR.zero);
       ("Numbra.FR.to_z_f: not a finite number", fun () -> ignore (FR.to_z_f (FR.create ())); FR.zero) ]
@@ -106,7 +111,14 @@ let test_precisions _ =
   List.iter
     (fun p ->
       with_prec p (fun () ->
-          List.iter (fun (name, f) -> invalid ("Numbra.FR." ^ name) (fun () -> ignore (f ()))) defaulted;
+          List.iter
+            (fun (name, f) ->
+              let expected =
+                Printf.sprintf "Numbra.FR.default_prec: %d is not a precision (1 to 4294967295); read by Numbra.FR.%s" p
+                  name
+              in
+              assert_raises (Invalid_argument expected) (fun () -> ignore (f ())))
+            defaulted;
           (* Texts and [create] keep the start-up precision. *)
           assert_fr (X.from_si 120 FR.Round_nearest 15) (FR.from_string "15");
           assert_bool "create" (FR.is_nan (FR.create ())));

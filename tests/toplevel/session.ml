@@ -8,6 +8,7 @@ Some (Numbra.F.from_int 578);;
 Numbra.F.from_string "-2.5";;
 Numbra.FR.sqrt (Numbra.FR.from_int 2);;
 Numbra.FR.from_string "-0.125";;
+Numbra.FR.Explicit.from_si 8 Numbra.FR.Round_nearest 576;;
 Creal.sqrt Creal.two;;
 Creal.sqrt (Creal.of_int (-1));;
 Numbra_top.real_digits := 5;;

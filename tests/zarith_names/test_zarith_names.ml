@@ -254,9 +254,12 @@ let texts _ =
   List.iter (fun s -> assert_bool s (same_z s (fun () -> integer s) (fun () -> Zarith.of_string s))) (valid @ invalid);
   (* Where Zarith reads a text with no digit as 0, it is refused here. *)
   List.iter
-    (fun s -> assert_raises (Stdlib.Invalid_argument "Numbra.Q.of_string: invalid digit") (fun () -> NQ.of_string s))
-    [ ""; "-"; "+"; "0x"; "-0b"; "0x_f" ];
-  assert_raises (Stdlib.Invalid_argument "Numbra.Z.from_string_base: invalid digit") (fun () -> NZ.from_string "12a")
+    (fun (s, reason) -> assert_raises (Stdlib.Invalid_argument ("Numbra.Q.of_string: " ^ reason)) (fun () -> NQ.of_string s))
+    [ ("", {|no digits in ""|}); ("-", {|no digits in "-"|}); ("+", {|no digits in "+"|}); ("0x", {|no digits in "0x"|});
+      ("-0b", {|no digits in "-0b"|}); ("0x_f", {|invalid digit '_' at position 2 in "0x_f"|});
+      ("1_2a", {|invalid digit 'a' at position 3 in "1_2a"|}); ("0b12", {|invalid digit '2' at position 3 in "0b12"|}) ];
+  assert_raises (Stdlib.Invalid_argument {|Numbra.Z.from_string_base: invalid digit 'a' at position 2 in "12a"|})
+    (fun () -> NZ.from_string "12a")
 
 let misc _ =
   assert_bool "minus_one" (NZ.equal NZ.minus_one (NZ.from_int (-1)));
@@ -348,8 +351,12 @@ let rational_texts _ =
   List.iter (fun s -> assert_bool s (same_q s (fun () -> NQ.of_string s) (fun () -> Zarith_q.of_string s))) (valid @ invalid);
   (* Zarith reads these as 0, 1 or an infinity; they are refused here. *)
   List.iter
-    (fun s -> assert_raises (Stdlib.Invalid_argument "Numbra.Q.of_string: invalid digit") (fun () -> NQ.of_string s))
-    [ ""; "."; "e3"; "1e"; "-"; "1/0x"; "inf"; "undef" ];
+    (fun (s, reason) -> assert_raises (Stdlib.Invalid_argument ("Numbra.Q.of_string: " ^ reason)) (fun () -> NQ.of_string s))
+    [ ("", {|no digits in ""|}); (".", {|no digits in "."|}); ("e3", {|invalid digit 'e' at position 0 in "e3"|});
+      ("1e", {|no digits in "1e"|}); ("-", {|no digits in "-"|}); ("1/0x", {|no digits in "1/0x"|});
+      ("inf", {|invalid digit 'i' at position 0 in "inf"|}); ("undef", {|invalid digit 'u' at position 0 in "undef"|});
+      ("1.2.3", {|invalid digit '.' at position 3 in "1.2.3"|}); ("1e1x", {|invalid digit 'x' at position 3 in "1e1x"|});
+      ("2/3x", {|invalid digit 'x' at position 3 in "2/3x"|}) ];
   assert_raises Stdlib.Division_by_zero (fun () -> NQ.of_string "1/0");
   (* Zarith overflows on the exponent of a zero; it is 0 here. *)
   assert_bool "0e huge" (NQ.is_zero (NQ.of_string "0e99999999999999999999999"))
@@ -433,19 +440,24 @@ let reading_precision _ =
   let exact = X.from_q 1000 FR.Round_nearest (NQ.from_si 1 10) in
   assert_bool "of_string at 1000 bits" (FR.equal_value tenth exact);
   assert_bool "from_string only 120" (not (FR.equal_value fixed exact));
-  assert_raises (Stdlib.Invalid_argument "Numbra.FR.of_string: invalid text") (fun () -> FR.of_string "0.1x");
-  assert_raises (Stdlib.Invalid_argument "Numbra.FR.of_string_base: invalid base") (fun () -> FR.of_string_base 99 "1");
+  assert_raises (Stdlib.Invalid_argument {|Numbra.FR.of_string: invalid text at position 3 in "0.1x"|}) (fun () ->
+      FR.of_string "0.1x");
+  assert_raises (Stdlib.Invalid_argument "Numbra.FR.of_string_base: invalid base 99 (0 or 2 to 62)") (fun () ->
+      FR.of_string_base 99 "1");
   FR.default_prec := 0;
   let refused name f =
     match f () with
     | _ -> assert_failure name
     | exception Stdlib.Invalid_argument m -> assert_equal ~printer:(fun s -> s) name m
   in
-  refused "Numbra.FR.from_int: precision out of range" (fun () -> ignore (FR.from_int 1));
-  refused "Numbra.FR.inv: precision out of range" (fun () -> ignore (FR.inv FR.zero));
+  refused "Numbra.FR.default_prec: 0 is not a precision (1 to 4294967295); read by Numbra.FR.from_int" (fun () ->
+      ignore (FR.from_int 1));
+  refused "Numbra.FR.default_prec: 0 is not a precision (1 to 4294967295); read by Numbra.FR.inv" (fun () ->
+      ignore (FR.inv FR.zero));
   FR.default_prec := 120;
   Numbra.F.default_prec := 0;
-  refused "Numbra.F.from_int: precision out of range" (fun () -> ignore (Numbra.F.from_int 1));
+  refused "Numbra.F.default_prec: 0 is not a precision (1 to 137438953152); read by Numbra.F.from_int" (fun () ->
+      ignore (Numbra.F.from_int 1));
   Numbra.F.default_prec := 120
 
 (* Separators: [_] anywhere after the first character of the number and of
