@@ -3,7 +3,7 @@
 # bench/README.md), then draws the plots of the recorded figures.
 set -euo pipefail
 cd "$(dirname "$0")"
-for suite in integers floats pidigits realprobe domains general demand; do
+for suite in integers rationals floats pidigits realprobe domains general demand; do
   if [ -x "$suite/run.sh" ]; then
     echo "== $suite"
     "./$suite/run.sh"

@@ -3,8 +3,9 @@
 
     Numbers live in the OCaml heap as custom blocks that hold the GMP or MPFR
     structure in place; the collector releases their digits.  An integer of
-    up to 253 limbs holds its digits inside its block, so that small integers
-    cost no [malloc].  Integers,
+    up to 253 limbs holds its digits inside its block, and so does a rational
+    whose numerator and denominator take up to 251 limbs together, so that
+    small integers and rationals cost no [malloc].  Integers,
     rationals and both kinds of floats compare with the polymorphic
     comparison, and marshal and read back under their own identifiers;
     integers and rationals also hash by value.
@@ -92,10 +93,10 @@ let () =
       result of [Domain.join], the closure given to [Domain.spawn]), and the
       first owner no longer uses it, its new owner may change it with
       {!Z2} and {!Q2} (growing or shrinking it, past the digits an integer
-      block holds or not), pass it on again, and so on.  An integer made by
-      one domain and grown out of its block by another while it is still
-      young costs one minor collection the first time (a [Gc.minor] pause,
-      for every domain).
+      or a rational block holds or not), pass it on again, and so on.  An
+      integer or a rational made by one domain and grown out of its block by
+      another while it is still young costs one minor collection the first
+      time (a [Gc.minor] pause, for every domain).
     - {b Changing a number in place while another domain reads or changes
       it is not safe}: it is a data race, which can give wrong values,
       corrupt the number, or crash.  Synchronise such uses, or give each

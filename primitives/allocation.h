@@ -51,14 +51,3 @@ inline size_t accounted_bytes(size_t estimate) { return estimate < accounted_byt
 inline void account_growth(size_t before, size_t after) {
   if (__builtin_expect(after >= before + accounted_bytes_threshold, 0)) calx_report_growth(after - before);
 }
-
-inline value alloc_mpq(size_t digit_bytes = 0) {
-  return alloc_number(&_calx_custom_q, sizeof(__mpq_struct), digit_bytes);
-}
-
-// A fresh rational block holding 0/1.
-inline value alloc_init_mpq(size_t digit_bytes = 0) {
-  value r = alloc_mpq(digit_bytes);
-  mpq_init(mpq_val(r));
-  return r;
-}

@@ -6,20 +6,21 @@
 // of marshalled data refuses any other.
 //
 // Fresh primitives (_calx_q_*) return a new rational; in-place ones (_calx_q2_*)
-// write into their first argument, which may also be an operand.  Primitives
-// that neither allocate in the OCaml heap nor raise open no frame and are
-// bound [@@noalloc].  Zero divisors and denominators, which GMP answers by
-// killing the process, raise Division_by_zero before anything is allocated.
+// write into their first argument, which may also be an operand.  Results
+// are computed before their block is allocated (rational_forms.h), in
+// registers for small rationals (rational_arith.h), so operands need no
+// roots.  Primitives that neither allocate in the OCaml heap nor raise open
+// no frame and are bound [@@noalloc].  Zero divisors and denominators, which
+// GMP answers by killing the process, raise Division_by_zero before
+// anything is allocated.
 #include "conversions.h"
 #include "custom_records.h"
 #include "frames.h"
+#include "rational_arith.h"
 
 #include <math.h>
 
 namespace {
-
-// Bytes of digit storage of a rational, for the collector's accounting.
-inline size_t mpq_bytes(mpq_srcptr q) { return mpz_bytes(mpq_numref(q)) + mpz_bytes(mpq_denref(q)); }
 
 // Both integers of a rational set to 0 without digit storage, so that the
 // block is valid whether or not the runtime finalizes it.
@@ -49,15 +50,22 @@ bool is_canonical(mpq_srcptr q) {
 
 namespace {
 
-// a against b: GMP forms both cross products (on the stack when small), so
-// the call is checked like a product's.
-inline int checked_cmp(mpq_srcptr a, mpq_srcptr b) {
-  size_t an = limbs_of(mpq_numref(a)), ad = limbs_of(mpq_denref(a));
-  size_t bn = limbs_of(mpq_numref(b)), bd = limbs_of(mpq_denref(b));
+// a against b: small rationals in registers; otherwise GMP forms both
+// cross products (on the stack when small), so the call is checked like a
+// product's.
+inline int checked_cmp(value a, value b) {
+#if CALX_LIMB_PAIR
+  if (is_small_rational(a) && is_small_rational(b)) return small_compare(small_rational_of(a), small_rational_of(b));
+#endif
+  mpq_view x(a), y(b);
+  size_t an = limbs_of(mpq_numref(x)), ad = limbs_of(mpq_denref(x));
+  size_t bn = limbs_of(mpq_numref(y)), bd = limbs_of(mpq_denref(y));
   check_call({0, product_need(an, bd).bytes + product_need(bn, ad).bytes});
-  return mpq_cmp(a, b);
+  return mpq_cmp(x, y);
 }
 
+// Both records of rational_forms.h come from these traits: only heap-form
+// blocks have a finalizer.
 struct rational_blocks {
   static constexpr const char *identifier = "Numbra.Q.t";
 
@@ -67,13 +75,14 @@ struct rational_blocks {
   // (caml_compare), where an exception may pass as the runtime's own do
   // ("compare: functional value"): the products are checked like every
   // call's.
-  static int compare(value a, value b) { return checked_cmp(mpq_val(a), mpq_val(b)); }
+  static int compare(value a, value b) { return checked_cmp(a, b); }
 
   // The remainders of numerator and denominator by the largest prime below
   // 2^32, combined by exclusive or: equal rationals hash alike.
   static intnat hash(value v) {
-    unsigned long n = mpz_fdiv_ui(mpq_numref(mpq_val(v)), 4294967291UL);
-    unsigned long d = mpz_fdiv_ui(mpq_denref(mpq_val(v)), 4294967291UL);
+    mpq_view q(v);
+    unsigned long n = mpz_fdiv_ui(mpq_numref(q), 4294967291UL);
+    unsigned long d = mpz_fdiv_ui(mpq_denref(q), 4294967291UL);
     return static_cast<intnat>(n ^ d);
   }
 
@@ -82,13 +91,15 @@ struct rational_blocks {
   static void serialize(value v, uintnat *wsize_32, uintnat *wsize_64) {
     *wsize_32 = 24;
     *wsize_64 = 32;
-    serialize_mpz_text(mpq_numref(mpq_val(v)), "Numbra.Q.t: rational too large to marshal");
-    serialize_mpz_text(mpq_denref(mpq_val(v)), "Numbra.Q.t: rational too large to marshal");
+    mpq_view q(v);
+    serialize_mpz_text(mpq_numref(q), "Numbra.Q.t: rational too large to marshal");
+    serialize_mpz_text(mpq_denref(q), "Numbra.Q.t: rational too large to marshal");
   }
 
-  // Both integers are read before anything is judged, so that the block
-  // always holds two initialised integers; a refused pair is reset to 0/0
-  // without digit storage, then reported.
+  // Builds a heap-form rational: the reader allocates blocks with the
+  // registered record.  Both integers are read before anything is judged,
+  // so that the block always holds two initialised integers; a refused pair
+  // is reset to 0/0 without digit storage, then reported.
   static uintnat deserialize(void *dst) {
     mpq_ptr q = static_cast<mpq_ptr>(dst);
     bool read = deserialize_mpz_text(mpq_numref(q));
@@ -112,14 +123,16 @@ struct rational_blocks {
 
 CALX_REGISTERED_RECORD(_calx_custom_q, rational_blocks, _calx_q_initialize)
 
+extern "C" {
+struct custom_operations _calx_custom_q_inline = custom_record<rational_blocks>(record_entries::no_finalizer);
+}
+
 // ---------------------------------------------------------------------------
 // How rational results are made, for the frames of frames.h.
 
 namespace {
 
-// What an operation on rationals (or on an integer) needs (size_limits.h),
-// and the digit storage its operands hold, from which a fresh result's is
-// estimated.
+// What an operation on rationals (or on an integer) needs (size_limits.h).
 inline call_need rational_need_of(mpq_srcptr x, mpq_srcptr y) {
   return rational_need(limbs_of(mpq_numref(x)), limbs_of(mpq_denref(x)), limbs_of(mpq_numref(y)),
                        limbs_of(mpq_denref(y)));
@@ -127,36 +140,22 @@ inline call_need rational_need_of(mpq_srcptr x, mpq_srcptr y) {
 inline call_need rational_need_of(mpq_srcptr x) { return copy_need(limbs_of(mpq_numref(x)) + limbs_of(mpq_denref(x))); }
 inline call_need rational_need_of(mpz_srcptr z) { return copy_need(limbs_of(z)); }
 
-inline size_t operand_bytes(mpq_srcptr q) { return mpq_bytes(q); }
-inline size_t operand_bytes(mpz_srcptr z) { return mpz_bytes(z); }
-
-// A fresh result is allocated first, at the operands' size (so its
-// operands are held in roots), then computed in its block; an in-place one
-// is computed in its destination.  Storage beyond the estimate is reported
-// to the collector either way.
+// A fresh result is computed into the scratch rational and copied into its
+// block; an in-place one is computed into its destination, or through the
+// scratch for an inline destination (rational_forms.h).
 struct rational_results {
   struct setting {};
 
   template <auto op, auto... read>
   static value fresh(const char *, setting, host_value<read>... operands) {
     check_call(rational_need_of(read(operands)...));
-    size_t told = accounted_bytes((size_t{0} + ... + operand_bytes(read(operands))));
-    return with_roots(
-        [&](auto &...held) {
-          value r = alloc_init_mpq(told);
-          op(mpq_val(r), read(held)...);
-          account_growth(told, mpq_alloc_bytes(mpq_val(r)));
-          return r;
-        },
-        operands...);
+    return fresh_rational([&](mpq_ptr r) { op(r, read(operands)...); });
   }
 
   template <auto op, auto... read>
   static value in_place(value dest, host_value<read>... operands) {
     check_call(rational_need_of(read(operands)...));
-    size_t before = mpq_alloc_bytes(mpq_val(dest));
-    op(mpq_val(dest), read(operands)...);
-    account_growth(before, mpq_alloc_bytes(mpq_val(dest)));
+    assign_rational(dest, [&](mpq_ptr r) { op(r, read(operands)...); });
     return Val_unit;
   }
 };
@@ -169,84 +168,140 @@ void nonzero_check(const char *, value a) {
   if (mpq_sgn(mpq_val(a)) == 0) division_by_zero();
 }
 
-#define Q_FORMS2(fresh, in_place, op, check) CALX_FORMS2(rational_results, fresh, in_place, op, check, q_arg, q_arg)
 #define Q_FRESH1(fresh, op, check, read) CALX_FRESH1(rational_results, fresh, op, check, read)
 
-// rational -> its numerator or denominator, as a fresh integer
-template <void (*get)(mpz_ptr, mpq_srcptr), mpz_srcptr (*part)(mpq_srcptr)>
-value fresh_part(value a) {
-  check_call(copy_need(limbs_of(part(mpq_val(a)))));
-  return fresh_integer([&](mpz_ptr z) { get(z, mpq_val(a)); });
+// Sums, differences, products and quotients: small rationals in registers,
+// the others through GMP.
+enum class rational_arith { add, sub, mul, div };
+
+#if CALX_LIMB_PAIR
+template <rational_arith kind>
+inline void small_result(rational_terms &r, value a, value b) {
+  small_rational x = small_rational_of(a), y = small_rational_of(b);
+  if (kind == rational_arith::mul)
+    small_product(r, x, y);
+  else if (kind == rational_arith::div)
+    small_quotient(r, x, y);
+  else
+    small_sum(r, x, y, kind == rational_arith::sub);
 }
+#endif
+
+template <rational_arith kind, auto op, auto check>
+value fresh_arith(const char *name, value a, value b) {
+  run_check<check>(name, a, b);
+#if CALX_LIMB_PAIR
+  if (is_small_rational(a) && is_small_rational(b)) {
+    rational_terms r;
+    small_result<kind>(r, a, b);
+    return rational_of_terms(r);
+  }
+#endif
+  return rational_results::fresh<op, q_arg, q_arg>(name, {}, a, b);
+}
+
+template <rational_arith kind, auto op, auto check>
+value inplace_arith(const char *name, value dest, value a, value b) {
+  run_check<check>(name, a, b);
+#if CALX_LIMB_PAIR
+  if (is_small_rational(a) && is_small_rational(b)) {
+    rational_terms r;
+    small_result<kind>(r, a, b);
+    assign_terms(dest, r);
+    return Val_unit;
+  }
+#endif
+  return rational_results::in_place<op, q_arg, q_arg>(dest, a, b);
+}
+
+#define Q_ARITH(fresh, in_place, kind, op, check)                                                                    \
+  CALX_PRIM fresh(value a, value b) { return fresh_arith<rational_arith::kind, op, check>(CALX_NAME(fresh), a, b); } \
+  CALX_PRIM in_place(value d, value a, value b) {                                                                    \
+    return inplace_arith<rational_arith::kind, op, check>(CALX_NAME(in_place), d, a, b);                             \
+  }
 
 inline mpz_srcptr numerator(mpq_srcptr q) { return mpq_numref(q); }
 inline mpz_srcptr denominator(mpq_srcptr q) { return mpq_denref(q); }
+
+// rational -> its numerator or denominator, as a fresh integer (the limb of
+// a one-limb part is read before the block is allocated)
+template <mpz_srcptr (*part)(mpq_srcptr)>
+value fresh_part(value a) {
+  mpq_view q(a);
+  mpz_srcptr z = part(q);
+  if (abs_size(z->_mp_size) <= 1) return integer_of_limb(z->_mp_size == 0 ? 0 : z->_mp_d[0], z->_mp_size < 0);
+  check_call(copy_need(limbs_of(z)));
+  return fresh_integer([&](mpz_ptr r) { mpz_set(r, z); });
+}
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Construction and conversion.
 
+namespace {
+// n / d from signed or unsigned words, as a fresh rational; 0 / 0 is 0.
+value rational_of_words(long n, unsigned long d) {
+  rational_terms r;
+  words_in_lowest_terms(r, n, d);
+  return rational_of_terms(r);
+}
+}  // namespace
+
 CALX_PRIM _calx_q_create(value unit) {
   (void)unit;
-  CAMLparam0();
-  CAMLreturn(alloc_init_mpq());
+  return rational_of_words(0, 1);
 }
 
-Q_FRESH1(_calx_q_from_z, mpq_set_z, no_check, z_arg)
+// A one-limb integer is read into a register before the block is allocated.
+CALX_PRIM _calx_q_from_z(value a) {
+  int size = mpz_struct_of(a)->_mp_size;
+  if (static_cast<unsigned>(size + 1) > 2)
+    return rational_results::fresh<mpq_set_z, z_arg>(CALX_NAME(_calx_q_from_z), {}, a);
+  mp_limb_t n = size == 0 ? 0 : mpz_view(a)->_mp_d[0], one = 1;
+  return rational_of_terms(&n, size, &one, 1);
+}
 
 // n / d with d read as an unsigned word; 0 / 0 is 0, as GMP stores it.
 CALX_PRIM _calx_q_from_si(value n, value d) {
-  CAMLparam2(n, d);
-  CAMLlocal1(r);
   if (Ulong_val(d) == 0 && Long_val(n) != 0) division_by_zero();
-  r = alloc_init_mpq();
-  mpq_set_si(mpq_val(r), Long_val(n), Ulong_val(d));
-  mpq_canonicalize(mpq_val(r));
-  CAMLreturn(r);
+  return rational_of_words(Long_val(n), Ulong_val(d));
 }
 
 CALX_PRIM _calx_q_from_float(value x) {
-  CAMLparam1(x);
-  CAMLlocal1(r);
   check_finite("Numbra.Q.from_float", x);
-  r = alloc_init_mpq();
-  mpq_set_d(mpq_val(r), Double_val(x));
-  CAMLreturn(r);
+  return fresh_rational([&](mpq_ptr r) { mpq_set_d(r, Double_val(x)); });
 }
 
 // Truncated toward zero when not exactly representable.
-CALX_PRIM _calx_q_to_float(value a) {
-  CAMLparam1(a);
-  CAMLreturn(caml_copy_double(mpq_get_d(mpq_val(a))));
-}
+CALX_PRIM _calx_q_to_float(value a) { return caml_copy_double(mpq_get_d(mpq_view(a))); }
 
 // ---------------------------------------------------------------------------
 // Arithmetic.
 
-Q_FORMS2(_calx_q_add, _calx_q2_add, mpq_add, no_check)
-Q_FORMS2(_calx_q_sub, _calx_q2_sub, mpq_sub, no_check)
-Q_FORMS2(_calx_q_mul, _calx_q2_mul, mpq_mul, no_check)
-Q_FORMS2(_calx_q_div, _calx_q2_div, mpq_div, divisor_check)
+Q_ARITH(_calx_q_add, _calx_q2_add, add, mpq_add, no_check)
+Q_ARITH(_calx_q_sub, _calx_q2_sub, sub, mpq_sub, no_check)
+Q_ARITH(_calx_q_mul, _calx_q2_mul, mul, mpq_mul, no_check)
+Q_ARITH(_calx_q_div, _calx_q2_div, div, mpq_div, divisor_check)
 
 Q_FRESH1(_calx_q_neg, mpq_neg, no_check, q_arg)
 Q_FRESH1(_calx_q_inv, mpq_inv, nonzero_check, q_arg)
 Q_FRESH1(_calx_q_abs, mpq_abs, no_check, q_arg)
 
-CALX_PRIM _calx_q_get_num(value a) { return fresh_part<mpq_get_num, numerator>(a); }
-CALX_PRIM _calx_q_get_den(value a) { return fresh_part<mpq_get_den, denominator>(a); }
+CALX_PRIM _calx_q_get_num(value a) { return fresh_part<numerator>(a); }
+CALX_PRIM _calx_q_get_den(value a) { return fresh_part<denominator>(a); }
 
 // ---------------------------------------------------------------------------
 // Comparison and sign.  Only the sign of a comparison means anything.
 
-CALX_PRIM _calx_q_cmp(value a, value b) { return Val_long(checked_cmp(mpq_val(a), mpq_val(b))); }
+CALX_PRIM _calx_q_cmp(value a, value b) { return Val_long(checked_cmp(a, b)); }
 
 // a against n / d, both read as unsigned words; they may share factors.
 CALX_PRIM _calx_q_cmp_ui(value a, value n, value d) {
-  CAMLparam3(a, n, d);
   if (Ulong_val(d) == 0) division_by_zero();
-  check_call(product_need(limbs_of(mpq_numref(mpq_val(a))) + limbs_of(mpq_denref(mpq_val(a))), 1));
-  CAMLreturn(Val_long(mpq_cmp_ui(mpq_val(a), Ulong_val(n), Ulong_val(d))));
+  mpq_view x(a);
+  check_call(product_need(limbs_of(mpq_numref(x)) + limbs_of(mpq_denref(x)), 1));
+  return Val_long(mpq_cmp_ui(x, Ulong_val(n), Ulong_val(d)));
 }
 
 CALX_PRIM _calx_q_sgn(value a) { return Val_long(mpq_sgn(mpq_val(a))); }

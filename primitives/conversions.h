@@ -24,6 +24,8 @@
 #include "marshal_text.h"
 // Integer blocks and their two forms.
 #include "integer_forms.h"
+// Rational blocks and their two forms.
+#include "rational_forms.h"
 // Rounded-float blocks and their two forms.
 #include "rounded_forms.h"
 // GMP float blocks and their two forms.

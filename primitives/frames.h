@@ -39,7 +39,7 @@
 inline mpz_view z_arg(value v) { return mpz_view(v); }
 // (The floats' readers, f_arg and fr_arg, are in float_forms.h and
 // rounded_forms.h.)
-inline mpq_srcptr q_arg(value v) { return mpq_val(v); }
+inline mpq_view q_arg(value v) { return mpq_view(v); }
 inline __gmp_randstate_struct *state_arg(value v) { return randstate_val(v); }
 // A host integer as an unsigned word (-1 is the all-ones word), or signed.
 inline unsigned long ui_arg(value v) { return Ulong_val(v); }

@@ -4,8 +4,9 @@
 module NQ = Numbra.Q
 module NZ = Numbra.Z
 
-let z_of_ours z = Z.of_string (NZ.to_string z)
-let ours_of_z z = NZ.from_string (Z.to_string z)
+(* Through base 16, which converts in linear time. *)
+let z_of_ours z = Z.of_string_base 16 (NZ.to_string_base 16 z)
+let ours_of_z z = NZ.from_string_base 16 (Z.format "%x" z)
 
 (* Our rational from any pair, through our own [from_zs], which puts it in
    lowest terms. *)
@@ -44,11 +45,48 @@ let integer =
 
 let nonzero_integer = QCheck.Gen.(map (fun z -> if Z.equal z Z.zero then Z.one else z) integer)
 
+(* Terms of one 64-bit limb, on which sums and products are computed in
+   registers: the largest limbs (where a sum of cross products carries),
+   powers of two, smooth numbers (denominators that share factors, so that
+   every reduction step matters) and plain words. *)
+let limb_term =
+  let open QCheck.Gen in
+  let top = Z.(sub (shift_left one 64) one) in
+  let smooth =
+    map (List.fold_left2 (fun acc p e -> Z.mul acc (Z.pow (Z.of_int p) e)) Z.one [ 2; 3; 5; 7; 11; 13 ])
+      (list_repeat 6 (int_bound 4))
+  in
+  let word = map2 (fun high low -> Z.(logor (shift_left (of_int high) 32) (of_int low))) (int_bound 0xffffffff) (int_bound 0xffffffff) in
+  frequency
+    [ (2, map (fun k -> Z.sub top (Z.of_int k)) (int_bound 1000));
+      (2, map2 (fun k s -> Z.shift_left (Z.of_int k) s) (int_range 1 1000) (int_bound 54));
+      (3, smooth); (1, map Z.of_int (int_range 1 1000)); (2, word) ]
+
+(* Terms of about as many limbs as an inline rational holds together (251):
+   each of 118 to 133 limbs. *)
+let bound_term =
+  let open QCheck.Gen in
+  let hex_digit = map (fun d -> "0123456789abcdef".[d]) (int_bound 15) in
+  map (fun s -> Z.of_string_base 16 ("1" ^ s)) (string_size ~gen:hex_digit (map (fun limbs -> (16 * limbs) - 1) (int_range 118 133)))
+
+let signed term = QCheck.Gen.(map2 (fun z negative -> if negative then Z.neg z else z) term bool)
+
 (* A pair with a common factor, so that putting it in lowest terms matters. *)
 let rational_gen =
   let open QCheck.Gen in
   let plain = map2 Q.make integer nonzero_integer in
   let shared = map3 (fun k n d -> Q.make (Z.mul k n) (Z.mul k d)) nonzero_integer integer nonzero_integer in
-  frequency [ (4, plain); (1, shared); (1, map Q.of_int (int_range (-3) 3)) ]
+  let of_terms num den = map2 Q.make (signed num) den in
+  frequency
+    [ (4, plain); (1, shared); (1, map Q.of_int (int_range (-3) 3)); (3, of_terms limb_term limb_term);
+      (1, of_terms bound_term bound_term); (1, oneof [ of_terms limb_term bound_term; of_terms bound_term limb_term ]) ]
 
 let rational = QCheck.make ~print:Q.to_string rational_gen
+
+(* Rationals of one-limb terms alone, a third of them of terms within 2^20
+   of 2^64, so that sums carry and cross products fill both limbs. *)
+let limb_rational =
+  let open QCheck.Gen in
+  let top = map (fun k -> Z.sub (Z.shift_left Z.one 64) (Z.of_int k)) (int_range 1 (1 lsl 20)) in
+  let term = frequency [ (2, limb_term); (1, top) ] in
+  QCheck.make ~print:Q.to_string (map2 Q.make (signed term) term)

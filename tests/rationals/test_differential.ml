@@ -20,7 +20,7 @@ let binary =
 
 (* Fresh, then in place into a new destination, into the first operand and
    into the second operand. *)
-let binary_test (name, fresh, in_place, expected, needs_divisor) =
+let binary_test ?(pair = pair) (name, fresh, in_place, expected, needs_divisor) =
   QCheck.Test.make ~count ~name pair (fun (a, b) ->
       QCheck.assume ((not needs_divisor) || Q.sign b <> 0);
       let x = ours_of_q a and y = ours_of_q b in
@@ -79,6 +79,16 @@ let comparison_test =
       && x >=/ y = (expected >= 0)
       && x >/ y = (expected > 0)
       && x <>/ y = (expected <> 0))
+
+(* The same on one-limb terms, which are computed in registers. *)
+let limb_tests =
+  let pair = QCheck.pair limb_rational limb_rational in
+  let compare_test =
+    QCheck.Test.make ~count ~name:"cmp on one-limb terms" pair (fun (a, b) ->
+        let x = ours_of_q a and y = ours_of_q b in
+        compare (NQ.cmp x y) 0 = Q.compare a b && compare (compare x y) 0 = Q.compare a b)
+  in
+  compare_test :: List.map (fun (name, f, f2, e, d) -> binary_test ~pair (name ^ " on one-limb terms", f, f2, e, d)) binary
 
 let cmp_ui_test =
   let args = QCheck.(triple rational int int) in
@@ -142,6 +152,6 @@ let marshal_test =
 let suite =
   OUnit2.( >::: ) "against Zarith"
     (List.map QCheck_ounit.to_ounit2_test
-       (List.map binary_test binary
+       (List.map binary_test binary @ limb_tests
        @ [ square_test; unary_test; comparison_test; cmp_ui_test; from_ints_test; from_zs_test;
            float_test; to_float_test; text_test; marshal_test ]))

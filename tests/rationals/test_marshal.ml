@@ -23,7 +23,9 @@ let test_exact_bytes _ =
     (fun (r, texts) -> assert_equal ~printer:hex (marshalled texts) (Marshal.to_string r []))
     [ (NQ.zero, [ "0"; "1" ]);
       (NQ.from_si (-255) 16, [ "-ff"; "10" ]);
-      (NQ.from_si 1 (-1), [ "1"; "ffffffffffffffff" ]) ]
+      (NQ.from_si 1 (-1), [ "1"; "ffffffffffffffff" ]);
+      (NQ.from_zs (NZ.from_string "-18446744073709551617") (NZ.from_int 3), [ "-10000000000000001"; "3" ]);
+      (NQ.from_zs (NZ.from_int 7) (NZ.pow_ui (NZ.from_int 2) 8000), [ "7"; "1" ^ String.make 2000 '0' ]) ]
 
 (* OCaml 5 no longer reads the older framing: its reader refuses the block
    before ours sees it. *)
