@@ -105,8 +105,11 @@ expect_failure() {
 }
 expect_failure "dune without OCAMLPATH" 'Library "numbra.creal" not found' \
   "${user_dune[@]}" -u OCAMLPATH -u CAML_LD_LIBRARY_PATH dune build ./user.bc
-expect_failure "dune's bytecode link without CAML_LD_LIBRARY_PATH" 'dllcalx_stubs.so: No such file' \
-  "${user_dune[@]}" -u CAML_LD_LIBRARY_PATH dune build ./user.bc
+# Dune 2 checks the stub library when it links; dune 3 links without it.
+if [ "$(dune --version | cut -d. -f1)" = 2 ]; then
+  expect_failure "dune's bytecode link without CAML_LD_LIBRARY_PATH" 'dllcalx_stubs.so: No such file' \
+    "${user_dune[@]}" -u CAML_LD_LIBRARY_PATH dune build ./user.bc
+fi
 printf '#use "topfind";;\n#require "numbra.top";;\n' > require.ml
 expect_failure "the toplevel without CAML_LD_LIBRARY_PATH" 'Cannot load required shared library dllcalx_stubs' \
   sh -c 'env -u CAML_LD_LIBRARY_PATH ocaml -noinit -noprompt require.ml'
