@@ -43,19 +43,9 @@ let fr_loop op prec a b n =
 
 let f_loop a b n = for _ = 1 to n do ignore (Sys.opaque_identity (F.add a b)) done
 
-(* Nanoseconds per iteration of [loop n], from a collected heap. *)
-let time loop n =
-  Gc.full_major ();
-  let start = now_ns () in
-  loop n;
-  (now_ns () -. start) /. float_of_int n
-
-let runs = 7
-
-(* Iterations enough for about 50 ms. *)
-let iterations loop =
-  let rec grow n = if n >= 1 lsl 26 || time loop n *. float_of_int n > 5e6 then n * 10 else grow (n * 10) in
-  grow 1
+let runs = Timing.runs
+let time = Timing.time now_ns
+let iterations = Timing.iterations now_ns
 
 (* The three loops of one case: Numbra's, and C's with a fresh number per
    result and with one reused. *)

@@ -56,19 +56,9 @@ let zarith op a b n =
   | Mul -> for _ = 1 to n do ignore (Sys.opaque_identity (Zarith.mul a b)) done
   | To_string -> for _ = 1 to n do ignore (Sys.opaque_identity (Zarith.to_string a)) done
 
-(* Nanoseconds per iteration of [loop n], from a collected heap. *)
-let time loop n =
-  Gc.full_major ();
-  let start = now_ns () in
-  loop n;
-  (now_ns () -. start) /. float_of_int n
-
-(* Iterations enough for about 50 ms; each loop keeps its best of [runs]. *)
-let runs = 7
-
-let iterations loop =
-  let rec grow n = if n >= 1 lsl 26 || time loop n *. float_of_int n > 5e6 then n * 10 else grow (n * 10) in
-  grow 1
+let runs = Timing.runs
+let time = Timing.time now_ns
+let iterations = Timing.iterations now_ns
 
 let measure op limbs =
   let a_hex = operand 1 limbs and b_hex = operand 2 limbs in
@@ -165,7 +155,7 @@ let user_zarith a b c s n =
     let d = Zarith.((a.(i) * b.(j)) - c.(j)) in
     let r = Zarith.(a.(j) + s.(i)) in
     if Zarith.compare d c.(i) > 0 then incr above;
-    if Zarith.(r > a.(i)) then incr above;
+    if Zarith.gt r a.(i) then incr above;
     total := Zarith.(!total + r)
   done;
   ignore (Sys.opaque_identity (!above, !total))

@@ -54,19 +54,9 @@ let zarith op (a : Q.t array) n =
   | Add -> for k = 1 to n do let i = k land mask in ignore (Sys.opaque_identity (Q.add a.(i) a.((i + 1) land mask))) done
   | Mul -> for k = 1 to n do let i = k land mask in ignore (Sys.opaque_identity (Q.mul a.(i) a.((i + 1) land mask))) done
 
-(* Nanoseconds per iteration of [loop n], from a collected heap. *)
-let time loop n =
-  Gc.full_major ();
-  let start = now_ns () in
-  loop n;
-  (now_ns () -. start) /. float_of_int n
-
-let runs = 7
-
-(* Iterations enough for about 50 ms. *)
-let iterations loop =
-  let rec grow n = if n >= 1 lsl 26 || time loop n *. float_of_int n > 5e6 then n * 10 else grow (n * 10) in
-  grow 1
+let runs = Timing.runs
+let time = Timing.time now_ns
+let iterations = Timing.iterations now_ns
 
 (* The operands as texts (for the C loops), Numbra's and Zarith's. *)
 let tables size =
