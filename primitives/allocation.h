@@ -31,17 +31,9 @@ inline value alloc_number(struct custom_operations *ops, size_t struct_size, siz
   return caml_alloc_custom_mem(ops, struct_size, digit_bytes);
 }
 
-// Bytes of digit storage of an integer, for the estimates above.
-inline size_t mpz_bytes(mpz_srcptr z) {
-  return static_cast<size_t>(z->_mp_size < 0 ? -z->_mp_size : z->_mp_size) * sizeof(mp_limb_t);
-}
-
 // Bytes of digit storage an integer or a rational has allocated.
 inline size_t mpz_alloc_bytes(mpz_srcptr z) { return static_cast<size_t>(z->_mp_alloc) * sizeof(mp_limb_t); }
 inline size_t mpq_alloc_bytes(mpq_srcptr q) { return mpz_alloc_bytes(mpq_numref(q)) + mpz_alloc_bytes(mpq_denref(q)); }
-
-// What alloc_number told the collector for an estimate.
-inline size_t accounted_bytes(size_t estimate) { return estimate < accounted_bytes_threshold ? 0 : estimate; }
 
 // Digit storage that a number gained after its block was allocated (an
 // in-place result, or a fresh result larger than its estimate) is reported
