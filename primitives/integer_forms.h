@@ -198,20 +198,30 @@ value fresh_integer(Compute compute) {
 // ---------------------------------------------------------------------------
 // In-place results.
 
-// Turn the inline block `dest` into the heap form, holding the value of
-// `from`, which lies outside the OCaml heap.  A block young in this
-// domain's minor heap is entered in its table of young custom blocks, so
-// that the minor collector finalizes it; an old one is finalized by the
+// Turn the inline block `dest` into the heap form of record `heap_ops`:
+// `take(dest)` hands the block's structure storage from outside the OCaml
+// heap and returns how many bytes that storage holds.  A block young in
+// this domain's minor heap is entered in its table of young custom blocks,
+// so that the minor collector finalizes it; an old one is finalized by the
 // major collector, which reads the record when it sweeps.  A block that
 // another domain made young (a number handed over) is promoted first
 // (calx_promote_if_foreign), by a minor collection that may move every
 // block: the caller reads nothing from the OCaml heap, nor `dest`, after.
-inline void switch_to_heap_form(value dest, mpz_ptr from) {
+template <typename Take>
+inline void switch_block_to_heap_form(value dest, custom_operations *heap_ops, Take take) {
   dest = calx_promote_if_foreign(dest);
-  give_storage(heap_mpz(dest), from);
-  Custom_ops_val(dest) = &_calx_custom_z;
+  size_t bytes = take(dest);
+  Custom_ops_val(dest) = heap_ops;
   calx_add_young_custom(dest, 0, 1);
-  account_growth(0, mpz_alloc_bytes(heap_mpz(dest)));
+  account_growth(0, bytes);
+}
+
+// The same for an integer, holding the value of `from`.
+inline void switch_to_heap_form(value dest, mpz_ptr from) {
+  switch_block_to_heap_form(dest, &_calx_custom_z, [from](value block) {
+    give_storage(heap_mpz(block), from);
+    return mpz_alloc_bytes(heap_mpz(block));
+  });
 }
 
 // Store `size` limbs (signed as an mpz size) from `limbs`, outside the OCaml

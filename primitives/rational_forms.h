@@ -187,15 +187,13 @@ value fresh_rational(Compute compute) {
 // In-place results.
 
 // Turn the inline block `dest` into the heap form, taking the storage of
-// the scratch `s`; as switch_to_heap_form (integer_forms.h) does for
-// integers, a block another domain made young is promoted first, which may
-// move every block: nothing of the OCaml heap is read after.
+// the scratch `s` (switch_block_to_heap_form): nothing of the OCaml heap is
+// read after.
 inline void switch_rational_to_heap_form(value dest, mpq_ptr s) {
-  dest = calx_promote_if_foreign(dest);
-  take_rational_scratch(mpq_val(dest), s);
-  Custom_ops_val(dest) = &_calx_custom_q;
-  calx_add_young_custom(dest, 0, 1);
-  account_growth(0, mpq_alloc_bytes(mpq_val(dest)));
+  switch_block_to_heap_form(dest, &_calx_custom_q, [s](value block) {
+    take_rational_scratch(mpq_val(block), s);
+    return mpq_alloc_bytes(mpq_val(block));
+  });
 }
 
 // Whether the inline block `dest` has room for a numerator of `num_size`
