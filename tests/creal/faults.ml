@@ -14,19 +14,25 @@ let exceptions = [| Out_of_memory; Stack_overflow; Invalid_argument "injected"; 
 (* [f ()], with the [countdown]th sampled allocation raising [e]; whether an
    exception passed. *)
 let raised_with_fault ~sampling_rate e countdown f =
-  let left = ref countdown in
+  let left = ref countdown and armed = ref true in
   let raise_once _ =
     decr left;
-    if !left = 0 then raise e else None
+    if !armed && !left = 0 then raise e else None
   in
   let tracker = { Gc.Memprof.null_tracker with alloc_minor = raise_once; alloc_major = raise_once } in
+  (* OCaml 5 may run a sample's callback late, as late as [stop]: disarmed
+     first, so that no fault comes out of [stop] once [f] has ended. *)
+  let stop () =
+    armed := false;
+    Gc.Memprof.stop ()
+  in
   ignore (Gc.Memprof.start ~sampling_rate tracker);
   match f () with
   | () ->
-      Gc.Memprof.stop ();
+      stop ();
       false
   | exception _ ->
-      Gc.Memprof.stop ();
+      stop ();
       true
 
 (* One instance: its shared reals and compositions of them approximated at
