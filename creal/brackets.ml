@@ -260,12 +260,16 @@ let ln ?scale q m =
       else
         let p = precision m in
         let num = Q.get_num q and den = Q.get_den q in
+        (* MPFR's logarithm takes pi and ln 2 a few bits beyond p. *)
+        Mpfr_constants.warm_log2 p;
         let log_q =
           if Z.compare_si den 1 = 0 && Z.popcount num = 1 && Z.popcount (Z.from_int (Z.scan1 num 0)) = 1 then
             (* ln 2^(2^i) = 2^i ln 2 (ln 4 among them): MPFR keeps ln 2 at the
                highest precision asked so far, and scaling it is exact. *)
             X.mul_2ui p nearest (X.const_log2 p nearest) (Z.scan1 (Z.from_int (Z.scan1 num 0)) 0)
-          else if Z.popcount den = 1 then X.log p nearest (exact_fr q)
-          else X.neg p nearest (X.log p nearest (exact_fr (Q.inv q)))
+          else begin
+            Mpfr_constants.warm_pi p;
+            if Z.popcount den = 1 then X.log p nearest (exact_fr q) else X.neg p nearest (X.log p nearest (exact_fr (Q.inv q)))
+          end
         in
         if c < 0 then neg (ln_above_one (Q.inv q) ~log_q:(X.neg p nearest log_q) m) else ln_above_one q ~log_q m)

@@ -172,7 +172,14 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
         else (* the sum times 4^(n+1), exactly *)
           round_q (Q.div (Exact.arctan a (n + 1)) q_four))
 
-  (* Constants: pi by Machin-like formula over three small arctangents. *)
+  (* Constants: pi by Machin-like formula over three small arctangents.
+     With [other_answers] on (and the fast paths), from [mpfr_pi_precision]
+     on, MPFR's pi rounded (see Mpfr_constants), which its AGM computes in
+     half the time the series take, and which a request a few digits
+     beyond the last takes from MPFR's cache: an integer within one unit,
+     not always the formula's. *)
+
+  let mpfr_pi_precision = 2000
 
   let pi =
     let a239 = arctan_reciprocal_series 239 in
@@ -181,7 +188,9 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
     let m32 = mul (of_int 32) a57 in
     let a18 = arctan_reciprocal_series 18 in
     let m48 = mul (of_int 48) a18 in
-    sub (add m48 m32) m20
+    let by_series = sub (add m48 m32) m20 in
+    make (fun n ->
+        if n >= mpfr_pi_precision && !fast_paths && !other_answers then Mpfr_constants.pi n else approx by_series n)
 
   let half_pi = div pi two
 
