@@ -175,11 +175,11 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
   (* Constants: pi by Machin-like formula over three small arctangents.
      With [other_answers] on (and the fast paths), from [mpfr_pi_precision]
      on, MPFR's pi rounded (see Mpfr_constants), which its AGM computes in
-     half the time the series take, and which a request a few digits
-     beyond the last takes from MPFR's cache: an integer within one unit,
-     not always the formula's. *)
+     half the time the series take at 10^6 digits (a thirtieth at 10^3),
+     and which a request a few digits beyond the last takes from MPFR's
+     cache: an integer within one unit, not always the formula's. *)
 
-  let mpfr_pi_precision = 2000
+  let mpfr_pi_precision = 64
 
   let pi =
     let a239 = arctan_reciprocal_series 239 in

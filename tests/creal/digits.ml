@@ -47,11 +47,11 @@ let test_constants _ =
   agree "1/pi" (Creal.inv Creal.pi) (fun () -> FR.inv (pi_float ())) (up_to 450);
   agree "exp (-1)" (Creal.exp (Creal.neg Creal.one)) (fun () -> FR.exp (FR.from_int (-1))) (up_to 450)
 
-(* From some 1 200 digits on, pi is MPFR's, rounded: every count across
-   that threshold, then a few higher (each a new approximation), and
-   lower ones from the cache; the reals built on it. *)
+(* From some 32 digits on, pi is MPFR's, rounded (the counts up to 700
+   above cross that threshold): a few higher counts, each a new
+   approximation, and lower ones from the cache; the reals built on it. *)
 let test_pi_from_mpfr _ =
-  agree "pi" Creal.pi pi_float (List.init 16 (fun i -> 1190 + i) @ [ 5000; 2500; 1203; 7000 ]);
+  agree "pi" Creal.pi pi_float [ 5000; 2500; 1203; 7000 ];
   agree "sqrt pi" (Creal.sqrt Creal.pi) (fun () -> FR.sqrt (pi_float ())) [ 1300; 3000 ];
   agree "1/pi" (Creal.inv Creal.pi) (fun () -> FR.inv (pi_float ())) [ 3000 ];
   agree "sin (10^50)" (Creal.sin (Creal.pow_int (Creal.of_int 10) 50)) (fun () -> FR.sin (FR.pow_ui (FR.from_int 10) 50)) [ 2000 ]
