@@ -25,12 +25,14 @@ let with_headroom bits = bits + 256 + (bits / 256)
 let warmed_pi = Domain_local.make (fun () -> 0)
 let warmed_log2 = Domain_local.make (fun () -> 0)
 
+(* Beyond the largest precision of an MPFR number, or the memory at hand,
+   the headroom is given up: the request itself then raises, or not. *)
 let warm cell const bits =
-  if bits > Domain_local.get cell then begin
+  if bits > Domain_local.get cell then
     let top = with_headroom bits in
-    ignore (const top nearest);
-    Domain_local.set cell top
-  end
+    match const top nearest with
+    | _ -> Domain_local.set cell top
+    | exception Out_of_memory -> ()
 
 (* That MPFR's pi, or ln 2, at up to [bits] bits (and a little beyond) are
    rounded from its cache. *)
