@@ -18,8 +18,9 @@ open Rationals
    quarter unit, so the result is within one unit.  (A stop at 4^-n,
    floored, could miss by almost two units.)  A state is never changed: a
    request that goes further makes a new one (see [e]).  The sum is kept
-   as index! times itself over index!, not as a reduced rational: the gcd
-   of a reduction would cost several times what the series does. *)
+   as two integers, index! and index! times the sum, not as a reduced
+   rational: the gcd of a reduction would cost several times what the
+   series does. *)
 type e_series = {
   index : int;
   scaled : Z.t;  (* index! times the sum *)
@@ -194,12 +195,12 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
 
   let half_pi = div pi two
 
-  (* e, from the instance's series of e (see [e_series]):
-     floor(sum 4^n + 1/4), that is floor((4 scaled 4^n + factorial) / (4 factorial)). *)
+  (* e, from the instance's series of e (see [e_series]): floor(sum 4^n +
+     1/4), that is floor((4 scaled 4^n + factorial) / (4 factorial)). *)
   let e_of_sum st n =
-    let scaled = Z.mul_2exp st.scaled 2 and den = Z.mul_2exp st.factorial 2 in
-    if n >= 0 then Z.fdiv_q (Z.add (Z.mul_2exp scaled (2 * n)) st.factorial) den
-    else Z.fdiv_q (Z.add scaled (Z.mul_2exp st.factorial (-2 * n))) (Z.mul_2exp den (-2 * n))
+    let num = Z.mul_2exp st.scaled 2 and den = Z.mul_2exp st.factorial 2 in
+    if n >= 0 then Z.fdiv_q (Z.add (Z.mul_2exp num (2 * n)) st.factorial) den
+    else Z.fdiv_q (Z.add num (Z.mul_2exp st.factorial (-2 * n))) (Z.mul_2exp den (-2 * n))
 
   (* The state [next], computed from [previous], becomes e's state unless
      another domain has meanwhile put a state as advanced; the change is
