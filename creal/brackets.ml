@@ -101,6 +101,30 @@ let stop_index ?factor ~c_from ~log2_ratio ~log2_extra ~bounds m =
 (* The working precision of f for a stop test at 4^-m, f below 2. *)
 let precision m = (2 * m) + 128
 
+(* MPFR keeps pi and ln 2 at the highest precision asked so far, and
+   computes one again, at the new precision, for any request beyond it: its
+   logarithm asks both some dozens of bits beyond its own precision, its
+   sine pi.  The brackets of one evaluation ask at precisions a few dozen
+   bits apart, in any order, so that a constant would be computed again at
+   almost every call (each time at the cost of some logarithms).  Asked
+   once with a margin beyond the call, it answers the calls that follow
+   within that margin from MPFR's cache, with the same values.  [warmed]
+   is the precision last asked (of one thread's cache: a thread or domain
+   whose MPFR cache is colder only computes the constant as it would
+   without this). *)
+type constant = { compute : int -> FR.rounding_mode -> FR.t; warmed : int Atomic.t }
+
+let pi = { compute = X.const_pi; warmed = Atomic.make 0 }
+let ln2 = { compute = X.const_log2; warmed = Atomic.make 0 }
+
+let warm c p =
+  let need = p + 64 in
+  if need > Atomic.get c.warmed then begin
+    let beyond = need + (p / 32) + 256 in
+    ignore (c.compute beyond nearest);
+    Atomic.set c.warmed beyond
+  end
+
 (* The precision of the tail's sum: its terms' bits and as many more, each
    addition rounded outward. *)
 let wide = 2 * low
@@ -169,6 +193,7 @@ let sin_nonneg r m =
     (X.div_ui low down (X.mul low down lo x2_lo) k, X.div_ui low up (X.mul low up hi x2_hi) k)
   in
   let r_bounds = tail ~alternating:true ~term ~next ~rest:Fun.id n in
+  warm pi (precision m);
   difference (widen (X.sin (precision m) nearest x) 1) r_bounds
 
 let sin ?scale r m =
@@ -259,6 +284,8 @@ let ln ?scale q m =
       if c = 0 then (Q.from_si 0 1, Q.from_si 0 1)
       else
         let p = precision m in
+        warm pi p;
+        warm ln2 p;
         let num = Q.get_num q and den = Q.get_den q in
         let log_q =
           if Z.compare_si den 1 = 0 && Z.popcount num = 1 && Z.popcount (Z.from_int (Z.scan1 num 0)) = 1 then
