@@ -296,3 +296,19 @@ let ln ?scale q m =
           else X.neg p nearest (X.log p nearest (exact_fr (Q.inv q)))
         in
         if c < 0 then neg (ln_above_one (Q.inv q) ~log_q:(X.neg p nearest log_q) m) else ln_above_one q ~log_q m)
+
+(* The integer nearest e^r 4^n, r = a / 4^k, from MPFR's exponential
+   correctly rounded at [prec] bits; None where |r| >= 2^28 (e^r would
+   leave the exponents of floats, or no precision could hold it).  The
+   caller bounds the error: the rounding at [prec] bits moves the result by
+   at most 2^(1-prec) e^r 4^n. *)
+let exp_nearest a ~k ~n ~prec =
+  if Z.numbits a - (2 * k) > 28 then None
+  else
+    let y =
+      if Z.sgn a = 0 then X.from_si prec nearest 1
+      else X.exp prec nearest (X.div_2ui (max 2 (numbits a)) nearest (X.from_z (max 2 (numbits a)) nearest a) (2 * k))
+    in
+    let m, e = X.to_z_exp y in
+    let e = e + (2 * n) in
+    Some (if e >= 0 then Z.mul_2exp m e else Z.fdiv_q_2exp (Z.add m (Z.mul_2exp z_one (-e - 1))) (-e))
