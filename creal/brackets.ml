@@ -173,8 +173,8 @@ let attempt ?scale m f =
   with Cannot -> None
 
 (* The sine series of r >= 0: r - r^3/3! + r^5/5! - ..., stopped at the first
-   term below 4^-m. *)
-let sin_nonneg r m =
+   term below 4^-m; [value ()] bounds sin r. *)
+let sin_nonneg ~value r m =
   let x = exact_fr r in
   let lr = log2_q r in
   let ratio j = (2. *. lr) -. Float.log2 (float_of_int (2 * j)) -. Float.log2 (float_of_int ((2 * j) + 1)) in
@@ -193,12 +193,72 @@ let sin_nonneg r m =
     (X.div_ui low down (X.mul low down lo x2_lo) k, X.div_ui low up (X.mul low up hi x2_hi) k)
   in
   let r_bounds = tail ~alternating:true ~term ~next ~rest:Fun.id n in
-  warm pi (precision m);
-  difference (widen (X.sin (precision m) nearest x) 1) r_bounds
+  difference (value ()) r_bounds
 
-let sin ?scale r m =
+(* The sines of a tangent's sine and cosine, sin r and sin r' with r + r'
+   close to (j + 1/2) pi, come from one MPFR sine: sin r' =
+   (-1)^j cos (r + eps), eps = (j + 1/2) pi - r - r', for any r and r'.
+   A [shared_sine] holds the last sine computed, sin r0 at [extra] bits
+   beyond the precision asked, correctly rounded; another request at p
+   takes cos r0 = +-sqrt (1 - sin^2 r0) (its sign and |cos r0| >= 2^-30
+   from cos r0 at 64 bits) and  sin r = (-1)^j (cos r0 - eps sin r0)
+   when |eps| < 2^-(p/2 + 100).  At P = p + [extra] bits, sin r0 is within
+   2^-P, the root within 2^(3-P) 2^30 + 2^-P, eps within 2^(5-P) (pi at P
+   bits times |j + 1/2| <= 8, and the roundings); the terms dropped,
+   eps^2/2 and |eps|^3/6, are below 2^-(p+200): sin r is within 2^-(p+100)
+   of the result.  Below [shared_from] bits, or for a larger eps or a
+   smaller cosine, MPFR's sine of r itself. *)
+type shared_sine = (Q.t * int * FR.t) option Atomic.t
+
+let shared_sine () : shared_sine = Atomic.make None
+let extra = 224
+
+(* The shared sine is computed [ahead] bits beyond the extra bits, for a
+   partner asked a few digits higher. *)
+let ahead = 96
+let shared_from = 1024
+
+let sine_from r0 big s0 r p =
+  if big < p + extra then None
+  else
+    let u = Q.add r0 r in
+    let j = Float.to_int (Float.round ((Q.to_float u /. Float.pi) -. 0.5)) in
+    let c_low = X.cos 64 nearest (X.mul_2ui 192 nearest (exact_fr r0) 0) in
+    if Float.abs (X.to_float nearest c_low) < 0x1p-30 then None
+    else
+      let c = X.sqrt big nearest (X.ui_sub big nearest 1 (X.mul big nearest s0 s0)) in
+      let c = if FR.sgn c_low < 0 then X.neg big nearest c else c in
+      warm pi big;
+      let half_turns = X.div_2ui big nearest (X.mul_ui big nearest (X.const_pi big nearest) (Stdlib.abs ((2 * j) + 1))) 1 in
+      let half_turns = if (2 * j) + 1 < 0 then X.neg big nearest half_turns else half_turns in
+      let eps = X.sub big nearest half_turns (exact_fr u) in
+      if FR.sgn eps <> 0 && snd (X.to_z_exp eps) + FR.get_prec eps > -((p / 2) + 100) then None
+      else
+        let f = X.sub big nearest c (X.mul big nearest s0 eps) in
+        let f = q_of_fr_or_zero (if j land 1 = 1 then X.neg big nearest f else f) in
+        let w = dyadic z_one (-(p + 100)) in
+        Some (Q.sub f w, Q.add f w)
+
+(* Bounds of sin r at p bits, from a shared sine where it can. *)
+let sine ?shared r p =
+  let own bits = X.sin bits nearest (exact_fr r) in
+  match shared with
+  | Some memo when p >= shared_from -> (
+      match Option.bind (Atomic.get memo) (fun (r0, big, s0) -> sine_from r0 big s0 r p) with
+      | Some b -> b
+      | None ->
+          let big = p + extra + ahead in
+          let s = own big in
+          Atomic.set memo (Some (r, big, s));
+          widen s 1)
+  | _ -> widen (own p) 1
+
+let sin ?scale ?shared r m =
   attempt ?scale m (fun () ->
-      if Q.sgn r < 0 then neg (sin_nonneg (Q.neg r) m) else sin_nonneg r m)
+      let p = precision m in
+      warm pi p;
+      let value () = sine ?shared r p in
+      if Q.sgn r < 0 then neg (sin_nonneg ~value:(fun () -> neg (value ())) (Q.neg r) m) else sin_nonneg ~value r m)
 
 (* The arctangent series of 0 < r < 1: r - r^3/3 + r^5/5 - ... *)
 let arctan_pos r m =

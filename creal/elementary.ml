@@ -515,7 +515,8 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
   (* 4^n as an integer; 0 is within one unit of it when n < 0. *)
   let pow4_int n = if n >= 0 then Z.mul_2exp z_one (2 * n) else z_zero
 
-  let sin x =
+  (* [shared]: see Brackets.shared_sine. *)
+  let sin_of ?shared x =
     let q = Z.sub_ui (approx (div x pi) 0) 1 in
     (* sin x = (-1)^q sin y, with y strictly between 0 and 2 pi. *)
     let y = if Z.compare_si q 0 = 0 then x else sub x (mul (of_z q) pi) in
@@ -545,17 +546,21 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
           in
           sign
             (decide ~r
-               ~bracket:(fun () -> Brackets.sin r (n + 2))
+               ~bracket:(fun () -> Brackets.sin ?shared r (n + 2))
                (fun () -> On_bounds.sin r (n + 2))
                (fun () -> sin_series_q r (n + 2))
                final))
 
+  let sin x = sin_of x
   let cos x = sin (sub half_pi x)
 
+  (* The sine and the cosine take their MPFR sines from one where they can
+     (see Brackets.shared_sine). *)
   let tan x =
     sharing x (fun x ->
-        let c = cos x in
-        div (sin x) c)
+        let shared = Brackets.shared_sine () in
+        let c = sin_of ~shared (sub half_pi x) in
+        div (sin_of ~shared x) c)
 
   (* The arctangent for arguments of magnitude at most about 1. *)
   let arctan_small x =

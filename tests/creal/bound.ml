@@ -377,6 +377,36 @@ let test_exp_from_mpfr _ =
           FR.add (FR.add (FR.sinh (FR.from_int 50)) (FR.cosh (FR.from_int (-30)))) (FR.tanh (FR.from_int 2000))) ]
     [ -300; 3; -30; 0; 2500; -2; 1; 40; 11; 700; -1 ]
 
+(* Tangents from 1 000 digits on, whose sine and cosine share one MPFR
+   sine: arguments in every quarter turn, near a multiple of pi/2 (where
+   the cosine or the sine is too small to come from the other's), nests,
+   and requests in an order that leaves the shared sine coarser than the
+   partner's precision. *)
+let test_tan_shared_sine _ =
+  let q a b = Q.from_si a b in
+  let tan_q x = { label = "tan " ^ Q.to_string x; real = Creal.tan (Creal.of_q x); float = (fun () -> FR.tan (FR.from_q x)) } in
+  (* pi/2 - 3 10^-k, whose tangent cot (3 10^-k) lies off the integers
+     that its approximations near 10^k / 3 4^n could be *)
+  let near_half_pi k =
+    let d = Q.from_zs (Z.from_int 3) (Z.pow_ui (Z.from_int 10) k) in
+    { label = Printf.sprintf "tan (pi/2 - 3 10^-%d)" k;
+      real = Creal.(tan (half_pi -! of_q d));
+      (* cot d, which MPFR rounds without losing the digits of pi/2 *)
+      float = (fun () -> FR.inv (FR.tan (FR.from_q d))) }
+  in
+  check_all
+    (List.map tan_q [ q 1 2; q (-1) 2; q 2 1; q 4 1; q (-5) 1; q 7 1; q 1 1000; q 1000 3 ]
+    @ [ near_half_pi 9;
+        near_half_pi 400;
+        { label = "tan (pi + 10^-20)";
+          real = Creal.(tan (pi +! of_q (Q.from_zs Z.one (Z.pow_ui (Z.from_int 10) 20))));
+          float = (fun () -> FR.tan (FR.add (FR.const_pi ()) (FR.from_q (Q.from_zs Z.one (Z.pow_ui (Z.from_int 10) 20))))) };
+        { label = "sin (cos (tan 1/2))";
+          real = Creal.(sin (cos (tan (of_q (q 1 2)))));
+          float = (fun () -> FR.sin (FR.cos (FR.tan (FR.from_q (q 1 2))))) };
+        { label = "tan (tan 3)"; real = Creal.(tan (tan (of_int 3))); float = (fun () -> FR.tan (FR.tan (FR.from_int 3))) } ])
+    [ 500; 3000; 460; 2990; 1200; 700; 1300; 449; 10; -3 ]
+
 (* Random rationals, precisions and functions. *)
 let random_case =
   QCheck.(
@@ -408,4 +438,5 @@ let suite =
          "roots, powers and hyperbolic functions far from 1" >:: test_far_arguments;
          "tanh beyond the threshold of its exponential" >:: test_tanh_far;
          "exp from one MPFR exponential" >:: test_exp_from_mpfr;
+         "tangents from one MPFR sine" >:: test_tan_shared_sine;
          QCheck_ounit.to_ounit2_test test_random ]
