@@ -70,6 +70,10 @@ let exact_fr r =
   let p = max 2 (numbits u) in
   X.div_2ui p nearest (X.from_z p nearest u) (Z.scan1 v 0)
 
+(* x > 0 rounded down and up to [low] bits: the terms of a tail computed
+   from these read 128 bits, not the thousands of an exact argument. *)
+let outward x = (X.mul_2ui low down x 0, X.mul_2ui low up x 0)
+
 (* log2 |r| for a rational r within the range of floats. *)
 let log2_q r =
   let f = Float.abs (Q.to_float r) in
@@ -175,19 +179,18 @@ let attempt ?scale m f =
 (* The sine series of r >= 0: r - r^3/3! + r^5/5! - ..., stopped at the first
    term below 4^-m; [value ()] bounds sin r. *)
 let sin_nonneg ~value r m =
-  let x = exact_fr r in
+  let x_lo, x_hi = outward (exact_fr r) in
   let lr = log2_q r in
   let ratio j = (2. *. lr) -. Float.log2 (float_of_int (2 * j)) -. Float.log2 (float_of_int ((2 * j) + 1)) in
   let term j =
     let e = (2 * j) + 1 in
     let fac = Z.fac_ui e in
-    (X.div low down (X.pow_ui low down x e) (X.from_z low up fac), X.div low up (X.pow_ui low up x e) (X.from_z low down fac))
+    (X.div low down (X.pow_ui low down x_lo e) (X.from_z low up fac), X.div low up (X.pow_ui low up x_hi e) (X.from_z low down fac))
   in
   let n = stop_index ~c_from:(lr +. ratio 1) ~log2_ratio:ratio ~log2_extra:(fun _ -> 0.) ~bounds:term m in
   (* The terms shrink from n on. *)
   if (2. *. lr) +. 0.1 >= Float.log2 (float_of_int (((2 * n) + 2) * ((2 * n) + 3))) then raise Cannot;
-  let x2 rnd = X.mul low rnd x x in
-  let x2_lo = x2 down and x2_hi = x2 up in
+  let x2_lo = X.mul low down x_lo x_lo and x2_hi = X.mul low up x_hi x_hi in
   let next j (lo, hi) =
     let k = ((2 * j) + 2) * ((2 * j) + 3) in
     (X.div_ui low down (X.mul low down lo x2_lo) k, X.div_ui low up (X.mul low up hi x2_hi) k)
@@ -263,11 +266,12 @@ let sin ?scale ?shared r m =
 (* The arctangent series of 0 < r < 1: r - r^3/3 + r^5/5 - ... *)
 let arctan_pos r m =
   let x = exact_fr r in
+  let x_lo, x_hi = outward x in
   let lr = log2_q r in
   if lr >= -0.01 then raise Cannot;
   let term j =
     let e = (2 * j) + 1 in
-    (X.div_ui low down (X.pow_ui low down x e) e, X.div_ui low up (X.pow_ui low up x e) e)
+    (X.div_ui low down (X.pow_ui low down x_lo e) e, X.div_ui low up (X.pow_ui low up x_hi e) e)
   in
   let n =
     stop_index ~c_from:(3. *. lr) ~log2_ratio:(fun _ -> 2. *. lr)
@@ -286,15 +290,16 @@ let exp_neg ?scale a m =
   attempt ?scale m (fun () ->
       if Q.cmp a (Q.from_si 1 1) > 0 then raise Cannot;
       let x = exact_fr a in
+      let x_lo, x_hi = outward x in
       let la = log2_q a in
       let ratio j = la -. Float.log2 (float_of_int j) in
       let term j =
         let fac = Z.fac_ui j in
-        (X.div low down (X.pow_ui low down x j) (X.from_z low up fac), X.div low up (X.pow_ui low up x j) (X.from_z low down fac))
+        (X.div low down (X.pow_ui low down x_lo j) (X.from_z low up fac), X.div low up (X.pow_ui low up x_hi j) (X.from_z low down fac))
       in
       let n = stop_index ~c_from:la ~log2_ratio:ratio ~log2_extra:(fun _ -> 0.) ~bounds:term m in
       let next j (lo, hi) =
-        (X.div_ui low down (X.mul low down lo x) (j + 1), X.div_ui low up (X.mul low up hi x) (j + 1))
+        (X.div_ui low down (X.mul low down lo x_lo) (j + 1), X.div_ui low up (X.mul low up hi x_hi) (j + 1))
       in
       let r_bounds = tail ~alternating:true ~term ~next ~rest:Fun.id n in
       (* exp(-a): negating the exact a is exact. *)
