@@ -84,8 +84,15 @@ let log2_q r =
    threshold 4^-m times [factor] (bounds of a positive number, 1 by
    default), where an estimate is too close to call: [bounds j] bounds the
    quantity at [low] bits, and decides unless the quantity lies within some
-   2^-120 of the threshold. *)
-let stop_index ?factor ~c_from ~log2_ratio ~log2_extra ~bounds m =
+   2^-120 of the threshold.
+
+   With [ratio] R < 0, every log2_ratio j, and a nondecreasing
+   [log2_extra], log2 of the quantity at j is c_from + (j - 1) R -
+   log2_extra j, decreasing in j: the scan starts at the last j where that
+   is still a bit above the threshold (by bisection), as every quantity
+   before it is above the threshold too, and the scan from 1 would pass
+   them all (some ten thousand at 10 000 digits). *)
+let stop_index ?factor ?ratio ~c_from ~log2_ratio ~log2_extra ~bounds m =
   let pow4 rnd f = X.div_2ui low rnd f (2 * m) in
   let th_lo, th_hi, log2_factor =
     match factor with
@@ -98,9 +105,24 @@ let stop_index ?factor ~c_from ~log2_ratio ~log2_extra ~bounds m =
     let lo, hi = bounds j in
     if FR.cmp hi th_lo < 0 then true else if FR.cmp lo th_hi >= 0 then false else raise Cannot
   in
-  Series.first_below ~from:1 ~c_from ~log2_ratio ~log2_extra
-    ~log2_threshold:((-2. *. float_of_int m) +. log2_factor)
-    ~exact
+  let log2_threshold = (-2. *. float_of_int m) +. log2_factor in
+  let from, c_from =
+    match ratio with
+    | Some r when r < 0. ->
+        let above j = c_from +. (float_of_int (j - 1) *. r) -. log2_extra j > log2_threshold +. 1. in
+        let rec grow hi = if above hi && hi < max_int / 4 then grow (2 * hi) else hi in
+        (* above lo, and not above hi (or hi past any index) *)
+        let rec bisect lo hi =
+          if hi - lo <= 1 then lo
+          else
+            let mid = lo + ((hi - lo) / 2) in
+            if above mid then bisect mid hi else bisect lo mid
+        in
+        let j = if above 1 then bisect 1 (grow 2) else 1 in
+        (j, c_from +. (float_of_int (j - 1) *. r))
+    | _ -> (1, c_from)
+  in
+  Series.first_below ~from ~c_from ~log2_ratio ~log2_extra ~log2_threshold ~exact
 
 (* The working precision of f for a stop test at 4^-m, f below 2. *)
 let precision m = (2 * m) + 128
@@ -274,7 +296,7 @@ let arctan_pos r m =
     (X.div_ui low down (X.pow_ui low down x_lo e) e, X.div_ui low up (X.pow_ui low up x_hi e) e)
   in
   let n =
-    stop_index ~c_from:(3. *. lr) ~log2_ratio:(fun _ -> 2. *. lr)
+    stop_index ~ratio:(2. *. lr) ~c_from:(3. *. lr) ~log2_ratio:(fun _ -> 2. *. lr)
       ~log2_extra:(fun j -> Float.log2 (float_of_int ((2 * j) + 1)))
       ~bounds:term m
   in
@@ -328,7 +350,7 @@ let ln_above_one q ~log_q m =
   (* t / (1 - y^2) < 4^-m  <=>  t < 4^-m (1 - y^2) *)
   let d = (X.ui_sub low down 1 (X.mul low up y_hi y_hi), X.ui_sub low up 1 (X.mul low down y_lo y_lo)) in
   let n =
-    stop_index ~factor:d ~c_from:(3. *. ly) ~log2_ratio:(fun _ -> 2. *. ly)
+    stop_index ~factor:d ~ratio:(2. *. ly) ~c_from:(3. *. ly) ~log2_ratio:(fun _ -> 2. *. ly)
       ~log2_extra:(fun j -> Float.log2 (float_of_int ((2 * j) + 1)))
       ~bounds:term m
   in
