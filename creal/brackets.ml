@@ -127,30 +127,6 @@ let stop_index ?factor ?ratio ~c_from ~log2_ratio ~log2_extra ~bounds m =
 (* The working precision of f for a stop test at 4^-m, f below 2. *)
 let precision m = (2 * m) + 128
 
-(* MPFR keeps pi and ln 2 at the highest precision asked so far, and
-   computes one again, at the new precision, for any request beyond it: its
-   logarithm asks both some dozens of bits beyond its own precision, its
-   sine pi.  The brackets of one evaluation ask at precisions a few dozen
-   bits apart, in any order, so that a constant would be computed again at
-   almost every call (each time at the cost of some logarithms).  Asked
-   once with a margin beyond the call, it answers the calls that follow
-   within that margin from MPFR's cache, with the same values.  [warmed]
-   is the precision last asked (of one thread's cache: a thread or domain
-   whose MPFR cache is colder only computes the constant as it would
-   without this). *)
-type constant = { compute : int -> FR.rounding_mode -> FR.t; warmed : int Atomic.t }
-
-let pi = { compute = X.const_pi; warmed = Atomic.make 0 }
-let ln2 = { compute = X.const_log2; warmed = Atomic.make 0 }
-
-let warm c p =
-  let need = p + 64 in
-  if need > Atomic.get c.warmed then begin
-    let beyond = need + (p / 32) + 256 in
-    ignore (c.compute beyond nearest);
-    Atomic.set c.warmed beyond
-  end
-
 (* The precision of the tail's sum: its terms' bits and as many more, each
    addition rounded outward. *)
 let wide = 2 * low
@@ -253,7 +229,7 @@ let sine_from r0 big s0 r p =
     else
       let c = X.sqrt big nearest (X.ui_sub big nearest 1 (X.mul big nearest s0 s0)) in
       let c = if FR.sgn c_low < 0 then X.neg big nearest c else c in
-      warm pi big;
+      Mpfr_constants.warm_pi big;
       let half_turns = X.div_2ui big nearest (X.mul_ui big nearest (X.const_pi big nearest) (Stdlib.abs ((2 * j) + 1))) 1 in
       let half_turns = if (2 * j) + 1 < 0 then X.neg big nearest half_turns else half_turns in
       let eps = X.sub big nearest half_turns (exact_fr u) in
@@ -281,7 +257,8 @@ let sine ?shared r p =
 let sin ?scale ?shared r m =
   attempt ?scale m (fun () ->
       let p = precision m in
-      warm pi p;
+      (* MPFR's sine takes pi a few bits beyond p for its reduction. *)
+      Mpfr_constants.warm_pi p;
       let value () = sine ?shared r p in
       if Q.sgn r < 0 then neg (sin_nonneg ~value:(fun () -> neg (value ())) (Q.neg r) m) else sin_nonneg ~value r m)
 
@@ -371,16 +348,18 @@ let ln ?scale q m =
       if c = 0 then (Q.from_si 0 1, Q.from_si 0 1)
       else
         let p = precision m in
-        warm pi p;
-        warm ln2 p;
         let num = Q.get_num q and den = Q.get_den q in
+        (* MPFR's logarithm takes pi and ln 2 a few bits beyond p. *)
+        Mpfr_constants.warm_log2 p;
         let log_q =
           if Z.compare_si den 1 = 0 && Z.popcount num = 1 && Z.popcount (Z.from_int (Z.scan1 num 0)) = 1 then
             (* ln 2^(2^i) = 2^i ln 2 (ln 4 among them): MPFR keeps ln 2 at the
                highest precision asked so far, and scaling it is exact. *)
             X.mul_2ui p nearest (X.const_log2 p nearest) (Z.scan1 (Z.from_int (Z.scan1 num 0)) 0)
-          else if Z.popcount den = 1 then X.log p nearest (exact_fr q)
-          else X.neg p nearest (X.log p nearest (exact_fr (Q.inv q)))
+          else begin
+            Mpfr_constants.warm_pi p;
+            if Z.popcount den = 1 then X.log p nearest (exact_fr q) else X.neg p nearest (X.log p nearest (exact_fr (Q.inv q)))
+          end
         in
         if c < 0 then neg (ln_above_one (Q.inv q) ~log_q:(X.neg p nearest log_q) m) else ln_above_one q ~log_q m)
 
