@@ -50,7 +50,8 @@ let test_constants _ =
     Creal.(exp (of_int 10 *! sqrt two))
     (fun () -> FR.exp (FR.mul_ui (FR.sqrt (FR.from_int 2)) 10))
     (List.rev (up_to 300));
-  agree "sinh 50" (Creal.sinh (Creal.of_int 50)) (fun () -> FR.sinh (FR.from_int 50)) (up_to 300)
+  agree "sinh 50" (Creal.sinh (Creal.of_int 50)) (fun () -> FR.sinh (FR.from_int 50)) (up_to 300);
+  agree "tan (1/2)" (Creal.tan (Creal.of_q (Q.from_si 1 2))) (fun () -> FR.tan (FR.from_q (Q.from_si 1 2))) (up_to 450)
 
 let tenth k = Q.from_zs Z.one (Z.pow_ui (Z.from_int 10) k)
 
