@@ -375,8 +375,9 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
      With r = approx x (h + 3) / 4^(h+3), |e^x - e^r| 4^n < 4^h 1.016
      4^-(h+3) < 0.016; MPFR's e^r at 2h + 8 bits is within 2^-7 1.016 of
      e^r 4^n, and the nearest integer of the result within
-     1/2 + 0.016 + 0.008 of e^x 4^n.  For |x| beyond 8 4^12 (or an r that
-     MPFR's exponents would not hold), [exp_from_msd]. *)
+     1/2 + 0.016 + 0.008 of e^x 4^n.  For |x| beyond 8 4^12, an r that
+     MPFR's exponents would not hold, or a result of 2^30 bits or more,
+     [exp_from_msd]. *)
   let exp_from_mpfr x n m =
     let from_msd () = exp_from_msd x n m in
     if m < -12 then from_msd ()
@@ -384,9 +385,12 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
       let c = if Z.compare_si (approx x m) 1 >= 0 then eight_over_ln4 else minus_one_over_ln4 in
       let h = max 0 (n + to_precision (ceil_q (Q.div c (pow4 m)))) in
       let k = h + 3 in
-      match Brackets.exp_nearest (approx x k) ~k ~n ~prec:((2 * h) + 8) with
-      | Some v -> v
-      | None -> from_msd ()
+      (* beyond 2^30 bits, MPFR's precisions may end before the result's *)
+      if h > 1 lsl 29 then from_msd ()
+      else
+        match Brackets.exp_nearest (approx x k) ~k ~n ~prec:((2 * h) + 8) with
+        | Some v -> v
+        | None -> from_msd ()
 
   let exp x =
     make (fun n ->
