@@ -19,15 +19,15 @@ trap 'rm -rf "$dir"' EXIT
 cp "$probe" "$dir/realprobe"
 cp "$mpfr" "$dir/fr_values"
 
-# The instructions of one run, in billions.
+# The instructions of one run, in millions.
 count() {
   local log=$1
   shift
   valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" > /dev/null 2> "$log"
-  sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$log" | awk '{ printf "%.2f\n", $1 / 1e9 }'
+  sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$log" | awk '{ printf "%.1f\n", $1 / 1e6 }'
 }
 
-printf "%8s %16s %16s %8s\n" digits "realprobe (G)" "FR (G)" "ratio"
+printf "%8s %16s %16s %8s\n" digits "realprobe (M)" "FR (M)" "ratio"
 for digits in "${digits_list[@]}"; do
   count "$dir/probe.log" "$dir/realprobe" -p "$digits" > "$dir/probe.count" &
   count "$dir/fr.log" "$dir/fr_values" "$digits" > "$dir/fr.count"
