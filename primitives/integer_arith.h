@@ -206,8 +206,8 @@ __attribute__((always_inline)) inline value integer_of_two(mp_limb_t low, mp_lim
   __mpz_struct z = {room, negative ? -n : n, nullptr};
   uintnat words[mpz_words];
   memcpy(words, &z, sizeof z);
-  return calx_alloc_young_filled(&_calx_custom_z_inline, 1 + mpz_words + static_cast<mlsize_t>(room), words[0],
-                                 words[1], low, high);
+  if (room == 1) return calx_alloc_young_filled4(&_calx_custom_z_inline, words[0], words[1], low);
+  return calx_alloc_young_filled5(&_calx_custom_z_inline, words[0], words[1], low, high);
 }
 
 inline constexpr bool mpz_of_two_words = mpz_words == 2 && sizeof(__mpz_struct) == 2 * sizeof(uintnat);
@@ -404,11 +404,48 @@ __attribute__((noinline)) value fresh_arith_limbs(value a, value b) {
   CAMLreturn(r);
 }
 
+// The first path of every sum, difference and product: operands of at most
+// one limb, both inline and below 2^(GMP_NUMB_BITS - 2), read as signed
+// words whose sum or difference cannot overflow one (a product is checked).
+// Its tests come after the sizes' (which every path reads first), folded
+// into one branch, and the result goes into its block by a tail call.
+inline constexpr int word_value_bits = GMP_NUMB_BITS - 2;
+
+inline bool word_operands(value a, value b) {
+  bool both_inline = (Custom_ops_val(a) == &_calx_custom_z_inline) & (Custom_ops_val(b) == &_calx_custom_z_inline);
+  return both_inline & (((inline_limbs(a)[0] | inline_limbs(b)[0]) >> word_value_bits) == 0);
+}
+
+// The signed value of an inline block of at most one limb (its limb may be
+// stale for zero: the product with the size clears it).
+inline intnat word_value(value z) {
+  return static_cast<intnat>(inline_limbs(z)[0]) * static_cast<intnat>(block_size(z));
+}
+
+// A fresh integer of the signed word w (one limb at most, the most negative
+// word included).
+__attribute__((always_inline)) inline value integer_of_word(intnat w) {
+  mp_limb_t magnitude = w < 0 ? -static_cast<mp_limb_t>(w) : static_cast<mp_limb_t>(w);
+  if (!mpz_of_two_words) return integer_of_limb(magnitude, w < 0);
+  __mpz_struct z = {1, (w > 0) - (w < 0), nullptr};
+  uintnat words[mpz_words];
+  memcpy(words, &z, sizeof z);
+  return calx_alloc_young_filled4(&_calx_custom_z_inline, words[0], words[1], magnitude);
+}
+
 // The views are made in the callees, so that the paths in registers save
 // nothing on the stack; the sizes are read straight from the blocks.
 template <arith kind>
 value fresh_arith(value a, value b) {
-  if (one_limb(a) && one_limb(b)) return one_limb_result<kind>(a, b);
+  if (one_limb(a) && one_limb(b)) {
+    if (__builtin_expect(word_operands(a, b), 1)) {
+      intnat x = word_value(a), y = word_value(b), r;
+      if (kind == arith::add) return integer_of_word(x + y);
+      if (kind == arith::sub) return integer_of_word(x - y);
+      if (!__builtin_mul_overflow(x, y, &r)) return integer_of_word(r);
+    }
+    return one_limb_result<kind>(a, b);
+  }
   if (in_registers<kind>(a, b)) return register_result<kind>(a, b);
   if (result_bound<kind>(mpz_struct_of(a), mpz_struct_of(b)) <= few_limbs) return fresh_arith_few<kind>(a, b);
   return fresh_arith_limbs<kind>(a, b);

@@ -71,8 +71,10 @@ static __attribute__((noinline)) value filled_after_gc(struct custom_operations 
   return block;
 }
 
-value calx_alloc_young_filled(struct custom_operations *ops, mlsize_t wosize, uintnat w1, uintnat w2, uintnat w3,
-                              uintnat w4) {
+/* With wosize a constant (4 or 5), the header, the fields and the undo
+   fold into a few instructions and nothing needs saving across them. */
+static inline __attribute__((always_inline)) value young_filled(struct custom_operations *ops, mlsize_t wosize,
+                                                               uintnat w1, uintnat w2, uintnat w3, uintnat w4) {
   value block;
 #if OCAML_VERSION_MAJOR >= 5
 #define Undo_and_collect(dom_st, wosize)                 \
@@ -95,6 +97,14 @@ value calx_alloc_young_filled(struct custom_operations *ops, mlsize_t wosize, ui
 #endif
   fill(block, ops, wosize, w1, w2, w3, w4);
   return block;
+}
+
+value calx_alloc_young_filled4(struct custom_operations *ops, uintnat w1, uintnat w2, uintnat w3) {
+  return young_filled(ops, 4, w1, w2, w3, 0);
+}
+
+value calx_alloc_young_filled5(struct custom_operations *ops, uintnat w1, uintnat w2, uintnat w3, uintnat w4) {
+  return young_filled(ops, 5, w1, w2, w3, w4);
 }
 
 #if OCAML_VERSION_MAJOR >= 5
