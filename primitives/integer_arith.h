@@ -216,6 +216,12 @@ inline constexpr bool mpz_of_two_words = mpz_words == 2 && sizeof(__mpz_struct) 
 __attribute__((always_inline)) inline value integer_of_four(mp_limb_t l0, mp_limb_t l1, mp_limb_t l2, mp_limb_t l3,
                                                             bool negative) {
   if (mpz_of_two_words && (l3 | l2) == 0) return integer_of_two(l0, l1, negative);
+  if (mpz_of_two_words && l3 == 0) {
+    __mpz_struct z = {3, negative ? -3 : 3, nullptr};
+    uintnat words[mpz_words];
+    memcpy(words, &z, sizeof z);
+    return calx_alloc_young_filled6(&_calx_custom_z_inline, words[0], words[1], l0, l1, l2);
+  }
   int n = l3 != 0 ? 4 : l2 != 0 ? 3 : l1 != 0 ? 2 : l0 != 0 ? 1 : 0;
   value r = alloc_inline(n > 0 ? n : 1);
   mp_ptr d = inline_limbs(r);
@@ -331,14 +337,18 @@ inline value register_result(value a, value b) {
 }
 
 // The order of two integers, as mpz_cmp gives it (the difference of the
-// sizes where they differ, else -1, 0 or 1), read straight from the blocks.
-inline int compare_integers(value a, value b) {
-  int as = block_size(a), bs = block_size(b);
-  if (as != bs) return as - bs;
+// sizes where they differ, else -1, 0 or 1), read straight from the blocks:
+// first that of two integers of the same size `as`.
+inline int compare_same_sizes(value a, value b, int as) {
   mp_srcptr x = block_limbs(a), y = block_limbs(b);
   for (mp_size_t i = abs_size(as); i-- > 0;)
     if (x[i] != y[i]) return (x[i] > y[i]) == (as > 0) ? 1 : -1;
   return 0;
+}
+
+inline int compare_integers(value a, value b) {
+  int as = block_size(a), bs = block_size(b);
+  return as != bs ? as - bs : compare_same_sizes(a, b, as);
 }
 
 // ---------------------------------------------------------------------------
@@ -412,8 +422,8 @@ __attribute__((noinline)) value fresh_arith_limbs(value a, value b) {
 inline constexpr int word_value_bits = GMP_NUMB_BITS - 2;
 
 inline bool word_operands(value a, value b) {
-  bool both_inline = (Custom_ops_val(a) == &_calx_custom_z_inline) & (Custom_ops_val(b) == &_calx_custom_z_inline);
-  return both_inline & (((inline_limbs(a)[0] | inline_limbs(b)[0]) >> word_value_bits) == 0);
+  return Custom_ops_val(a) == &_calx_custom_z_inline && Custom_ops_val(b) == &_calx_custom_z_inline &&
+         ((inline_limbs(a)[0] | inline_limbs(b)[0]) >> word_value_bits) == 0;
 }
 
 // The signed value of an inline block of at most one limb (its limb may be
@@ -436,7 +446,7 @@ __attribute__((always_inline)) inline value integer_of_word(intnat w) {
 // The views are made in the callees, so that the paths in registers save
 // nothing on the stack; the sizes are read straight from the blocks.
 template <arith kind>
-value fresh_arith(value a, value b) {
+__attribute__((always_inline)) inline value fresh_arith(value a, value b) {
   if (one_limb(a) && one_limb(b)) {
     if (__builtin_expect(word_operands(a, b), 1)) {
       intnat x = word_value(a), y = word_value(b), r;
