@@ -589,17 +589,13 @@ Z_FORMS2(_calx_z_cdiv_r_2exp, _calx_z2_cdiv_r_2exp, mpz_cdiv_r_2exp, check_cdiv_
 // Comparison, sign and primality.
 
 // Comparisons answer stack_low_answer past the stack guard's floor (see
-// stack_guard.h).  Those that the sizes decide, or one limb, come first and
-// unguarded: they call nothing and take no stack (the deep recursion that
-// the guard stops needs calls that do), and they are the most frequent.
-// One limb of each is compared times the size, which clears a stale limb
-// of zero.
+// stack_guard.h).  Those that the sizes decide, or at most three limbs,
+// come first and unguarded: they call nothing and take no stack (the deep
+// recursion that the guard stops needs calls that do), and they are the most
+// frequent.  One limb of inline operands is compared times the size, which
+// clears a stale limb of zero.
 namespace {
 __attribute__((noinline)) value compare_same_sizes_guarded(value a, value b, int size) {
-  if (static_cast<unsigned>(size + 1) <= 2) {
-    mp_limb_t x = block_limbs(a)[0], y = block_limbs(b)[0];
-    return Val_long(((x > y) - (x < y)) * size);
-  }
   return guarded_comparison([=] { return compare_same_sizes(a, b, size); });
 }
 }  // namespace
@@ -612,6 +608,7 @@ CALX_PRIM _calx_z_compare(value a, value b) {
     mp_limb_t x = inline_limbs(a)[0], y = inline_limbs(b)[0];
     return Val_long(((x > y) - (x < y)) * as);
   }
+  if (static_cast<unsigned>(as + 3) <= 6) return Val_long(compare_same_sizes(a, b, as));
   return compare_same_sizes_guarded(a, b, as);
 }
 CALX_PRIM _calx_z_compare_si(value a, value b) {

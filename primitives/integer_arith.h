@@ -14,6 +14,10 @@
 
 #include <utility>
 
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
+
 #include "conversions.h"
 #include "integer_needs.h"
 
@@ -244,14 +248,22 @@ __attribute__((always_inline)) inline value integer_of_four(mp_limb_t l0, mp_lim
 }
 
 // a + b + carry, or a - b - carry for a difference, and the carry (the
-// borrow) out.
+// borrow) out: x86-64's add-with-carry where there is one (a chain of them
+// keeps the carry in the flags), else two overflow tests.
 template <arith kind>
 __attribute__((always_inline)) inline mp_limb_t with_carry(mp_limb_t a, mp_limb_t b, mp_limb_t &carry) {
+#if defined(__x86_64__) && GMP_NUMB_BITS == 64 && GMP_NAIL_BITS == 0
+  unsigned long long t;
+  unsigned char c = static_cast<unsigned char>(carry);
+  carry = kind == arith::sub ? _subborrow_u64(c, a, b, &t) : _addcarry_u64(c, a, b, &t);
+  return t;
+#else
   mp_limb_t s, t;
   bool c1 = kind == arith::sub ? __builtin_sub_overflow(a, b, &s) : __builtin_add_overflow(a, b, &s);
   bool c2 = kind == arith::sub ? __builtin_sub_overflow(s, carry, &t) : __builtin_add_overflow(s, carry, &t);
   carry = c1 | c2;
   return t;
+#endif
 }
 
 // One-limb operands.
@@ -279,9 +291,17 @@ __attribute__((noinline)) value one_limb_result(value a, value b) {
   return u >= v ? integer_of_four(u - v, 0, 0, 0, u_negative) : integer_of_four(v - u, 0, 0, 0, v_negative);
 }
 
-// Sums and differences of operands of at most three limbs.
+// Sums and differences of operands of at most three limbs.  The limbs of
+// the carry chain are addressed (by the intrinsics), which would give the
+// function a stack canary; they never leave registers.
+#if defined(__has_attribute) && __has_attribute(no_stack_protector)
+#define CALX_NO_CANARY __attribute__((no_stack_protector))
+#else
+#define CALX_NO_CANARY
+#endif
+
 template <arith kind>
-__attribute__((noinline)) value three_limb_sum(value a, value b) {
+__attribute__((noinline)) CALX_NO_CANARY value three_limb_sum(value a, value b) {
   three_limb_magnitude u = small_magnitude(a), v = small_magnitude(b);
   int as = block_size(a), bs = kind == arith::sub ? -block_size(b) : block_size(b);
   mp_limb_t c = 0;
