@@ -168,7 +168,6 @@ void nonzero_check(const char *, value a) {
   if (mpq_sgn(mpq_val(a)) == 0) division_by_zero();
 }
 
-
 // Sums, differences, products and quotients: small rationals in registers,
 // the others through GMP.
 enum class rational_arith { add, sub, mul, div };
@@ -186,6 +185,13 @@ inline void small_result(rational_terms &r, value a, value b) {
 }
 #endif
 
+// The paths through GMP, out of line: the paths in registers then need no
+// stack frame of their own.
+template <auto op, auto... read>
+__attribute__((noinline)) value fresh_through_gmp(const char *name, host_value<read>... operands) {
+  return rational_results::fresh<op, read...>(name, {}, operands...);
+}
+
 template <rational_arith kind, auto op, auto check>
 value fresh_arith(const char *name, value a, value b) {
   run_check<check>(name, a, b);
@@ -196,7 +202,7 @@ value fresh_arith(const char *name, value a, value b) {
     return rational_of_terms(r);
   }
 #endif
-  return rational_results::fresh<op, q_arg, q_arg>(name, {}, a, b);
+  return fresh_through_gmp<op, q_arg, q_arg>(name, a, b);
 }
 
 template <rational_arith kind, auto op, auto check>
@@ -258,7 +264,7 @@ value fresh_unary(const char *name, value a) {
     return rational_of_terms(&num, size, &den, 1);
   }
   if (is_inline_rational(a)) return inline_unary<kind>(a);
-  return rational_results::fresh<op, q_arg>(name, {}, a);
+  return fresh_through_gmp<op, q_arg>(name, a);
 }
 
 #define Q_UNARY(fresh, kind, op, check) \

@@ -58,29 +58,30 @@ value calx_alloc_young_custom(struct custom_operations *ops, mlsize_t wosize, ml
    for attention), the allocation is undone and made again in
    filled_after_gc, which calls the collector. */
 static void fill(value block, struct custom_operations *ops, mlsize_t wosize, uintnat w1, uintnat w2, uintnat w3,
-                 uintnat w4, uintnat w5) {
+                 uintnat w4, uintnat w5, uintnat w6) {
   Custom_ops_val(block) = ops;
   Field(block, 1) = w1;
   Field(block, 2) = w2;
   Field(block, 3) = w3;
   if (wosize > 4) Field(block, 4) = w4;
   if (wosize > 5) Field(block, 5) = w5;
+  if (wosize > 6) Field(block, 6) = w6;
 }
 
 static __attribute__((noinline)) value filled_after_gc(struct custom_operations *ops, mlsize_t wosize, uintnat w1,
-                                                       uintnat w2, uintnat w3, uintnat w4, uintnat w5) {
+                                                       uintnat w2, uintnat w3, uintnat w4, uintnat w5, uintnat w6) {
   value block = caml_alloc_small(wosize, Custom_tag);
-  fill(block, ops, wosize, w1, w2, w3, w4, w5);
+  fill(block, ops, wosize, w1, w2, w3, w4, w5, w6);
   return block;
 }
 
-/* What Alloc_small does, with wosize a constant (4 to 6): the header, the
+/* What Alloc_small does, with wosize a constant (4 to 7): the header, the
    fields and the undo fold into a few instructions, nothing needs saving,
    and the new young pointer stays in a register (the macro reads it again
    after writing the header, which might alias it). */
 static inline __attribute__((always_inline)) value young_filled(struct custom_operations *ops, mlsize_t wosize,
                                                                 uintnat w1, uintnat w2, uintnat w3, uintnat w4,
-                                                                uintnat w5) {
+                                                                uintnat w5, uintnat w6) {
   caml_domain_state *state = Caml_state;
   value *hp = state->young_ptr - Whsize_wosize(wosize);
 #if OCAML_VERSION_MAJOR >= 5
@@ -88,25 +89,30 @@ static inline __attribute__((always_inline)) value young_filled(struct custom_op
 #else
   int full = hp < state->young_limit;
 #endif
-  if (__builtin_expect(full, 0)) return filled_after_gc(ops, wosize, w1, w2, w3, w4, w5);
+  if (__builtin_expect(full, 0)) return filled_after_gc(ops, wosize, w1, w2, w3, w4, w5, w6);
   state->young_ptr = hp;
   *hp = Make_header(wosize, Custom_tag, 0);
   value block = Val_hp(hp);
-  fill(block, ops, wosize, w1, w2, w3, w4, w5);
+  fill(block, ops, wosize, w1, w2, w3, w4, w5, w6);
   return block;
 }
 
 value calx_alloc_young_filled4(struct custom_operations *ops, uintnat w1, uintnat w2, uintnat w3) {
-  return young_filled(ops, 4, w1, w2, w3, 0, 0);
+  return young_filled(ops, 4, w1, w2, w3, 0, 0, 0);
 }
 
 value calx_alloc_young_filled5(struct custom_operations *ops, uintnat w1, uintnat w2, uintnat w3, uintnat w4) {
-  return young_filled(ops, 5, w1, w2, w3, w4, 0);
+  return young_filled(ops, 5, w1, w2, w3, w4, 0, 0);
 }
 
 value calx_alloc_young_filled6(struct custom_operations *ops, uintnat w1, uintnat w2, uintnat w3, uintnat w4,
                                uintnat w5) {
-  return young_filled(ops, 6, w1, w2, w3, w4, w5);
+  return young_filled(ops, 6, w1, w2, w3, w4, w5, 0);
+}
+
+value calx_alloc_young_filled7(struct custom_operations *ops, uintnat w1, uintnat w2, uintnat w3, uintnat w4,
+                               uintnat w5, uintnat w6) {
+  return young_filled(ops, 7, w1, w2, w3, w4, w5, w6);
 }
 
 #if OCAML_VERSION_MAJOR >= 5

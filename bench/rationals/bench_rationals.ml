@@ -1,4 +1,5 @@
-(* Q.add and Q.mul over tables of operands whose numerators and denominators
+(* Q.add and Q.mul (and Q.neg and Q.inv, on each entry) over tables of
+   operands whose numerators and denominators
    are below 2^10, of 30 bits and of two limbs, timed on Numbra, on Zarith and
    on GMP called directly from C++, with a fresh mpq_t per result and with
    one reused ("in place").  Prints nanoseconds per operation and the ratios;
@@ -7,12 +8,12 @@
 
 module NQ = Numbra.Q
 
-type op = Add | Mul
+type op = Add | Mul | Neg | Inv
 
 external now_ns : unit -> float = "bench_now_ns"
 external direct_mpq : op -> bool -> string array -> int -> float = "bench_direct_mpq"
 
-let name = function Add -> "Q.add" | Mul -> "Q.mul"
+let name = function Add -> "Q.add" | Mul -> "Q.mul" | Neg -> "Q.neg" | Inv -> "Q.inv"
 
 (* Sizes of the operands' terms: the bits of numerators and denominators. *)
 type size = { label : string; bits : int; exact : bool }
@@ -47,12 +48,16 @@ let numbra op (a : NQ.t array) n =
   match op with
   | Add -> for k = 1 to n do let i = k land mask in ignore (Sys.opaque_identity (NQ.add a.(i) a.((i + 1) land mask))) done
   | Mul -> for k = 1 to n do let i = k land mask in ignore (Sys.opaque_identity (NQ.mul a.(i) a.((i + 1) land mask))) done
+  | Neg -> for k = 1 to n do ignore (Sys.opaque_identity (NQ.neg a.(k land mask))) done
+  | Inv -> for k = 1 to n do ignore (Sys.opaque_identity (NQ.inv a.(k land mask))) done
 
 let zarith op (a : Q.t array) n =
   let mask = table_size - 1 in
   match op with
   | Add -> for k = 1 to n do let i = k land mask in ignore (Sys.opaque_identity (Q.add a.(i) a.((i + 1) land mask))) done
   | Mul -> for k = 1 to n do let i = k land mask in ignore (Sys.opaque_identity (Q.mul a.(i) a.((i + 1) land mask))) done
+  | Neg -> for k = 1 to n do ignore (Sys.opaque_identity (Q.neg a.(k land mask))) done
+  | Inv -> for k = 1 to n do ignore (Sys.opaque_identity (Q.inv a.(k land mask))) done
 
 let runs = Timing.runs
 let time = Timing.time now_ns
@@ -82,7 +87,7 @@ let measure op size =
    fresh or in-place C) and nothing else, for counting instructions (a run
    with N = 0 gives what the set-up takes). *)
 let run_one_loop library op_name size_label n =
-  let op = List.find (fun op -> name op = op_name) [ Add; Mul ] in
+  let op = List.find (fun op -> name op = op_name) [ Add; Mul; Neg; Inv ] in
   let size = List.find (fun s -> s.label = size_label) sizes in
   let texts, ours, theirs = tables size in
   match library with
@@ -101,7 +106,7 @@ let () =
 let () =
   let args = List.tl (Array.to_list Sys.argv) in
   let chosen all label = match List.filter (fun x -> List.mem (label x) args) all with [] -> all | some -> some in
-  let ops = chosen [ Add; Mul ] name and sizes = chosen sizes (fun s -> s.label) in
+  let ops = chosen [ Add; Mul; Neg; Inv ] name and sizes = chosen sizes (fun s -> s.label) in
   Printf.printf "%-6s %-7s %10s %10s %10s %10s %8s %9s %9s %7s\n" "op" "terms" "C fresh" "C in place" "Numbra"
     "Zarith" "N/C" "N/C in pl" "N/Zarith" "target";
   List.iter
