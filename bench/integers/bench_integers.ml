@@ -237,10 +237,17 @@ let loop_pair = function
 
 (* [bench_integers.exe count LOOP LIBRARY N]: one run of N iterations of one
    side of a loop (numbra or zarith), for counting instructions (the
-   difference of two counts, of N and 2N iterations, over N). *)
+   difference of two counts, of N and 2N iterations, over N); [count
+   OPERATION LIMBS LIBRARY N] the same for one operation of the table. *)
 let count_loop loop library n =
   let ours, theirs = loop_pair loop in
   (if library = "zarith" then theirs else ours) n
+
+let count_op op_name limbs library n =
+  let op = List.find (fun op -> name op = op_name) [ Add; Mul; Add_in_place; To_string ] in
+  let a_hex = operand 1 limbs and b_hex = operand 2 limbs in
+  if library = "zarith" then zarith op (Zarith.of_string_base 16 a_hex) (Zarith.of_string_base 16 b_hex) n
+  else numbra op (NZ.from_string_base 16 a_hex) (NZ.from_string_base 16 b_hex) n
 
 let measure_loop = function
   | "mixed" -> measure_mixed ()
@@ -270,6 +277,9 @@ let () =
   match Array.to_list Sys.argv with
   | [ _; "count"; loop; library; n ] ->
       count_loop loop library (int_of_string n);
+      exit 0
+  | [ _; "count"; op; limbs; library; n ] ->
+      count_op op (int_of_string limbs) library (int_of_string n);
       exit 0
   | _ -> ()
 

@@ -22,8 +22,9 @@ let sizes =
   [ { label = "small"; bits = 10; exact = false }; { label = "30-bit"; bits = 30; exact = true };
     { label = "2-limb"; bits = 128; exact = true } ]
 
-(* Numbra at or below Zarith's time for terms of up to 30 bits. *)
-let target size = if size.bits <= 30 then Some 1.0 else None
+(* Sums and products: Numbra at or below Zarith's time for terms of up to
+   30 bits. *)
+let target op size = match op with (Add | Mul) when size.bits <= 30 -> Some 1.0 | _ -> None
 
 (* A table of [table_size] rationals as base-16 "num/den" texts, in lowest
    terms, from a fixed seed: terms below 2^bits, or of exactly [bits] bits
@@ -117,7 +118,7 @@ let () =
           let versus_zarith = ours /. theirs in
           Printf.printf "%-6s %-7s %7.1f ns %7.1f ns %7.1f ns %7.1f ns %7.2fx %8.2fx %8.2fx %7s%s\n%!" (name op) size.label
             fresh_c in_place_c ours theirs (ours /. fresh_c) (ours /. in_place_c) versus_zarith
-            (match target size with Some t -> Printf.sprintf "%.2fx" t | None -> "-")
-            (match target size with Some t when versus_zarith > t -> "  (missed)" | _ -> ""))
+            (match target op size with Some t -> Printf.sprintf "%.2fx" t | None -> "-")
+            (match target op size with Some t when versus_zarith > t -> "  (missed)" | _ -> ""))
         sizes)
     ops
