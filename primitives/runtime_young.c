@@ -55,8 +55,8 @@ value calx_alloc_young_custom(struct custom_operations *ops, mlsize_t wosize, ml
    in the table, and nothing for the caller to keep across the allocation,
    so that it can end in a tail call here.  The fast path keeps nothing
    across a call either: when the minor heap is full (or the runtime asks
-   for attention), the allocation is undone and made again in
-   filled_after_gc, which calls the collector. */
+   for attention), the block is allocated instead by filled_after_gc, which
+   calls the collector. */
 static void fill(value block, struct custom_operations *ops, mlsize_t wosize, uintnat w1, uintnat w2, uintnat w3,
                  uintnat w4, uintnat w5, uintnat w6) {
   Custom_ops_val(block) = ops;
@@ -75,10 +75,10 @@ static __attribute__((noinline)) value filled_after_gc(struct custom_operations 
   return block;
 }
 
-/* What Alloc_small does, with wosize a constant (4 to 7): the header, the
-   fields and the undo fold into a few instructions, nothing needs saving,
-   and the new young pointer stays in a register (the macro reads it again
-   after writing the header, which might alias it). */
+/* What Alloc_small does, with wosize a constant (4 to 7): the header and
+   the fields fold into a few instructions, nothing needs saving, and the
+   new young pointer stays in a register (the macro reads it again after
+   writing the header, which might alias it). */
 static inline __attribute__((always_inline)) value young_filled(struct custom_operations *ops, mlsize_t wosize,
                                                                 uintnat w1, uintnat w2, uintnat w3, uintnat w4,
                                                                 uintnat w5, uintnat w6) {
