@@ -70,20 +70,16 @@ inline void arm_mpfr_caches() {
 // to NaN at the precision.  Every primitive that computes with MPFR makes
 // its result here, so this is where a thread's use of MPFR begins.
 //
-// An inline result is computed on the stack and copied into its block once
-// allocated, after the operands are read; a larger one is computed into its
-// block, allocated first, with the operands held in roots.  compute may
+// An inline result is made by inline_rounded_result (rounded_forms.h); a
+// larger one is computed into its block, allocated first, with the operands
+// held in roots.  compute may
 // raise: the heap-form block then holds an initialised number, which the
 // collector clears.
 template <typename Compute, typename... Operands>
 inline __attribute__((always_inline)) value rounded_result(value prec, Compute compute, Operands... operands) {
   arm_mpfr_caches();
   mpfr_prec_t p = Long_val(prec);
-  if (__builtin_expect(p <= fr_inline_max_prec, 1)) {
-    stack_rounded x(p);
-    compute(x.get(), operands...);
-    return x.block();
-  }
+  if (__builtin_expect(p <= fr_inline_max_prec, 1)) return inline_rounded_result(p, compute, operands...);
   return with_roots(
       [&](auto &...held) {
         value r = alloc_number(&_calx_custom_fr, sizeof(__mpfr_struct), prec_bytes(p));

@@ -97,6 +97,35 @@ value calx_alloc_young_filled(struct custom_operations *ops, mlsize_t wosize, ui
   return block;
 }
 
+/* A young block of `wosize` words with its operations set, only if the
+   minor heap has room for it now and the runtime asks for no attention:
+   otherwise the allocation is undone and 0 returned.  It never collects, so
+   every value the caller read before stays where it was. */
+value calx_alloc_young_now(struct custom_operations *ops, mlsize_t wosize) {
+  value block;
+#if OCAML_VERSION_MAJOR >= 5
+#define Undo_and_refuse(dom_st, wosize)         \
+  do {                                          \
+    dom_st->young_ptr += Whsize_wosize(wosize); \
+    return 0;                                   \
+  } while (0)
+  Alloc_small(block, wosize, Custom_tag, Undo_and_refuse);
+#undef Undo_and_refuse
+#else
+#define Setup_for_gc                                      \
+  do {                                                    \
+    Caml_state_field(young_ptr) += Whsize_wosize(wosize); \
+    return 0;                                             \
+  } while (0)
+#define Restore_after_gc
+  Alloc_small(block, wosize, Custom_tag);
+#undef Setup_for_gc
+#undef Restore_after_gc
+#endif
+  Custom_ops_val(block) = ops;
+  return block;
+}
+
 #if OCAML_VERSION_MAJOR >= 5
 /* Is_young holds for every domain's minor heap. */
 static int is_own_young(value v) { return (value *)v > Caml_state->young_start && (value *)v < Caml_state->young_end; }
