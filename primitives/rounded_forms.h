@@ -73,7 +73,7 @@ __attribute__((noinline)) value stack_rounded_result(mpfr_prec_t prec, Compute c
 template <typename Compute, typename... Operands>
 inline __attribute__((always_inline)) value inline_rounded_result(mpfr_prec_t prec, Compute compute,
                                                                   Operands... operands) {
-  size_t n = mpfr_custom_get_size(prec) / sizeof(mp_limb_t);
+  size_t n = (static_cast<size_t>(prec) + GMP_NUMB_BITS - 1) / GMP_NUMB_BITS;
   value v = calx_alloc_young_now(&_calx_custom_fr_inline, rounded_layout::block_words(n));
   if (__builtin_expect(v == 0, 0)) return stack_rounded_result(prec, compute, operands...);
   mpfr_ptr x = mpfr_struct_of(v);
