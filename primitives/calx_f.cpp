@@ -26,6 +26,7 @@
 // anything.
 #include "conversions.h"
 #include "custom_records.h"
+#include "float_sums.h"
 #include "frames.h"
 
 #include <ctype.h>
@@ -287,6 +288,20 @@ int precision_field(unsigned long bits) {
   return last_field;
 }
 
+// The common precisions, from 1 bit to those kept inline, in a process
+// without a limit on its memory: check_precision passes them, and
+// check_call, which then weighs only the calls that need room_check_bytes
+// or more, does nothing but the stack guard.  quick_bits_count counts them
+// (none when the process has a limit: every call is then weighed).
+const call_need largest_quick_need =
+    float_need(storage_bytes(static_cast<unsigned long>(f_inline_max_prec_field) * GMP_NUMB_BITS) / limb_bytes, 0,
+               float_temporaries);
+const unsigned long quick_bits_count =
+    room_window_bytes == 0 && static_cast<double>(largest_quick_need.result_bits) <= max_integer_bits &&
+            largest_quick_need.bytes < room_check_bytes
+        ? static_cast<unsigned long>(f_inline_max_prec_field) * GMP_NUMB_BITS
+        : 0;
+
 // Refuses a result whose exponent left the range.
 inline void check_exponent(mpf_srcptr f, const char *op) {
   if (__builtin_expect(!exponent_in_range(f), 0)) invalid_argument_because(op, "exponent out of range");
@@ -306,9 +321,13 @@ inline void check_exponent(mpf_srcptr f, const char *op) {
 // initialised float, which the collector clears.  compute may raise.
 template <typename Compute, typename... Operands>
 value float_result(value prec, const char *op, Compute compute, Operands... operands) {
-  check_precision(prec, op);
   unsigned long bits = static_cast<unsigned long>(Long_val(prec));
-  check_call(float_need(storage_bytes(bits) / limb_bytes, 0, float_temporaries));
+  if (__builtin_expect(bits - 1 < quick_bits_count, 1)) {
+    check_stack();
+  } else {
+    check_precision(prec, op);
+    check_call(float_need(storage_bytes(bits) / limb_bytes, 0, float_temporaries));
+  }
   if (bits <= static_cast<unsigned long>(f_inline_max_prec_field) * GMP_NUMB_BITS) {
     int field = precision_field(bits);
     if (__builtin_expect(field <= f_inline_max_prec_field, 1)) {
@@ -487,9 +506,9 @@ CALX_PRIM _calx_f_from_string(value prec, value base, value text) {
 // ---------------------------------------------------------------------------
 // Arithmetic.
 
-F_FRESH2(_calx_f_add, mpf_add, no_check, f_arg, f_arg)
+F_FRESH2(_calx_f_add, float_add, no_check, f_arg, f_arg)
 F_FRESH2(_calx_f_add_ui, mpf_add_ui, no_check, f_arg, ui_arg)
-F_FRESH2(_calx_f_sub, mpf_sub, no_check, f_arg, f_arg)
+F_FRESH2(_calx_f_sub, float_sub, no_check, f_arg, f_arg)
 F_FRESH2(_calx_f_sub_ui, mpf_sub_ui, no_check, f_arg, ui_arg)
 F_FRESH2(_calx_f_mul, mpf_mul, no_check, f_arg, f_arg)
 F_FRESH2(_calx_f_mul_ui, mpf_mul_ui, no_check, f_arg, ui_arg)

@@ -61,7 +61,7 @@ const uintnat quick_prec_count = room_window_bytes == 0 && fr_inline_max_prec <=
                                      : 0;
 template <auto op>
 constexpr size_t quick_operand_limbs =
-    (room_check_bytes / limb_bytes - (1 + rounded_temporaries<op>) * (limbs_of_bits(fr_inline_max_prec) + 2)) / 3 - 1;
+    (room_check_bytes / limb_bytes - (1 + rounded_temporaries<op>)*(limbs_of_bits(fr_inline_max_prec) + 2)) / 3 - 1;
 
 // Whether the call of `op` at the precision `prec` on these operands is
 // such a call.
