@@ -13,69 +13,98 @@ inline void copy_limbs(mp_limb_t *to, const mp_limb_t *from, mp_size_t n) {
   for (mp_size_t i = 0; i < n; i++) to[i] = from[i];
 }
 
-// r = u + v for u and v non-zero of one sign, at r's precision field, into
-// r's limbs (room for the field and one more), which overlap neither
-// operand's.  As mpf_add: of the operand with the larger exponent, U, at
-// most `prec` limbs from the top are kept, and of the other, V, those
+// The sum of rp[0..un) and vp[0..vn) into rp[0..un), un >= vn, as mpn_add;
+// answers the carry out of the top.
+inline mp_limb_t add_limbs(mp_limb_t *rp, const mp_limb_t *up, mp_size_t un, const mp_limb_t *vp, mp_size_t vn) {
+  mp_limb_t carry = vn == 0 ? 0 : mpn_add_n(rp, up, vp, vn);
+  for (mp_size_t i = vn; i < un; i++) {
+    mp_limb_t x = up[i] + carry;
+    carry = x < carry;
+    rp[i] = x;
+  }
+  return carry;
+}
+
+// The sum of the magnitudes of u and v, non-zero, at the precision field
+// `prec`, as mpf_add makes it: of the operand with the larger exponent, U,
+// at most `prec` limbs from the top are kept, and of the other, V, those
 // within `prec` limbs of U's top; the kept parts are added exactly, and a
-// carry out of the top makes one limb more.
-inline void add_magnitudes(mpf_ptr r, mpf_srcptr u, mpf_srcptr v, bool negative) {
-  if (u->_mp_exp < v->_mp_exp) {
-    mpf_srcptr t = u;
-    u = v;
-    v = t;
+// carry out of the top makes one limb more.  `size` limbs and the exponent
+// `exp` before that carry.
+class sum_layout {
+ public:
+  sum_layout(mp_size_t prec, mpf_srcptr u, mpf_srcptr v) {
+    if (u->_mp_exp < v->_mp_exp) {
+      mpf_srcptr t = u;
+      u = v;
+      v = t;
+    }
+    usize_ = u->_mp_size < 0 ? -u->_mp_size : u->_mp_size;
+    vsize_ = v->_mp_size < 0 ? -v->_mp_size : v->_mp_size;
+    up_ = u->_mp_d;
+    vp_ = v->_mp_d;
+    exp = u->_mp_exp;
+    gap_ = u->_mp_exp - v->_mp_exp;
+    if (usize_ > prec) {
+      up_ += usize_ - prec;
+      usize_ = prec;
+    }
+    if (vsize_ + gap_ > prec) {
+      vp_ += vsize_ + gap_ - prec;
+      vsize_ = prec - gap_;
+    }
+    // With a gap of `prec` limbs or more, nothing of V is kept.
+    v_kept_ = gap_ < prec;
+    size = !v_kept_ ? usize_ : usize_ > gap_ && vsize_ + gap_ <= usize_ ? usize_ : vsize_ + gap_;
   }
-  mp_size_t usize = u->_mp_size < 0 ? -u->_mp_size : u->_mp_size;
-  mp_size_t vsize = v->_mp_size < 0 ? -v->_mp_size : v->_mp_size;
-  const mp_limb_t *up = u->_mp_d, *vp = v->_mp_d;
-  mp_limb_t *rp = r->_mp_d;
-  mp_size_t prec = r->_mp_prec;
-  mp_exp_t exp = u->_mp_exp;
-  // How many limbs V's top lies below U's.
-  mp_size_t gap = u->_mp_exp - v->_mp_exp;
-  if (usize > prec) {
-    up += usize - prec;
-    usize = prec;
-  }
-  if (vsize + gap > prec) {
-    vp += vsize + gap - prec;
-    vsize = prec - gap;
-  }
-  mp_size_t rsize;
-  if (gap >= prec) {
-    // Nothing of V is kept.
-    copy_limbs(rp, up, usize);
-    rsize = usize;
-  } else {
+
+  // Writes the sum into rp (size + 1 limbs, the last the carry); answers
+  // the carry.
+  mp_limb_t write(mp_limb_t *rp) const {
     mp_limb_t carry = 0;
-    if (usize > gap) {
-      if (vsize + gap <= usize) {
+    if (!v_kept_) {
+      copy_limbs(rp, up_, usize_);
+    } else if (usize_ > gap_) {
+      if (vsize_ + gap_ <= usize_) {
         // V ends within U: U's limbs below V, then the sum.
-        mp_size_t low = usize - gap - vsize;
-        copy_limbs(rp, up, low);
-        carry = mpn_add(rp + low, up + low, usize - low, vp, vsize);
-        rsize = usize;
+        mp_size_t low = usize_ - gap_ - vsize_;
+        copy_limbs(rp, up_, low);
+        carry = add_limbs(rp + low, up_ + low, usize_ - low, vp_, vsize_);
       } else {
         // V reaches below U: V's limbs below U, then the sum.
-        mp_size_t low = vsize + gap - usize;
-        copy_limbs(rp, vp, low);
-        carry = mpn_add(rp + low, up, usize, vp + low, usize - gap);
-        rsize = vsize + gap;
+        mp_size_t low = vsize_ + gap_ - usize_;
+        copy_limbs(rp, vp_, low);
+        carry = add_limbs(rp + low, up_, usize_, vp_ + low, usize_ - gap_);
       }
     } else {
       // V lies wholly below U: V, zero limbs up to U, U.
-      mp_size_t low = vsize + gap - usize;
-      copy_limbs(rp, vp, vsize);
-      for (mp_size_t i = vsize; i < low; i++) rp[i] = 0;
-      copy_limbs(rp + low, up, usize);
-      rsize = low + usize;
+      mp_size_t low = vsize_ + gap_ - usize_;
+      copy_limbs(rp, vp_, vsize_);
+      for (mp_size_t i = vsize_; i < low; i++) rp[i] = 0;
+      copy_limbs(rp + low, up_, usize_);
     }
-    rp[rsize] = carry;
-    rsize += static_cast<mp_size_t>(carry);
-    exp += static_cast<mp_exp_t>(carry);
+    rp[size] = carry;
+    return carry;
   }
-  r->_mp_size = static_cast<int>(negative ? -rsize : rsize);
-  r->_mp_exp = exp;
+
+  mp_size_t size;
+  mp_exp_t exp;
+
+ private:
+  const mp_limb_t *up_, *vp_;
+  mp_size_t usize_, vsize_, gap_;
+  bool v_kept_;
+};
+
+// r = u + v for u and v non-zero of one sign (`negative` tells which), at
+// r's precision field, into r's limbs (room for the field and one more),
+// which overlap neither operand's.
+inline void add_magnitudes(mpf_ptr r, mpf_srcptr u, mpf_srcptr v, bool negative) {
+  sum_layout sum(r->_mp_prec, u, v);
+  mp_limb_t carry = sum.write(r->_mp_d);
+  mp_size_t size = sum.size + static_cast<mp_size_t>(carry);
+  r->_mp_size = static_cast<int>(negative ? -size : size);
+  r->_mp_exp = sum.exp + static_cast<mp_exp_t>(carry);
 }
 
 }  // namespace float_sums
