@@ -366,6 +366,41 @@ struct float_results {
   }
 };
 
+// A sum (or, for `subtract`, a difference) at a common precision kept inline
+// (see quick_bits_count), of operands whose magnitudes add: computed
+// straight into a block of its size, and one limb for a carry (zero when
+// there is none), when the minor heap has room for that now, since nothing
+// then collects between the allocation and the sum.  Any other goes through
+// float_result.
+template <bool subtract>
+value fresh_sum(const char *op, value prec, value a, value b) {
+  unsigned long bits = static_cast<unsigned long>(Long_val(prec));
+  if (__builtin_expect(bits - 1 < quick_bits_count, 1)) {
+    int field = precision_field(bits);
+    mpf_view u = f_arg(a), v = f_arg(b);
+    bool magnitudes_add = u->_mp_size != 0 && v->_mp_size != 0 && ((u->_mp_size ^ v->_mp_size) < 0) == subtract;
+    if (__builtin_expect(field <= f_inline_max_prec_field && magnitudes_add, 1)) {
+      check_stack();
+      float_sums::sum_layout sum(field, u, v);
+      value r = calx_alloc_young_now(&_calx_custom_f_inline, float_layout::block_words(sum.size + 1));
+      if (__builtin_expect(r != 0, 1)) {
+        mpf_ptr x = mpf_struct_of(r);
+        mp_limb_t carry = sum.write(float_layout::limbs_of(r));
+        mp_size_t size = sum.size + static_cast<mp_size_t>(carry);
+        x->_mp_prec = field;
+        x->_mp_size = static_cast<int>(u->_mp_size < 0 ? -size : size);
+        x->_mp_exp = sum.exp + static_cast<mp_exp_t>(carry);
+        x->_mp_d = nullptr;
+        check_exponent(x, op);
+        if (__builtin_expect(!writable(x), 0)) Custom_ops_val(r) = &_calx_custom_f_inline_unwritable;
+        return r;
+      }
+    }
+  }
+  return float_result(
+      prec, op, [](mpf_ptr r, value a, value b) { (subtract ? float_sub : float_add)(r, f_arg(a), f_arg(b)); }, a, b);
+}
+
 // Zero divisors, as the second operand (an integer or a word).
 void divisor_check(const char *, value, value d) {
   if (mpf_sgn(f_arg(d)) == 0) division_by_zero();
@@ -506,9 +541,9 @@ CALX_PRIM _calx_f_from_string(value prec, value base, value text) {
 // ---------------------------------------------------------------------------
 // Arithmetic.
 
-F_FRESH2(_calx_f_add, float_add, no_check, f_arg, f_arg)
+CALX_PRIM _calx_f_add(value prec, value a, value b) { return fresh_sum<false>(CALX_NAME(_calx_f_add), prec, a, b); }
 F_FRESH2(_calx_f_add_ui, mpf_add_ui, no_check, f_arg, ui_arg)
-F_FRESH2(_calx_f_sub, float_sub, no_check, f_arg, f_arg)
+CALX_PRIM _calx_f_sub(value prec, value a, value b) { return fresh_sum<true>(CALX_NAME(_calx_f_sub), prec, a, b); }
 F_FRESH2(_calx_f_sub_ui, mpf_sub_ui, no_check, f_arg, ui_arg)
 F_FRESH2(_calx_f_mul, mpf_mul, no_check, f_arg, f_arg)
 F_FRESH2(_calx_f_mul_ui, mpf_mul_ui, no_check, f_arg, ui_arg)
