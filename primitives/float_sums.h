@@ -60,7 +60,7 @@ class sum_layout {
 
   // Writes the sum into rp (size + 1 limbs, the last the carry); answers
   // the carry.
-  mp_limb_t write(mp_limb_t *rp) const {
+  __attribute__((always_inline)) mp_limb_t write(mp_limb_t *rp) const {
     mp_limb_t carry = 0;
     if (!v_kept_) {
       copy_limbs(rp, up_, usize_);
