@@ -376,11 +376,11 @@ template <bool subtract>
 value fresh_sum(const char *op, value prec, value a, value b) {
   unsigned long bits = static_cast<unsigned long>(Long_val(prec));
   if (__builtin_expect(bits - 1 < quick_bits_count, 1)) {
+    check_stack();
     int field = precision_field(bits);
     mpf_view u = f_arg(a), v = f_arg(b);
     bool magnitudes_add = u->_mp_size != 0 && v->_mp_size != 0 && ((u->_mp_size ^ v->_mp_size) < 0) == subtract;
     if (__builtin_expect(field <= f_inline_max_prec_field && magnitudes_add, 1)) {
-      check_stack();
       float_sums::sum_layout sum(field, u, v);
       value r = calx_alloc_young_now(&_calx_custom_f_inline, float_layout::block_words(sum.size + 1));
       if (__builtin_expect(r != 0, 1)) {

@@ -99,9 +99,8 @@ inline __attribute__((always_inline)) void arm_mpfr_caches() {
 //
 // An inline result is made by inline_rounded_result (rounded_forms.h); a
 // larger one is computed into its block, allocated first, with the operands
-// held in roots.  compute may
-// raise: the heap-form block then holds an initialised number, which the
-// collector clears.
+// held in roots.  compute may raise: the heap-form block then holds an
+// initialised number, which the collector clears.
 template <typename Compute, typename... Operands>
 inline __attribute__((always_inline)) value rounded_result(value prec, Compute compute, Operands... operands) {
   arm_mpfr_caches();
