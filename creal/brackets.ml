@@ -70,6 +70,10 @@ let exact_fr r =
   let p = max 2 (numbits u) in
   X.div_2ui p nearest (X.from_z p nearest u) (Z.scan1 v 0)
 
+(* x > 0 rounded down and up to [low] bits: the terms of a tail computed
+   from these read 128 bits, not the thousands of an exact argument. *)
+let outward x = (X.mul_2ui low down x 0, X.mul_2ui low up x 0)
+
 (* log2 |r| for a rational r within the range of floats. *)
 let log2_q r =
   let f = Float.abs (Q.to_float r) in
@@ -80,8 +84,15 @@ let log2_q r =
    threshold 4^-m times [factor] (bounds of a positive number, 1 by
    default), where an estimate is too close to call: [bounds j] bounds the
    quantity at [low] bits, and decides unless the quantity lies within some
-   2^-120 of the threshold. *)
-let stop_index ?factor ~c_from ~log2_ratio ~log2_extra ~bounds m =
+   2^-120 of the threshold.
+
+   With [ratio] R < 0, every log2_ratio j, and a nondecreasing
+   [log2_extra], log2 of the quantity at j is c_from + (j - 1) R -
+   log2_extra j, decreasing in j: the scan starts at the last j where that
+   is still a bit above the threshold (by bisection), as every quantity
+   before it is above the threshold too, and the scan from 1 would pass
+   them all (some ten thousand at 10 000 digits). *)
+let stop_index ?factor ?ratio ~c_from ~log2_ratio ~log2_extra ~bounds m =
   let pow4 rnd f = X.div_2ui low rnd f (2 * m) in
   let th_lo, th_hi, log2_factor =
     match factor with
@@ -94,9 +105,24 @@ let stop_index ?factor ~c_from ~log2_ratio ~log2_extra ~bounds m =
     let lo, hi = bounds j in
     if FR.cmp hi th_lo < 0 then true else if FR.cmp lo th_hi >= 0 then false else raise Cannot
   in
-  Series.first_below ~from:1 ~c_from ~log2_ratio ~log2_extra
-    ~log2_threshold:((-2. *. float_of_int m) +. log2_factor)
-    ~exact
+  let log2_threshold = (-2. *. float_of_int m) +. log2_factor in
+  let from, c_from =
+    match ratio with
+    | Some r when r < 0. ->
+        let above j = c_from +. (float_of_int (j - 1) *. r) -. log2_extra j > log2_threshold +. 1. in
+        let rec grow hi = if above hi && hi < max_int / 4 then grow (2 * hi) else hi in
+        (* above lo, and not above hi (or hi past any index) *)
+        let rec bisect lo hi =
+          if hi - lo <= 1 then lo
+          else
+            let mid = lo + ((hi - lo) / 2) in
+            if above mid then bisect mid hi else bisect lo mid
+        in
+        let j = if above 1 then bisect 1 (grow 2) else 1 in
+        (j, c_from +. (float_of_int (j - 1) *. r))
+    | _ -> (1, c_from)
+  in
+  Series.first_below ~from ~c_from ~log2_ratio ~log2_extra ~log2_threshold ~exact
 
 (* The working precision of f for a stop test at 4^-m, f below 2. *)
 let precision m = (2 * m) + 128
@@ -149,43 +175,105 @@ let attempt ?scale m f =
   with Cannot -> None
 
 (* The sine series of r >= 0: r - r^3/3! + r^5/5! - ..., stopped at the first
-   term below 4^-m. *)
-let sin_nonneg r m =
-  let x = exact_fr r in
+   term below 4^-m; [value ()] bounds sin r. *)
+let sin_nonneg ~value r m =
+  let x_lo, x_hi = outward (exact_fr r) in
   let lr = log2_q r in
   let ratio j = (2. *. lr) -. Float.log2 (float_of_int (2 * j)) -. Float.log2 (float_of_int ((2 * j) + 1)) in
   let term j =
     let e = (2 * j) + 1 in
     let fac = Z.fac_ui e in
-    (X.div low down (X.pow_ui low down x e) (X.from_z low up fac), X.div low up (X.pow_ui low up x e) (X.from_z low down fac))
+    (X.div low down (X.pow_ui low down x_lo e) (X.from_z low up fac), X.div low up (X.pow_ui low up x_hi e) (X.from_z low down fac))
   in
   let n = stop_index ~c_from:(lr +. ratio 1) ~log2_ratio:ratio ~log2_extra:(fun _ -> 0.) ~bounds:term m in
   (* The terms shrink from n on. *)
   if (2. *. lr) +. 0.1 >= Float.log2 (float_of_int (((2 * n) + 2) * ((2 * n) + 3))) then raise Cannot;
-  let x2 rnd = X.mul low rnd x x in
-  let x2_lo = x2 down and x2_hi = x2 up in
+  let x2_lo = X.mul low down x_lo x_lo and x2_hi = X.mul low up x_hi x_hi in
   let next j (lo, hi) =
     let k = ((2 * j) + 2) * ((2 * j) + 3) in
     (X.div_ui low down (X.mul low down lo x2_lo) k, X.div_ui low up (X.mul low up hi x2_hi) k)
   in
   let r_bounds = tail ~alternating:true ~term ~next ~rest:Fun.id n in
-  difference (widen (X.sin (precision m) nearest x) 1) r_bounds
+  difference (value ()) r_bounds
 
-let sin ?scale r m =
+(* The sines of a tangent's sine and cosine, sin r and sin r' with r + r'
+   close to (j + 1/2) pi, come from one MPFR sine: sin r' =
+   (-1)^j cos (r + eps), eps = (j + 1/2) pi - r - r', for any r and r'.
+   A [shared_sine] holds the last sine computed, sin r0 at [extra] bits
+   beyond the precision asked, correctly rounded; another request at p
+   takes cos r0 = +-sqrt (1 - sin^2 r0) (its sign and |cos r0| >= 2^-30
+   from cos r0 at 64 bits) and  sin r = (-1)^j (cos r0 - eps sin r0)
+   when |eps| < 2^-(p/2 + 100).  At P = p + [extra] bits, sin r0 is within
+   2^-P, the root within 2^(3-P) 2^30 + 2^-P, eps within 2^(5-P) (pi at P
+   bits times |j + 1/2| <= 8, and the roundings); the terms dropped,
+   eps^2/2 and |eps|^3/6, are below 2^-(p+200): sin r is within 2^-(p+100)
+   of the result.  Below [shared_from] bits, or for a larger eps or a
+   smaller cosine, MPFR's sine of r itself. *)
+type shared_sine = (Q.t * int * FR.t) option Atomic.t
+
+let shared_sine () : shared_sine = Atomic.make None
+let extra = 224
+
+(* The shared sine is computed [ahead] bits beyond the extra bits, for a
+   partner asked a few digits higher. *)
+let ahead = 96
+let shared_from = 1024
+
+let sine_from r0 big s0 r p =
+  if big < p + extra then None
+  else
+    let u = Q.add r0 r in
+    let j = Float.to_int (Float.round ((Q.to_float u /. Float.pi) -. 0.5)) in
+    let c_low = X.cos 64 nearest (X.mul_2ui 192 nearest (exact_fr r0) 0) in
+    if Float.abs (X.to_float nearest c_low) < 0x1p-30 then None
+    else
+      let c = X.sqrt big nearest (X.ui_sub big nearest 1 (X.mul big nearest s0 s0)) in
+      let c = if FR.sgn c_low < 0 then X.neg big nearest c else c in
+      Mpfr_constants.warm_pi big;
+      let half_turns = X.div_2ui big nearest (X.mul_ui big nearest (X.const_pi big nearest) (Stdlib.abs ((2 * j) + 1))) 1 in
+      let half_turns = if (2 * j) + 1 < 0 then X.neg big nearest half_turns else half_turns in
+      let eps = X.sub big nearest half_turns (exact_fr u) in
+      if FR.sgn eps <> 0 && snd (X.to_z_exp eps) + FR.get_prec eps > -((p / 2) + 100) then None
+      else
+        let f = X.sub big nearest c (X.mul big nearest s0 eps) in
+        let f = q_of_fr_or_zero (if j land 1 = 1 then X.neg big nearest f else f) in
+        let w = dyadic z_one (-(p + 100)) in
+        Some (Q.sub f w, Q.add f w)
+
+(* Bounds of sin r at p bits, from a shared sine where it can. *)
+let sine ?shared r p =
+  let own bits = X.sin bits nearest (exact_fr r) in
+  match shared with
+  | Some memo when p >= shared_from -> (
+      match Option.bind (Atomic.get memo) (fun (r0, big, s0) -> sine_from r0 big s0 r p) with
+      | Some b -> b
+      | None ->
+          let big = p + extra + ahead in
+          let s = own big in
+          Atomic.set memo (Some (r, big, s));
+          widen s 1)
+  | _ -> widen (own p) 1
+
+let sin ?scale ?shared r m =
   attempt ?scale m (fun () ->
-      if Q.sgn r < 0 then neg (sin_nonneg (Q.neg r) m) else sin_nonneg r m)
+      let p = precision m in
+      (* MPFR's sine takes pi a few bits beyond p for its reduction. *)
+      Mpfr_constants.warm_pi p;
+      let value () = sine ?shared r p in
+      if Q.sgn r < 0 then neg (sin_nonneg ~value:(fun () -> neg (value ())) (Q.neg r) m) else sin_nonneg ~value r m)
 
 (* The arctangent series of 0 < r < 1: r - r^3/3 + r^5/5 - ... *)
 let arctan_pos r m =
   let x = exact_fr r in
+  let x_lo, x_hi = outward x in
   let lr = log2_q r in
   if lr >= -0.01 then raise Cannot;
   let term j =
     let e = (2 * j) + 1 in
-    (X.div_ui low down (X.pow_ui low down x e) e, X.div_ui low up (X.pow_ui low up x e) e)
+    (X.div_ui low down (X.pow_ui low down x_lo e) e, X.div_ui low up (X.pow_ui low up x_hi e) e)
   in
   let n =
-    stop_index ~c_from:(3. *. lr) ~log2_ratio:(fun _ -> 2. *. lr)
+    stop_index ~ratio:(2. *. lr) ~c_from:(3. *. lr) ~log2_ratio:(fun _ -> 2. *. lr)
       ~log2_extra:(fun j -> Float.log2 (float_of_int ((2 * j) + 1)))
       ~bounds:term m
   in
@@ -201,15 +289,16 @@ let exp_neg ?scale a m =
   attempt ?scale m (fun () ->
       if Q.cmp a (Q.from_si 1 1) > 0 then raise Cannot;
       let x = exact_fr a in
+      let x_lo, x_hi = outward x in
       let la = log2_q a in
       let ratio j = la -. Float.log2 (float_of_int j) in
       let term j =
         let fac = Z.fac_ui j in
-        (X.div low down (X.pow_ui low down x j) (X.from_z low up fac), X.div low up (X.pow_ui low up x j) (X.from_z low down fac))
+        (X.div low down (X.pow_ui low down x_lo j) (X.from_z low up fac), X.div low up (X.pow_ui low up x_hi j) (X.from_z low down fac))
       in
       let n = stop_index ~c_from:la ~log2_ratio:ratio ~log2_extra:(fun _ -> 0.) ~bounds:term m in
       let next j (lo, hi) =
-        (X.div_ui low down (X.mul low down lo x) (j + 1), X.div_ui low up (X.mul low up hi x) (j + 1))
+        (X.div_ui low down (X.mul low down lo x_lo) (j + 1), X.div_ui low up (X.mul low up hi x_hi) (j + 1))
       in
       let r_bounds = tail ~alternating:true ~term ~next ~rest:Fun.id n in
       (* exp(-a): negating the exact a is exact. *)
@@ -238,7 +327,7 @@ let ln_above_one q ~log_q m =
   (* t / (1 - y^2) < 4^-m  <=>  t < 4^-m (1 - y^2) *)
   let d = (X.ui_sub low down 1 (X.mul low up y_hi y_hi), X.ui_sub low up 1 (X.mul low down y_lo y_lo)) in
   let n =
-    stop_index ~factor:d ~c_from:(3. *. ly) ~log2_ratio:(fun _ -> 2. *. ly)
+    stop_index ~factor:d ~ratio:(2. *. ly) ~c_from:(3. *. ly) ~log2_ratio:(fun _ -> 2. *. ly)
       ~log2_extra:(fun j -> Float.log2 (float_of_int ((2 * j) + 1)))
       ~bounds:term m
   in
@@ -260,12 +349,32 @@ let ln ?scale q m =
       else
         let p = precision m in
         let num = Q.get_num q and den = Q.get_den q in
+        (* MPFR's logarithm takes pi and ln 2 a few bits beyond p. *)
+        Mpfr_constants.warm_log2 p;
         let log_q =
           if Z.compare_si den 1 = 0 && Z.popcount num = 1 && Z.popcount (Z.from_int (Z.scan1 num 0)) = 1 then
             (* ln 2^(2^i) = 2^i ln 2 (ln 4 among them): MPFR keeps ln 2 at the
                highest precision asked so far, and scaling it is exact. *)
             X.mul_2ui p nearest (X.const_log2 p nearest) (Z.scan1 (Z.from_int (Z.scan1 num 0)) 0)
-          else if Z.popcount den = 1 then X.log p nearest (exact_fr q)
-          else X.neg p nearest (X.log p nearest (exact_fr (Q.inv q)))
+          else begin
+            Mpfr_constants.warm_pi p;
+            if Z.popcount den = 1 then X.log p nearest (exact_fr q) else X.neg p nearest (X.log p nearest (exact_fr (Q.inv q)))
+          end
         in
         if c < 0 then neg (ln_above_one (Q.inv q) ~log_q:(X.neg p nearest log_q) m) else ln_above_one q ~log_q m)
+
+(* The integer nearest e^r 4^n, r = a / 4^k, from MPFR's exponential
+   correctly rounded at [prec] bits; None where |r| >= 2^28 (e^r would
+   leave the exponents of floats, or no precision could hold it).  The
+   caller bounds the error: the rounding at [prec] bits moves the result by
+   at most 2^(1-prec) e^r 4^n. *)
+let exp_nearest a ~k ~n ~prec =
+  if Z.numbits a - (2 * k) > 28 then None
+  else
+    let y =
+      if Z.sgn a = 0 then X.from_si prec nearest 1
+      else X.exp prec nearest (X.div_2ui (max 2 (numbits a)) nearest (X.from_z (max 2 (numbits a)) nearest a) (2 * k))
+    in
+    let m, e = X.to_z_exp y in
+    let e = e + (2 * n) in
+    Some (if e >= 0 then Z.mul_2exp m e else Z.fdiv_q_2exp (Z.add m (Z.mul_2exp z_one (-e - 1))) (-e))

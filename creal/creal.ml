@@ -473,6 +473,12 @@ module Make () = struct
       | Within_one of Z.t  (* within one unit of the root, not settled *)
       | Open
 
+    (* Whether the last bracket was near a square: then the next is likely
+       to be too (the levels of a nest of roots on perfect squares), and
+       starts from the remainder (see [sqrt_bracket]).  Only chooses how a
+       bracket is computed, never its answer. *)
+    let near_square = Atomic.make false
+
     (* The roots of the integers in [(b - 1) 4^s, (b + 1) 4^s]; raises as the
        full request would when all of them are negative. *)
     let sqrt_bracket b s =
@@ -480,14 +486,35 @@ module Make () = struct
       if Z.sgn hi < 0 then invalid_arg "Creal.sqrt";
       if Z.compare_si b 1 < 0 then Open (* lo < 0 *)
       else
-        (* With hi = r^2 + t and lo = hi - w, w = 2 4^s: r^2 <= lo when
-           t >= w, and (r - 1)^2 = r^2 - 2r + 1 <= lo when t + 2r - 1 >= w. *)
-        let r, t = Z.sqrtrem hi in
-        let w = Z.mul_2exp z_one ((2 * s) + 1) in
-        if Z.compare t w >= 0 then Settled r
-        else if Z.compare (Z.sub_ui (Z.add t (Z.mul_2exp r 1)) 1) w >= 0 then
-          Within_one (if Z.sgn t = 0 then Z.sub_ui r 1 else r)
-        else Open
+        (* Most brackets settle from a root with 32 more bits, which needs
+           no remainder (a third less work): with F = isqrt (hi 4^32),
+           r = floor (F / 2^32) = isqrt hi and f = F mod 2^32,
+           frac (sqrt hi) >= f / 2^32, and sqrt hi - sqrt lo =
+           w / (sqrt hi + sqrt lo) <= w / r; so f r >= w 2^32 puts
+           r <= sqrt lo, that is r^2 <= lo below.  Not after a bracket
+           near a square ([near_square]), where this would likely fail and
+           the remainder be needed after all; nor with the fast paths off,
+           which the tests compare with this. *)
+        let early =
+          if Atomic.get near_square || not !fast_paths then None
+          else
+            let scaled = Z.sqrt (Z.mul_2exp hi 64) in
+            let r = Z.fdiv_q_2exp scaled 32 in
+            Some (r, Z.compare (Z.mul r (Z.fdiv_r_2exp scaled 32)) (Z.mul_2exp z_one ((2 * s) + 33)) >= 0)
+        in
+        match early with
+        | Some (r, true) -> Settled r
+        | _ ->
+            (* With hi = r^2 + t and lo = hi - w, w = 2 4^s: r^2 <= lo when
+               t >= w, and (r - 1)^2 = r^2 - 2r + 1 <= lo when t + 2r - 1 >= w. *)
+            let r, t = match early with Some (r, _) -> (r, Z.sub hi (Z.mul r r)) | None -> Z.sqrtrem hi in
+            let w = Z.mul_2exp z_one ((2 * s) + 1) in
+            let settled = Z.compare t w >= 0 in
+            Atomic.set near_square (not settled);
+            if settled then Settled r
+            else if Z.compare (Z.sub_ui (Z.add t (Z.mul_2exp r 1)) 1) w >= 0 then
+              Within_one (if Z.sgn t = 0 then Z.sub_ui r 1 else r)
+            else Open
 
     let sqrt x =
       make (fun n ->

@@ -202,7 +202,12 @@ val exp : t -> t
 (** [exp x] is [e^x].  When the result is within one unit of
     [floor(4^n)] at precision [n] (x near 0, or at a negative precision x
     small enough), it answers that without a series; an argument equal to
-    zero is answered so too, without a search of its digits.
+    zero is answered so too, without a search of its digits.  Otherwise,
+    for [|x|] below some [10^8], an approximation is the nearest integer
+    to MPFR's exponential of an approximation of [x], correctly rounded at
+    the bits the result needs: within one unit, though not always the
+    integer that [e]'s powers and the series give (which beyond [10^8] it
+    is).
     @raise Out_of_memory when approximated, for an [x] so large that its
     working precision exceeds [2^32] (beyond a few times [10^9]). *)
 

@@ -369,6 +369,29 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
        1.3.) *)
     if Z.sgn ek <= 0 then z_zero else round_q (Q.div (Q.from_z ek) (pow4 (k1 - n)))
 
+  (* exp(x) 4^n from one MPFR exponential, within one unit but not always
+     the integer of [exp_from_msd] (see Creal.other_answers): for x of msd
+     m, t as in [exp_from_msd] and h = max 0 (n + ceil t), e^x 4^n < 4^h.
+     With r = approx x (h + 3) / 4^(h+3), |e^x - e^r| 4^n < 4^h 1.016
+     4^-(h+3) < 0.016; MPFR's e^r at 2h + 8 bits is within 2^-7 1.016 of
+     e^r 4^n, and the nearest integer of the result within
+     1/2 + 0.016 + 0.008 of e^x 4^n.  For |x| beyond 8 4^12, an r that
+     MPFR's exponents would not hold, or a result of 2^30 bits or more,
+     [exp_from_msd]. *)
+  let exp_from_mpfr x n m =
+    let from_msd () = exp_from_msd x n m in
+    if m < -12 then from_msd ()
+    else
+      let c = if Z.compare_si (approx x m) 1 >= 0 then eight_over_ln4 else minus_one_over_ln4 in
+      let h = max 0 (n + to_precision (ceil_q (Q.div c (pow4 m)))) in
+      let k = h + 3 in
+      (* beyond 2^30 bits, MPFR's precisions may end before the result's *)
+      if h > 1 lsl 29 then from_msd ()
+      else
+        match Brackets.exp_nearest (approx x k) ~k ~n ~prec:((2 * h) + 8) with
+        | Some v -> v
+        | None -> from_msd ()
+
   let exp x =
     make (fun n ->
         (* For n > 0 the test of [near_one] holds only for |x| < 4^-n (its
@@ -388,7 +411,7 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
              within one unit of 4^n. *)
           match msd_below (max n 0 + 3) x with
           | None -> approx_q q_one n
-          | Some m -> exp_from_msd x n m)
+          | Some m -> if !fast_paths && !other_answers then exp_from_mpfr x n m else exp_from_msd x n m)
 
   (* x^(p/q), q >= 1, p <> 0, from one integer root at each precision (see
      Roots): 0 for an x too small to tell from 0; the inverse of x^(-p/q)
@@ -496,7 +519,8 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
   (* 4^n as an integer; 0 is within one unit of it when n < 0. *)
   let pow4_int n = if n >= 0 then Z.mul_2exp z_one (2 * n) else z_zero
 
-  let sin x =
+  (* [shared]: see Brackets.shared_sine. *)
+  let sin_of ?shared x =
     let q = Z.sub_ui (approx (div x pi) 0) 1 in
     (* sin x = (-1)^q sin y, with y strictly between 0 and 2 pi. *)
     let y = if Z.compare_si q 0 = 0 then x else sub x (mul (of_z q) pi) in
@@ -526,17 +550,21 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
           in
           sign
             (decide ~r
-               ~bracket:(fun () -> Brackets.sin r (n + 2))
+               ~bracket:(fun () -> Brackets.sin ?shared r (n + 2))
                (fun () -> On_bounds.sin r (n + 2))
                (fun () -> sin_series_q r (n + 2))
                final))
 
+  let sin x = sin_of x
   let cos x = sin (sub half_pi x)
 
+  (* The sine and the cosine take their MPFR sines from one where they can
+     (see Brackets.shared_sine). *)
   let tan x =
     sharing x (fun x ->
-        let c = cos x in
-        div (sin x) c)
+        let shared = Brackets.shared_sine () in
+        let c = sin_of ~shared (sub half_pi x) in
+        div (sin_of ~shared x) c)
 
   (* The arctangent for arguments of magnitude at most about 1. *)
   let arctan_small x =

@@ -348,6 +348,65 @@ let test_tanh_far _ =
       (Q.from_si 1 3, [ 0; 1; 50 ]) ];
   if !failures <> [] then assert_failure (String.concat "\n" (List.rev !failures))
 
+(* The exponential from one MPFR call rounded to the nearest integer, on
+   reals that are not rationals and on rationals of every size the call
+   takes: a result below one unit (a large negative argument just above
+   the test that answers 0 at once, a tiny one at a negative precision),
+   arguments whose exponential dwarfs the result or whose approximation is
+   0, nests, and the sum of hyperbolic functions of bench/general. *)
+let test_exp_from_mpfr _ =
+  let on label real float = { label; real; float } in
+  let q a b = Q.from_si a b in
+  let exp_q label x = on ("exp " ^ label) (Creal.exp (Creal.of_q x)) (fun () -> FR.exp (FR.from_q x)) in
+  check_all
+    [ exp_q "1/10" (q 1 10);
+      exp_q "-1/10" (q (-1) 10);
+      exp_q "-150" (q (-150) 1);
+      exp_q "4000" (q 4000 1);
+      exp_q "-4000" (q (-4000) 1);
+      exp_q "10^-30" (Q.inv (Q.from_z (Z.pow_ui (Z.from_int 10) 30)));
+      exp_q "-5/4^20" (Q.from_zs (Z.from_int (-5)) (Z.mul_2exp Z.one 40));
+      exp_q "1234567/3" (q 1234567 3);
+      on "exp (10 sqrt 2)" Creal.(exp (of_int 10 *! sqrt two)) (fun () -> FR.exp (FR.mul_ui (FR.sqrt (FR.from_int 2)) 10));
+      on "exp (-30 pi)" Creal.(exp (neg (of_int 30 *! pi))) (fun () -> FR.exp (FR.neg (FR.mul_ui (FR.const_pi ()) 30)));
+      on "exp (exp (exp 1/10))" Creal.(exp (exp (exp (of_q (q 1 10))))) (fun () ->
+          FR.exp (FR.exp (FR.exp (FR.from_q (q 1 10)))));
+      on "sinh 50 + cosh -30 + tanh 2000"
+        Creal.(sinh (of_int 50) +! cosh (of_int (-30)) +! tanh (of_int 2000))
+        (fun () ->
+          FR.add (FR.add (FR.sinh (FR.from_int 50)) (FR.cosh (FR.from_int (-30)))) (FR.tanh (FR.from_int 2000))) ]
+    [ -300; 3; -30; 0; 2500; -2; 1; 40; 11; 700; -1 ]
+
+(* Tangents from 1 000 digits on, whose sine and cosine share one MPFR
+   sine: arguments in every quarter turn, near a multiple of pi/2 (where
+   the cosine or the sine is too small to come from the other's), nests,
+   and requests in an order that leaves the shared sine coarser than the
+   partner's precision. *)
+let test_tan_shared_sine _ =
+  let q a b = Q.from_si a b in
+  let tan_q x = { label = "tan " ^ Q.to_string x; real = Creal.tan (Creal.of_q x); float = (fun () -> FR.tan (FR.from_q x)) } in
+  (* pi/2 - 3 10^-k, whose tangent cot (3 10^-k) lies off the integers
+     that its approximations near 10^k / 3 4^n could be *)
+  let near_half_pi k =
+    let d = Q.from_zs (Z.from_int 3) (Z.pow_ui (Z.from_int 10) k) in
+    { label = Printf.sprintf "tan (pi/2 - 3 10^-%d)" k;
+      real = Creal.(tan (half_pi -! of_q d));
+      (* cot d, which MPFR rounds without losing the digits of pi/2 *)
+      float = (fun () -> FR.inv (FR.tan (FR.from_q d))) }
+  in
+  check_all
+    (List.map tan_q [ q 1 2; q (-1) 2; q 2 1; q 4 1; q (-5) 1; q 7 1; q 1 1000; q 1000 3 ]
+    @ [ near_half_pi 9;
+        near_half_pi 400;
+        { label = "tan (pi + 10^-20)";
+          real = Creal.(tan (pi +! of_q (Q.from_zs Z.one (Z.pow_ui (Z.from_int 10) 20))));
+          float = (fun () -> FR.tan (FR.add (FR.const_pi ()) (FR.from_q (Q.from_zs Z.one (Z.pow_ui (Z.from_int 10) 20))))) };
+        { label = "sin (cos (tan 1/2))";
+          real = Creal.(sin (cos (tan (of_q (q 1 2)))));
+          float = (fun () -> FR.sin (FR.cos (FR.tan (FR.from_q (q 1 2))))) };
+        { label = "tan (tan 3)"; real = Creal.(tan (tan (of_int 3))); float = (fun () -> FR.tan (FR.tan (FR.from_int 3))) } ])
+    [ 500; 3000; 460; 2990; 1200; 700; 1300; 449; 10; -3 ]
+
 (* Random rationals, precisions and functions. *)
 let random_case =
   QCheck.(
@@ -378,4 +437,6 @@ let suite =
          "internal operands" >:: test_internal_reals;
          "roots, powers and hyperbolic functions far from 1" >:: test_far_arguments;
          "tanh beyond the threshold of its exponential" >:: test_tanh_far;
+         "exp from one MPFR exponential" >:: test_exp_from_mpfr;
+         "tangents from one MPFR sine" >:: test_tan_shared_sine;
          QCheck_ounit.to_ounit2_test test_random ]

@@ -45,7 +45,13 @@ let test_constants _ =
   agree "ln 2" (Creal.ln Creal.two) (fun () -> FR.mul_ui (FR.atanh (FR.div (FR.from_int 1) (FR.from_int 3))) 2) (List.rev (up_to 700));
   agree "sqrt 2" (Creal.sqrt Creal.two) (fun () -> FR.sqrt (FR.from_int 2)) (up_to 450);
   agree "1/pi" (Creal.inv Creal.pi) (fun () -> FR.inv (pi_float ())) (up_to 450);
-  agree "exp (-1)" (Creal.exp (Creal.neg Creal.one)) (fun () -> FR.exp (FR.from_int (-1))) (up_to 450)
+  agree "exp (-1)" (Creal.exp (Creal.neg Creal.one)) (fun () -> FR.exp (FR.from_int (-1))) (up_to 450);
+  agree "exp (10 sqrt 2)"
+    Creal.(exp (of_int 10 *! sqrt two))
+    (fun () -> FR.exp (FR.mul_ui (FR.sqrt (FR.from_int 2)) 10))
+    (List.rev (up_to 300));
+  agree "sinh 50" (Creal.sinh (Creal.of_int 50)) (fun () -> FR.sinh (FR.from_int 50)) (up_to 300);
+  agree "tan (1/2)" (Creal.tan (Creal.of_q (Q.from_si 1 2))) (fun () -> FR.tan (FR.from_q (Q.from_si 1 2))) (up_to 450)
 
 let tenth k = Q.from_zs Z.one (Z.pow_ui (Z.from_int 10) k)
 
