@@ -75,13 +75,14 @@ static __attribute__((noinline)) value filled_after_gc(struct custom_operations 
   return block;
 }
 
-/* What Alloc_small does, with wosize a constant (4 to 7): the header and
-   the fields fold into a few instructions, nothing needs saving, and the
-   new young pointer stays in a register (the macro reads it again after
-   writing the header, which might alias it). */
-static inline __attribute__((always_inline)) value young_filled(struct custom_operations *ops, mlsize_t wosize,
-                                                                uintnat w1, uintnat w2, uintnat w3, uintnat w4,
-                                                                uintnat w5, uintnat w6) {
+/* What Alloc_small does, without its slow path: a young block of `wosize`
+   words with its operations set, if the minor heap has room for it now and
+   the runtime asks for no attention (which it signals through the same
+   limit), and 0 otherwise.  It never collects, so every value the caller
+   read before stays where it was.  With wosize a constant the header folds
+   into a few instructions, and the new young pointer stays in a register
+   (the macro reads it again after writing the header, which might alias it). */
+static inline __attribute__((always_inline)) value young_block_now(struct custom_operations *ops, mlsize_t wosize) {
   caml_domain_state *state = Caml_state;
   value *hp = state->young_ptr - Whsize_wosize(wosize);
 #if OCAML_VERSION_MAJOR >= 5
@@ -89,10 +90,21 @@ static inline __attribute__((always_inline)) value young_filled(struct custom_op
 #else
   int full = hp < state->young_limit;
 #endif
-  if (__builtin_expect(full, 0)) return filled_after_gc(ops, wosize, w1, w2, w3, w4, w5, w6);
+  if (__builtin_expect(full, 0)) return 0;
   state->young_ptr = hp;
   *hp = Make_header(wosize, Custom_tag, 0);
   value block = Val_hp(hp);
+  Custom_ops_val(block) = ops;
+  return block;
+}
+
+/* The block filled (wosize 4 to 7), through the collector when the minor
+   heap has no room now. */
+static inline __attribute__((always_inline)) value young_filled(struct custom_operations *ops, mlsize_t wosize,
+                                                                uintnat w1, uintnat w2, uintnat w3, uintnat w4,
+                                                                uintnat w5, uintnat w6) {
+  value block = young_block_now(ops, wosize);
+  if (__builtin_expect(block == 0, 0)) return filled_after_gc(ops, wosize, w1, w2, w3, w4, w5, w6);
   fill(block, ops, wosize, w1, w2, w3, w4, w5, w6);
   return block;
 }
@@ -114,6 +126,8 @@ value calx_alloc_young_filled7(struct custom_operations *ops, uintnat w1, uintna
                                uintnat w5, uintnat w6) {
   return young_filled(ops, 7, w1, w2, w3, w4, w5, w6);
 }
+
+value calx_alloc_young_now(struct custom_operations *ops, mlsize_t wosize) { return young_block_now(ops, wosize); }
 
 #if OCAML_VERSION_MAJOR >= 5
 /* Is_young holds for every domain's minor heap. */

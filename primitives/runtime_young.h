@@ -32,6 +32,13 @@ value calx_alloc_young_filled6(struct custom_operations *ops, uintnat w1, uintna
 value calx_alloc_young_filled7(struct custom_operations *ops, uintnat w1, uintnat w2, uintnat w3, uintnat w4,
                                uintnat w5, uintnat w6);
 
+/* A young custom block of `wosize` words (the ops word included, at most
+   Max_young_wosize) with its operations set to `ops`, taken only when the
+   minor heap has room for it now: 0 otherwise.  Never collects, so the
+   caller's values stay where they are (the caller then allocates the
+   ordinary way).  Its data words are uninitialised. */
+value calx_alloc_young_now(struct custom_operations *ops, mlsize_t wosize);
+
 /* Enters `v`, an already allocated custom block, in that table if it is
    young in this domain's minor heap; does nothing if it is old.  A block
    young in another domain's minor heap must first go through
