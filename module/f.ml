@@ -66,9 +66,14 @@ let default_prec = ref 120
 external prec_range : unit -> int * int = "_calx_f_prec_range"
 
 let prec_bounds = prec_range ()
+let least_prec, greatest_prec = prec_bounds
 
-(* The cell's precision, for the operation [name]. *)
-let prec name = Exceptions.default_prec "Numbra.F.default_prec" prec_bounds name !default_prec
+(* The cell's precision, for the operation [name]: inlined, its range
+   checked in two comparisons. *)
+let[@inline] prec name =
+  let p = !default_prec in
+  if p >= least_prec && p <= greatest_prec then p
+  else Exceptions.default_prec "Numbra.F.default_prec" prec_bounds name p
 (* The same for a division: a zero divisor is refused first (by the
    primitive), whatever the cell holds. *)
 let divisor_prec name zero_divisor = if zero_divisor then !default_prec else prec name

@@ -26,6 +26,7 @@
 // anything.
 #include "conversions.h"
 #include "custom_records.h"
+#include "float_sums.h"
 #include "frames.h"
 
 #include <ctype.h>
@@ -287,6 +288,20 @@ int precision_field(unsigned long bits) {
   return last_field;
 }
 
+// The common precisions, from 1 bit to those kept inline, in a process
+// without a limit on its memory: check_precision passes them, and
+// check_call, which then weighs only the calls that need room_check_bytes
+// or more, does nothing but the stack guard.  quick_bits_count counts them
+// (none when the process has a limit: every call is then weighed).
+const call_need largest_quick_need =
+    float_need(storage_bytes(static_cast<unsigned long>(f_inline_max_prec_field) * GMP_NUMB_BITS) / limb_bytes, 0,
+               float_temporaries);
+const unsigned long quick_bits_count =
+    room_window_bytes == 0 && static_cast<double>(largest_quick_need.result_bits) <= max_integer_bits &&
+            largest_quick_need.bytes < room_check_bytes
+        ? static_cast<unsigned long>(f_inline_max_prec_field) * GMP_NUMB_BITS
+        : 0;
+
 // Refuses a result whose exponent left the range.
 inline void check_exponent(mpf_srcptr f, const char *op) {
   if (__builtin_expect(!exponent_in_range(f), 0)) invalid_argument_because(op, "exponent out of range");
@@ -306,9 +321,13 @@ inline void check_exponent(mpf_srcptr f, const char *op) {
 // initialised float, which the collector clears.  compute may raise.
 template <typename Compute, typename... Operands>
 value float_result(value prec, const char *op, Compute compute, Operands... operands) {
-  check_precision(prec, op);
   unsigned long bits = static_cast<unsigned long>(Long_val(prec));
-  check_call(float_need(storage_bytes(bits) / limb_bytes, 0, float_temporaries));
+  if (__builtin_expect(bits - 1 < quick_bits_count, 1)) {
+    check_stack();
+  } else {
+    check_precision(prec, op);
+    check_call(float_need(storage_bytes(bits) / limb_bytes, 0, float_temporaries));
+  }
   if (bits <= static_cast<unsigned long>(f_inline_max_prec_field) * GMP_NUMB_BITS) {
     int field = precision_field(bits);
     if (__builtin_expect(field <= f_inline_max_prec_field, 1)) {
@@ -346,6 +365,41 @@ struct float_results {
         setting.prec, name, [](mpf_ptr r, host_value<read>... held) { op(r, read(held)...); }, operands...);
   }
 };
+
+// A sum (or, for `subtract`, a difference) at a common precision kept inline
+// (see quick_bits_count), of operands whose magnitudes add: computed
+// straight into a block of its size, and one limb for a carry (zero when
+// there is none), when the minor heap has room for that now, since nothing
+// then collects between the allocation and the sum.  Any other goes through
+// float_result.
+template <bool subtract>
+value fresh_sum(const char *op, value prec, value a, value b) {
+  unsigned long bits = static_cast<unsigned long>(Long_val(prec));
+  if (__builtin_expect(bits - 1 < quick_bits_count, 1)) {
+    check_stack();
+    int field = precision_field(bits);
+    mpf_view u = f_arg(a), v = f_arg(b);
+    bool magnitudes_add = u->_mp_size != 0 && v->_mp_size != 0 && ((u->_mp_size ^ v->_mp_size) < 0) == subtract;
+    if (__builtin_expect(field <= f_inline_max_prec_field && magnitudes_add, 1)) {
+      float_sums::sum_layout sum(field, u, v);
+      value r = calx_alloc_young_now(&_calx_custom_f_inline, float_layout::block_words(sum.size + 1));
+      if (__builtin_expect(r != 0, 1)) {
+        mpf_ptr x = mpf_struct_of(r);
+        mp_limb_t carry = sum.write(float_layout::limbs_of(r));
+        mp_size_t size = sum.size + static_cast<mp_size_t>(carry);
+        x->_mp_prec = field;
+        x->_mp_size = static_cast<int>(u->_mp_size < 0 ? -size : size);
+        x->_mp_exp = sum.exp + static_cast<mp_exp_t>(carry);
+        x->_mp_d = nullptr;
+        check_exponent(x, op);
+        if (__builtin_expect(!writable(x), 0)) Custom_ops_val(r) = &_calx_custom_f_inline_unwritable;
+        return r;
+      }
+    }
+  }
+  return float_result(
+      prec, op, [](mpf_ptr r, value a, value b) { (subtract ? float_sub : float_add)(r, f_arg(a), f_arg(b)); }, a, b);
+}
 
 // Zero divisors, as the second operand (an integer or a word).
 void divisor_check(const char *, value, value d) {
@@ -487,9 +541,9 @@ CALX_PRIM _calx_f_from_string(value prec, value base, value text) {
 // ---------------------------------------------------------------------------
 // Arithmetic.
 
-F_FRESH2(_calx_f_add, mpf_add, no_check, f_arg, f_arg)
+CALX_PRIM _calx_f_add(value prec, value a, value b) { return fresh_sum<false>(CALX_NAME(_calx_f_add), prec, a, b); }
 F_FRESH2(_calx_f_add_ui, mpf_add_ui, no_check, f_arg, ui_arg)
-F_FRESH2(_calx_f_sub, mpf_sub, no_check, f_arg, f_arg)
+CALX_PRIM _calx_f_sub(value prec, value a, value b) { return fresh_sum<true>(CALX_NAME(_calx_f_sub), prec, a, b); }
 F_FRESH2(_calx_f_sub_ui, mpf_sub_ui, no_check, f_arg, ui_arg)
 F_FRESH2(_calx_f_mul, mpf_mul, no_check, f_arg, f_arg)
 F_FRESH2(_calx_f_mul_ui, mpf_mul_ui, no_check, f_arg, ui_arg)

@@ -49,6 +49,30 @@ void check_prec(value prec, const char *op) {
   check_result_bits(static_cast<double>(p));
 }
 
+// The common call, at a precision kept inline on short operands, in a
+// process without a limit on its memory: check_prec passes it, and
+// check_call, which then weighs only the calls that need room_check_bytes
+// or more, does nothing but the stack guard.  quick_prec_count counts the
+// precisions from MPFR_PREC_MIN on that pass (none when the process has a
+// limit: every call is then weighed), quick_operand_limbs<op> the most
+// operand limbs with which `op` needs less than room_check_bytes.
+const uintnat quick_prec_count = room_window_bytes == 0 && fr_inline_max_prec <= max_integer_bits
+                                     ? static_cast<uintnat>(fr_inline_max_prec - MPFR_PREC_MIN + 1)
+                                     : 0;
+template <auto op>
+constexpr size_t quick_operand_limbs =
+    (room_check_bytes / limb_bytes - (1 + rounded_temporaries<op>)*(limbs_of_bits(fr_inline_max_prec) + 2)) / 3 - 1;
+
+// Whether the call of `op` at the precision `prec` on these operands is
+// such a call.
+template <auto op, auto... read>
+inline bool quick_call(value prec, host_value<read>... operands) {
+  static_assert(float_need(limbs_of_bits(fr_inline_max_prec), quick_operand_limbs<op>, rounded_temporaries<op>).bytes <
+                room_check_bytes);
+  return static_cast<uintnat>(Long_val(prec) - MPFR_PREC_MIN) < quick_prec_count &&
+         (size_t{0} + ... + operand_limbs(read(operands))) <= quick_operand_limbs<op>;
+}
+
 // MPFR keeps, in each thread, caches of the constants it has computed (pi,
 // log 2, Euler's and Catalan's constants, 25 KB each at 200 000 bits) and a
 // pool of integers.  Those of a thread that made rounded floats are
@@ -58,10 +82,13 @@ void free_mpfr_caches(void *) { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
 
 thread_local bool mpfr_caches_armed = false;
 
-inline void arm_mpfr_caches() {
-  if (__builtin_expect(mpfr_caches_armed, 1)) return;
+__attribute__((noinline, cold)) void arm_mpfr_caches_now() {
   mpfr_caches_armed = true;
   if (mpfr_buildopt_tls_p()) thread_end<free_mpfr_caches>::arm(&mpfr_caches_armed);
+}
+
+inline __attribute__((always_inline)) void arm_mpfr_caches() {
+  if (__builtin_expect(!mpfr_caches_armed, 0)) arm_mpfr_caches_now();
 }
 
 // A fresh rounded float of a checked precision, its value set by
@@ -70,20 +97,15 @@ inline void arm_mpfr_caches() {
 // to NaN at the precision.  Every primitive that computes with MPFR makes
 // its result here, so this is where a thread's use of MPFR begins.
 //
-// An inline result is computed on the stack and copied into its block once
-// allocated, after the operands are read; a larger one is computed into its
-// block, allocated first, with the operands held in roots.  compute may
-// raise: the heap-form block then holds an initialised number, which the
-// collector clears.
+// An inline result is made by inline_rounded_result (rounded_forms.h); a
+// larger one is computed into its block, allocated first, with the operands
+// held in roots.  compute may raise: the heap-form block then holds an
+// initialised number, which the collector clears.
 template <typename Compute, typename... Operands>
 inline __attribute__((always_inline)) value rounded_result(value prec, Compute compute, Operands... operands) {
   arm_mpfr_caches();
   mpfr_prec_t p = Long_val(prec);
-  if (__builtin_expect(p <= fr_inline_max_prec, 1)) {
-    stack_rounded x(p);
-    compute(x.get(), operands...);
-    return x.block();
-  }
+  if (__builtin_expect(p <= fr_inline_max_prec, 1)) return inline_rounded_result(p, compute, operands...);
   return with_roots(
       [&](auto &...held) {
         value r = alloc_number(&_calx_custom_fr, sizeof(__mpfr_struct), prec_bytes(p));
@@ -108,11 +130,24 @@ struct rounded_results {
 
   template <auto op, auto... read>
   static value fresh(const char *name, setting setting, host_value<read>... operands) {
+    mpfr_rnd_t mode = Mode_val(setting.mode);
+    auto compute = [mode](mpfr_ptr r, host_value<read>... held) { op(r, read(held)..., mode); };
+    // The common call: checked in two comparisons, kept inline.
+    if (__builtin_expect(quick_call<op, read...>(setting.prec, operands...), 1)) {
+      check_stack();
+      arm_mpfr_caches();
+      return inline_rounded_result(Long_val(setting.prec), compute, operands...);
+    }
+    return checked_fresh<op, read...>(name, setting, compute, operands...);
+  }
+
+  // Any other call: the precision and the needs checked in full.
+  template <auto op, auto... read, typename Compute>
+  static __attribute__((noinline)) value checked_fresh(const char *name, setting setting, Compute compute,
+                                                       host_value<read>... operands) {
     check_prec(setting.prec, name);
     check_call(rounded_need<op>(setting.prec, read(operands)...));
-    mpfr_rnd_t mode = Mode_val(setting.mode);
-    return rounded_result(
-        setting.prec, [mode](mpfr_ptr r, host_value<read>... held) { op(r, read(held)..., mode); }, operands...);
+    return rounded_result(setting.prec, compute, operands...);
   }
 };
 

@@ -168,8 +168,6 @@ void nonzero_check(const char *, value a) {
   if (mpq_sgn(mpq_val(a)) == 0) division_by_zero();
 }
 
-#define Q_FRESH1(fresh, op, check, read) CALX_FRESH1(rational_results, fresh, op, check, read)
-
 // Sums, differences, products and quotients: small rationals in registers,
 // the others through GMP.
 enum class rational_arith { add, sub, mul, div };
@@ -187,6 +185,13 @@ inline void small_result(rational_terms &r, value a, value b) {
 }
 #endif
 
+// The paths through GMP, out of line: the paths in registers then need no
+// stack frame of their own.
+template <auto op, auto... read>
+__attribute__((noinline)) value fresh_through_gmp(const char *name, host_value<read>... operands) {
+  return rational_results::fresh<op, read...>(name, {}, operands...);
+}
+
 template <rational_arith kind, auto op, auto check>
 value fresh_arith(const char *name, value a, value b) {
   run_check<check>(name, a, b);
@@ -197,7 +202,7 @@ value fresh_arith(const char *name, value a, value b) {
     return rational_of_terms(r);
   }
 #endif
-  return rational_results::fresh<op, q_arg, q_arg>(name, {}, a, b);
+  return fresh_through_gmp<op, q_arg, q_arg>(name, a, b);
 }
 
 template <rational_arith kind, auto op, auto check>
@@ -219,6 +224,51 @@ value inplace_arith(const char *name, value dest, value a, value b) {
   CALX_PRIM in_place(value d, value a, value b) {                                                                    \
     return inplace_arith<rational_arith::kind, op, check>(CALX_NAME(in_place), d, a, b);                             \
   }
+
+// Negation, absolute value and inverse of an inline rational: the same
+// limbs with another sign, the terms swapped for the inverse (whose sign
+// stays with the numerator), in lowest terms as the operand is.  One-limb
+// terms go through registers; longer ones are copied from the operand
+// (held in a root) once the result's block is allocated.  No GMP call.
+enum class rational_unary { neg, abs, inv };
+
+// The signed size of the result's numerator, from the operand's numerator
+// size and denominator size.
+template <rational_unary kind>
+inline mp_size_t unary_num_size(mp_size_t num_size, mp_size_t den_size) {
+  if (kind == rational_unary::neg) return -num_size;
+  if (kind == rational_unary::abs) return abs_size(num_size);
+  return num_size < 0 ? -den_size : den_size;
+}
+
+template <rational_unary kind>
+__attribute__((noinline)) value inline_unary(value a) {
+  CAMLparam1(a);
+  mpq_srcptr q = mpq_val(a);
+  mp_size_t num_size = unary_num_size<kind>(q->_mp_num._mp_size, q->_mp_den._mp_size);
+  mp_size_t den_size = kind == rational_unary::inv ? abs_size(q->_mp_num._mp_size) : q->_mp_den._mp_size;
+  mp_size_t num_room = abs_size(num_size);
+  value r = alloc_inline_rational(num_room > 0 ? num_room : 1, den_size);
+  bool swap = kind == rational_unary::inv;
+  write_terms(r, swap ? den_limbs(a) : num_limbs(a), num_size, swap ? num_limbs(a) : den_limbs(a), den_size);
+  CAMLreturn(r);
+}
+
+template <rational_unary kind, auto op, auto check>
+value fresh_unary(const char *name, value a) {
+  run_check<check>(name, a);
+  if (is_small_rational(a)) {
+    small_rational x = small_rational_of(a);
+    mp_limb_t num = kind == rational_unary::inv ? x.den : x.num, den = kind == rational_unary::inv ? x.num : x.den;
+    mp_size_t size = unary_num_size<kind>(x.num == 0 ? 0 : x.negative ? -1 : 1, 1);
+    return rational_of_terms(&num, size, &den, 1);
+  }
+  if (is_inline_rational(a)) return inline_unary<kind>(a);
+  return fresh_through_gmp<op, q_arg>(name, a);
+}
+
+#define Q_UNARY(fresh, kind, op, check) \
+  CALX_PRIM fresh(value a) { return fresh_unary<rational_unary::kind, op, check>(CALX_NAME(fresh), a); }
 
 inline mpz_srcptr numerator(mpq_srcptr q) { return mpq_numref(q); }
 inline mpz_srcptr denominator(mpq_srcptr q) { return mpq_denref(q); }
@@ -284,9 +334,9 @@ Q_ARITH(_calx_q_sub, _calx_q2_sub, sub, mpq_sub, no_check)
 Q_ARITH(_calx_q_mul, _calx_q2_mul, mul, mpq_mul, no_check)
 Q_ARITH(_calx_q_div, _calx_q2_div, div, mpq_div, divisor_check)
 
-Q_FRESH1(_calx_q_neg, mpq_neg, no_check, q_arg)
-Q_FRESH1(_calx_q_inv, mpq_inv, nonzero_check, q_arg)
-Q_FRESH1(_calx_q_abs, mpq_abs, no_check, q_arg)
+Q_UNARY(_calx_q_neg, neg, mpq_neg, no_check)
+Q_UNARY(_calx_q_inv, inv, mpq_inv, nonzero_check)
+Q_UNARY(_calx_q_abs, abs, mpq_abs, no_check)
 
 CALX_PRIM _calx_q_get_num(value a) { return fresh_part<numerator>(a); }
 CALX_PRIM _calx_q_get_den(value a) { return fresh_part<denominator>(a); }

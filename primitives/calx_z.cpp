@@ -589,9 +589,27 @@ Z_FORMS2(_calx_z_cdiv_r_2exp, _calx_z2_cdiv_r_2exp, mpz_cdiv_r_2exp, check_cdiv_
 // Comparison, sign and primality.
 
 // Comparisons answer stack_low_answer past the stack guard's floor (see
-// stack_guard.h).
+// stack_guard.h).  Those that the sizes decide, or at most three limbs,
+// come first and unguarded: they call nothing and take no stack (the deep
+// recursion that the guard stops needs calls that do), and they are the most
+// frequent.  One limb of inline operands is compared times the size, which
+// clears a stale limb of zero.
+namespace {
+__attribute__((noinline)) value compare_same_sizes_guarded(value a, value b, int size) {
+  return guarded_comparison([=] { return compare_same_sizes(a, b, size); });
+}
+}  // namespace
+
 CALX_PRIM _calx_z_compare(value a, value b) {
-  return guarded_comparison([=] { return compare_integers(a, b); });
+  int as = block_size(a), bs = block_size(b);
+  if (as != bs) return Val_long(as - bs);
+  bool both_inline = (Custom_ops_val(a) == &_calx_custom_z_inline) & (Custom_ops_val(b) == &_calx_custom_z_inline);
+  if (static_cast<unsigned>(as + 1) <= 2 && both_inline) {
+    mp_limb_t x = inline_limbs(a)[0], y = inline_limbs(b)[0];
+    return Val_long(((x > y) - (x < y)) * as);
+  }
+  if (static_cast<unsigned>(as + 3) <= 6) return Val_long(compare_same_sizes(a, b, as));
+  return compare_same_sizes_guarded(a, b, as);
 }
 CALX_PRIM _calx_z_compare_si(value a, value b) {
   return guarded_comparison([=] { return mpz_cmp_si(mpz_view(a), Long_val(b)); });

@@ -2,7 +2,9 @@
 // record of custom operations:
 //
 // - inline, when the precision's limbs fit a young block: the layout of
-//   inline_floats.h, holding only the limbs the value uses (at least one);
+//   inline_floats.h, holding only the limbs the value uses (at least one;
+//   a sum made in its block, calx_f.cpp, keeps one zero limb more when its
+//   top did not carry);
 // - heap, for larger precisions: the structure owns storage from GMP's
 //   allocator, which the finalizer releases.
 //

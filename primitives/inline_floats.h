@@ -12,7 +12,10 @@
 // one float at once.  A view is only valid until the next allocation in the
 // OCaml heap.
 //
-// Floats never change once made: an inline result is computed on the stack
+// Floats never change once made.  An inline result is computed straight
+// into its block when the minor heap has room for the block at once (no
+// collection runs between the allocation and the computation, so the
+// operands read stay where they are); otherwise it is computed on the stack
 // and copied into its block, once allocated.
 #pragma once
 
@@ -26,6 +29,9 @@ struct inline_layout {
   // The most limbs a block holds: a young block's worth.
   static constexpr mlsize_t max_limbs = Max_young_wosize - 1 - number_words;
 
+  // The words of a block with room for `n` limbs, the ops word included.
+  static constexpr mlsize_t block_words(size_t n) { return 1 + number_words + n; }
+
   static Number *number_of(value v) { return static_cast<Number *>(Data_custom_val(v)); }
   static mp_limb_t *limbs_of(value v) { return reinterpret_cast<mp_limb_t *>(number_of(v)) + number_words; }
 
@@ -34,7 +40,7 @@ struct inline_layout {
   // OCaml heap, the others zero.  The structure's fields are the caller's to
   // set, but for the significand pointer.
   static value alloc(custom_operations *ops, size_t n, const mp_limb_t *from, size_t used) {
-    value v = caml_alloc_small(1 + number_words + n, Custom_tag);
+    value v = caml_alloc_small(block_words(n), Custom_tag);
     Custom_ops_val(v) = ops;
     number_of(v)->*significand = nullptr;
     mp_limb_t *d = limbs_of(v);

@@ -14,6 +14,10 @@
 
 #include <utility>
 
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
+
 #include "conversions.h"
 #include "integer_needs.h"
 
@@ -206,8 +210,8 @@ __attribute__((always_inline)) inline value integer_of_two(mp_limb_t low, mp_lim
   __mpz_struct z = {room, negative ? -n : n, nullptr};
   uintnat words[mpz_words];
   memcpy(words, &z, sizeof z);
-  return calx_alloc_young_filled(&_calx_custom_z_inline, 1 + mpz_words + static_cast<mlsize_t>(room), words[0],
-                                 words[1], low, high);
+  if (room == 1) return calx_alloc_young_filled4(&_calx_custom_z_inline, words[0], words[1], low);
+  return calx_alloc_young_filled5(&_calx_custom_z_inline, words[0], words[1], low, high);
 }
 
 inline constexpr bool mpz_of_two_words = mpz_words == 2 && sizeof(__mpz_struct) == 2 * sizeof(uintnat);
@@ -216,6 +220,12 @@ inline constexpr bool mpz_of_two_words = mpz_words == 2 && sizeof(__mpz_struct) 
 __attribute__((always_inline)) inline value integer_of_four(mp_limb_t l0, mp_limb_t l1, mp_limb_t l2, mp_limb_t l3,
                                                             bool negative) {
   if (mpz_of_two_words && (l3 | l2) == 0) return integer_of_two(l0, l1, negative);
+  if (mpz_of_two_words && l3 == 0) {
+    __mpz_struct z = {3, negative ? -3 : 3, nullptr};
+    uintnat words[mpz_words];
+    memcpy(words, &z, sizeof z);
+    return calx_alloc_young_filled6(&_calx_custom_z_inline, words[0], words[1], l0, l1, l2);
+  }
   int n = l3 != 0 ? 4 : l2 != 0 ? 3 : l1 != 0 ? 2 : l0 != 0 ? 1 : 0;
   value r = alloc_inline(n > 0 ? n : 1);
   mp_ptr d = inline_limbs(r);
@@ -238,14 +248,22 @@ __attribute__((always_inline)) inline value integer_of_four(mp_limb_t l0, mp_lim
 }
 
 // a + b + carry, or a - b - carry for a difference, and the carry (the
-// borrow) out.
+// borrow) out: x86-64's add-with-carry where there is one (a chain of them
+// keeps the carry in the flags), else two overflow tests.
 template <arith kind>
 __attribute__((always_inline)) inline mp_limb_t with_carry(mp_limb_t a, mp_limb_t b, mp_limb_t &carry) {
+#if defined(__x86_64__) && GMP_NUMB_BITS == 64 && GMP_NAIL_BITS == 0
+  unsigned long long t;
+  unsigned char c = static_cast<unsigned char>(carry);
+  carry = kind == arith::sub ? _subborrow_u64(c, a, b, &t) : _addcarry_u64(c, a, b, &t);
+  return t;
+#else
   mp_limb_t s, t;
   bool c1 = kind == arith::sub ? __builtin_sub_overflow(a, b, &s) : __builtin_add_overflow(a, b, &s);
   bool c2 = kind == arith::sub ? __builtin_sub_overflow(s, carry, &t) : __builtin_add_overflow(s, carry, &t);
   carry = c1 | c2;
   return t;
+#endif
 }
 
 // One-limb operands.
@@ -273,9 +291,17 @@ __attribute__((noinline)) value one_limb_result(value a, value b) {
   return u >= v ? integer_of_four(u - v, 0, 0, 0, u_negative) : integer_of_four(v - u, 0, 0, 0, v_negative);
 }
 
-// Sums and differences of operands of at most three limbs.
+// Sums and differences of operands of at most three limbs.  The limbs of
+// the carry chain are addressed (by the intrinsics), which would give the
+// function a stack canary; they never leave registers.
+#if defined(__has_attribute) && __has_attribute(no_stack_protector)
+#define CALX_NO_CANARY __attribute__((no_stack_protector))
+#else
+#define CALX_NO_CANARY
+#endif
+
 template <arith kind>
-__attribute__((noinline)) value three_limb_sum(value a, value b) {
+__attribute__((noinline)) CALX_NO_CANARY value three_limb_sum(value a, value b) {
   three_limb_magnitude u = small_magnitude(a), v = small_magnitude(b);
   int as = block_size(a), bs = kind == arith::sub ? -block_size(b) : block_size(b);
   mp_limb_t c = 0;
@@ -331,14 +357,18 @@ inline value register_result(value a, value b) {
 }
 
 // The order of two integers, as mpz_cmp gives it (the difference of the
-// sizes where they differ, else -1, 0 or 1), read straight from the blocks.
-inline int compare_integers(value a, value b) {
-  int as = block_size(a), bs = block_size(b);
-  if (as != bs) return as - bs;
+// sizes where they differ, else -1, 0 or 1), read straight from the blocks:
+// first that of two integers of the same size `as`.
+inline int compare_same_sizes(value a, value b, int as) {
   mp_srcptr x = block_limbs(a), y = block_limbs(b);
   for (mp_size_t i = abs_size(as); i-- > 0;)
     if (x[i] != y[i]) return (x[i] > y[i]) == (as > 0) ? 1 : -1;
   return 0;
+}
+
+inline int compare_integers(value a, value b) {
+  int as = block_size(a), bs = block_size(b);
+  return as != bs ? as - bs : compare_same_sizes(a, b, as);
 }
 
 // ---------------------------------------------------------------------------
@@ -404,11 +434,48 @@ __attribute__((noinline)) value fresh_arith_limbs(value a, value b) {
   CAMLreturn(r);
 }
 
+// The first path of every sum, difference and product: operands of at most
+// one limb, both inline and below 2^(GMP_NUMB_BITS - 2), read as signed
+// words whose sum or difference cannot overflow one (a product is checked).
+// Its tests come after the sizes' (which every path reads first), folded
+// into one branch, and the result goes into its block by a tail call.
+inline constexpr int word_value_bits = GMP_NUMB_BITS - 2;
+
+inline bool word_operands(value a, value b) {
+  return Custom_ops_val(a) == &_calx_custom_z_inline && Custom_ops_val(b) == &_calx_custom_z_inline &&
+         ((inline_limbs(a)[0] | inline_limbs(b)[0]) >> word_value_bits) == 0;
+}
+
+// The signed value of an inline block of at most one limb (its limb may be
+// stale for zero: the product with the size clears it).
+inline intnat word_value(value z) {
+  return static_cast<intnat>(inline_limbs(z)[0]) * static_cast<intnat>(block_size(z));
+}
+
+// A fresh integer of the signed word w (one limb at most, the most negative
+// word included).
+__attribute__((always_inline)) inline value integer_of_word(intnat w) {
+  mp_limb_t magnitude = w < 0 ? -static_cast<mp_limb_t>(w) : static_cast<mp_limb_t>(w);
+  if (!mpz_of_two_words) return integer_of_limb(magnitude, w < 0);
+  __mpz_struct z = {1, (w > 0) - (w < 0), nullptr};
+  uintnat words[mpz_words];
+  memcpy(words, &z, sizeof z);
+  return calx_alloc_young_filled4(&_calx_custom_z_inline, words[0], words[1], magnitude);
+}
+
 // The views are made in the callees, so that the paths in registers save
 // nothing on the stack; the sizes are read straight from the blocks.
 template <arith kind>
-value fresh_arith(value a, value b) {
-  if (one_limb(a) && one_limb(b)) return one_limb_result<kind>(a, b);
+__attribute__((always_inline)) inline value fresh_arith(value a, value b) {
+  if (one_limb(a) && one_limb(b)) {
+    if (__builtin_expect(word_operands(a, b), 1)) {
+      intnat x = word_value(a), y = word_value(b), r;
+      if (kind == arith::add) return integer_of_word(x + y);
+      if (kind == arith::sub) return integer_of_word(x - y);
+      if (!__builtin_mul_overflow(x, y, &r)) return integer_of_word(r);
+    }
+    return one_limb_result<kind>(a, b);
+  }
   if (in_registers<kind>(a, b)) return register_result<kind>(a, b);
   if (result_bound<kind>(mpz_struct_of(a), mpz_struct_of(b)) <= few_limbs) return fresh_arith_few<kind>(a, b);
   return fresh_arith_limbs<kind>(a, b);

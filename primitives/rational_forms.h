@@ -112,9 +112,20 @@ inline void write_terms(value v, mp_srcptr num, mp_size_t num_size, mp_srcptr de
   q->_mp_den._mp_size = static_cast<int>(den_size);
 }
 
+inline constexpr bool mpq_of_four_words = mpq_words == 4 && sizeof(__mpq_struct) == 4 * sizeof(uintnat);
+
 // A fresh inline rational from its terms, which lie outside the OCaml heap
-// and fit (fits_inline): `num_size` signed, `den_size` positive.
+// and fit (fits_inline): `num_size` signed, `den_size` positive.  Terms of
+// one limb each take a block allocated and filled by one call (where the
+// mpq structure takes four words).
 inline value rational_of_terms(mp_srcptr num, mp_size_t num_size, mp_srcptr den, mp_size_t den_size) {
+  if (mpq_of_four_words && den_size == 1 && abs_size(num_size) <= 1) {
+    __mpq_struct q = {{1, static_cast<int>(num_size), nullptr}, {1, 1, nullptr}};
+    uintnat words[mpq_words];
+    memcpy(words, &q, sizeof q);
+    return calx_alloc_young_filled7(&_calx_custom_q_inline, words[0], words[1], words[2], words[3],
+                                    num_size == 0 ? 0 : num[0], den[0]);
+  }
   mp_size_t n = abs_size(num_size);
   value v = alloc_inline_rational(n > 0 ? n : 1, den_size);
   write_terms(v, num, num_size, den, den_size);

@@ -56,3 +56,33 @@ class stack_rounded {
  private:
   rounded_layout::on_stack x_;
 };
+
+// A rounded float of the precision `prec` (at most fr_inline_max_prec) in a
+// fresh inline block, its value set by compute(result, operands...), which
+// reads the host values `operands` and writes `result`, initialised to NaN
+// at the precision.  It is computed in the block itself when the minor heap
+// has room for the block now, else on the stack and then copied.  compute
+// may raise: a block already taken is then left unreachable.
+template <typename Compute, typename... Operands>
+__attribute__((noinline)) value stack_rounded_result(mpfr_prec_t prec, Compute compute, Operands... operands) {
+  stack_rounded x(prec);
+  compute(x.get(), operands...);
+  return x.block();
+}
+
+template <typename Compute, typename... Operands>
+inline __attribute__((always_inline)) value inline_rounded_result(mpfr_prec_t prec, Compute compute,
+                                                                  Operands... operands) {
+  size_t n = (static_cast<size_t>(prec) + GMP_NUMB_BITS - 1) / GMP_NUMB_BITS;
+  value v = calx_alloc_young_now(&_calx_custom_fr_inline, rounded_layout::block_words(n));
+  if (__builtin_expect(v == 0, 0)) return stack_rounded_result(prec, compute, operands...);
+  mpfr_ptr x = mpfr_struct_of(v);
+  mp_limb_t *d = rounded_layout::limbs_of(v);
+  mpfr_custom_init_set(x, MPFR_NAN_KIND, 0, prec, d);
+  compute(x, operands...);
+  // As in a copied block, the limbs of NaN, the infinities and the zeros
+  // are zero, and the significand pointer is null.
+  if (__builtin_expect(!mpfr_regular_p(x), 0)) memset(d, 0, n * sizeof(mp_limb_t));
+  x->_mpfr_d = nullptr;
+  return v;
+}

@@ -2,6 +2,8 @@
    written for OCaml 4.13, 4.14 and 5.x: the allocation macros, the table of
    young custom blocks and the heap statistics differ between 4.x and 5.x. */
 #define CAML_INTERNALS
+/* No compatibility names: the domain state's fields are read by their own. */
+#define CAML_NAME_SPACE
 #include <stdatomic.h>
 #include <caml/version.h>
 #include <caml/mlvalues.h>
@@ -53,49 +55,79 @@ value calx_alloc_young_custom(struct custom_operations *ops, mlsize_t wosize, ml
    in the table, and nothing for the caller to keep across the allocation,
    so that it can end in a tail call here.  The fast path keeps nothing
    across a call either: when the minor heap is full (or the runtime asks
-   for attention), the allocation is undone and made again in
-   filled_after_gc, which calls the collector. */
+   for attention), the block is allocated instead by filled_after_gc, which
+   calls the collector. */
 static void fill(value block, struct custom_operations *ops, mlsize_t wosize, uintnat w1, uintnat w2, uintnat w3,
-                 uintnat w4) {
+                 uintnat w4, uintnat w5, uintnat w6) {
   Custom_ops_val(block) = ops;
   Field(block, 1) = w1;
   Field(block, 2) = w2;
   Field(block, 3) = w3;
   if (wosize > 4) Field(block, 4) = w4;
+  if (wosize > 5) Field(block, 5) = w5;
+  if (wosize > 6) Field(block, 6) = w6;
 }
 
 static __attribute__((noinline)) value filled_after_gc(struct custom_operations *ops, mlsize_t wosize, uintnat w1,
-                                                       uintnat w2, uintnat w3, uintnat w4) {
+                                                       uintnat w2, uintnat w3, uintnat w4, uintnat w5, uintnat w6) {
   value block = caml_alloc_small(wosize, Custom_tag);
-  fill(block, ops, wosize, w1, w2, w3, w4);
+  fill(block, ops, wosize, w1, w2, w3, w4, w5, w6);
   return block;
 }
 
-value calx_alloc_young_filled(struct custom_operations *ops, mlsize_t wosize, uintnat w1, uintnat w2, uintnat w3,
-                              uintnat w4) {
-  value block;
+/* What Alloc_small does, without its slow path: a young block of `wosize`
+   words with its operations set, if the minor heap has room for it now and
+   the runtime asks for no attention (which it signals through the same
+   limit), and 0 otherwise.  It never collects, so every value the caller
+   read before stays where it was.  With wosize a constant the header folds
+   into a few instructions, and the new young pointer stays in a register
+   (the macro reads it again after writing the header, which might alias it). */
+static inline __attribute__((always_inline)) value young_block_now(struct custom_operations *ops, mlsize_t wosize) {
+  caml_domain_state *state = Caml_state;
+  value *hp = state->young_ptr - Whsize_wosize(wosize);
 #if OCAML_VERSION_MAJOR >= 5
-#define Undo_and_collect(dom_st, wosize)                 \
-  do {                                                   \
-    dom_st->young_ptr += Whsize_wosize(wosize);          \
-    return filled_after_gc(ops, wosize, w1, w2, w3, w4); \
-  } while (0)
-  Alloc_small(block, wosize, Custom_tag, Undo_and_collect);
-#undef Undo_and_collect
+  int full = (uintnat)hp < atomic_load_explicit(&state->young_limit, memory_order_relaxed);
 #else
-#define Setup_for_gc                                      \
-  do {                                                    \
-    Caml_state_field(young_ptr) += Whsize_wosize(wosize); \
-    return filled_after_gc(ops, wosize, w1, w2, w3, w4);  \
-  } while (0)
-#define Restore_after_gc
-  Alloc_small(block, wosize, Custom_tag);
-#undef Setup_for_gc
-#undef Restore_after_gc
+  int full = hp < state->young_limit;
 #endif
-  fill(block, ops, wosize, w1, w2, w3, w4);
+  if (__builtin_expect(full, 0)) return 0;
+  state->young_ptr = hp;
+  *hp = Make_header(wosize, Custom_tag, 0);
+  value block = Val_hp(hp);
+  Custom_ops_val(block) = ops;
   return block;
 }
+
+/* The block filled (wosize 4 to 7), through the collector when the minor
+   heap has no room now. */
+static inline __attribute__((always_inline)) value young_filled(struct custom_operations *ops, mlsize_t wosize,
+                                                                uintnat w1, uintnat w2, uintnat w3, uintnat w4,
+                                                                uintnat w5, uintnat w6) {
+  value block = young_block_now(ops, wosize);
+  if (__builtin_expect(block == 0, 0)) return filled_after_gc(ops, wosize, w1, w2, w3, w4, w5, w6);
+  fill(block, ops, wosize, w1, w2, w3, w4, w5, w6);
+  return block;
+}
+
+value calx_alloc_young_filled4(struct custom_operations *ops, uintnat w1, uintnat w2, uintnat w3) {
+  return young_filled(ops, 4, w1, w2, w3, 0, 0, 0);
+}
+
+value calx_alloc_young_filled5(struct custom_operations *ops, uintnat w1, uintnat w2, uintnat w3, uintnat w4) {
+  return young_filled(ops, 5, w1, w2, w3, w4, 0, 0);
+}
+
+value calx_alloc_young_filled6(struct custom_operations *ops, uintnat w1, uintnat w2, uintnat w3, uintnat w4,
+                               uintnat w5) {
+  return young_filled(ops, 6, w1, w2, w3, w4, w5, 0);
+}
+
+value calx_alloc_young_filled7(struct custom_operations *ops, uintnat w1, uintnat w2, uintnat w3, uintnat w4,
+                               uintnat w5, uintnat w6) {
+  return young_filled(ops, 7, w1, w2, w3, w4, w5, w6);
+}
+
+value calx_alloc_young_now(struct custom_operations *ops, mlsize_t wosize) { return young_block_now(ops, wosize); }
 
 #if OCAML_VERSION_MAJOR >= 5
 /* Is_young holds for every domain's minor heap. */

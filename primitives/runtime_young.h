@@ -22,11 +22,22 @@ extern "C" {
    minor collection, like any allocation. */
 value calx_alloc_young_custom(struct custom_operations *ops, mlsize_t wosize, mlsize_t mem, mlsize_t max);
 
-/* A young custom block of `wosize` words (4 or 5, the ops word included)
-   for a record without a finalizer, its data words set to w1, w2, w3 and,
-   for 5 words, w4.  May trigger a minor collection. */
-value calx_alloc_young_filled(struct custom_operations *ops, mlsize_t wosize, uintnat w1, uintnat w2, uintnat w3,
-                              uintnat w4);
+/* A young custom block of 4 (5, 6, 7) words, the ops word included, for a
+   record without a finalizer, its data words set to w1, w2, w3 (w4, w5,
+   w6).  May trigger a minor collection. */
+value calx_alloc_young_filled4(struct custom_operations *ops, uintnat w1, uintnat w2, uintnat w3);
+value calx_alloc_young_filled5(struct custom_operations *ops, uintnat w1, uintnat w2, uintnat w3, uintnat w4);
+value calx_alloc_young_filled6(struct custom_operations *ops, uintnat w1, uintnat w2, uintnat w3, uintnat w4,
+                               uintnat w5);
+value calx_alloc_young_filled7(struct custom_operations *ops, uintnat w1, uintnat w2, uintnat w3, uintnat w4,
+                               uintnat w5, uintnat w6);
+
+/* A young custom block of `wosize` words (the ops word included, at most
+   Max_young_wosize) with its operations set to `ops`, taken only when the
+   minor heap has room for it now: 0 otherwise.  Never collects, so the
+   caller's values stay where they are (the caller then allocates the
+   ordinary way).  Its data words are uninitialised. */
+value calx_alloc_young_now(struct custom_operations *ops, mlsize_t wosize);
 
 /* Enters `v`, an already allocated custom block, in that table if it is
    young in this domain's minor heap; does nothing if it is old.  A block

@@ -200,9 +200,9 @@ inline size_t the_size(double x) {
 
 inline size_t limbs_of(mpz_srcptr z) { return static_cast<size_t>(z->_mp_size < 0 ? -z->_mp_size : z->_mp_size); }
 // (An upper bound that cannot overflow, whatever the bits.)
-inline size_t limbs_of_bits(size_t bits) { return bits / limb_bits + 1; }
+constexpr size_t limbs_of_bits(size_t bits) { return bits / limb_bits + 1; }
 
-inline call_need of_limbs(size_t result_limbs, size_t bytes) { return {result_limbs * limb_bits, bytes}; }
+constexpr call_need of_limbs(size_t result_limbs, size_t bytes) { return {result_limbs * limb_bits, bytes}; }
 
 // A copy, a negation, one word added or multiplied: about the operand.
 inline call_need copy_need(size_t n) { return of_limbs(n + 1, (n + 1) * limb_bytes); }
@@ -308,7 +308,7 @@ inline call_need rational_need(size_t a, size_t b, size_t c, size_t d) {
 // little above it), and up to a product's need of the operands themselves
 // when they are longer (MPFR multiplies them whole).  Precisions are below
 // 2^37 bits, so none of this overflows.
-inline call_need float_need(size_t prec_limbs, size_t operand_limbs, size_t temporaries) {
+constexpr call_need float_need(size_t prec_limbs, size_t operand_limbs, size_t temporaries) {
   size_t n = prec_limbs + 2;
   return of_limbs(n, ((1 + temporaries) * n + 3 * operand_limbs) * limb_bytes);
 }

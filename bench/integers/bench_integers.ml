@@ -216,6 +216,39 @@ let print_loop name sizes (ours, theirs) target =
 
 let loop_names = [ "mixed"; "user"; "mul-add"; "sum" ]
 
+(* The two sides of a loop, Numbra's and Zarith's, over their tables. *)
+let loop_pair = function
+  | "mixed" ->
+      let a = mixed_hex 3 72 and b = mixed_hex 4 68 and c = mixed_hex 5 140 in
+      let ours_of = Array.map (NZ.from_string_base 16) and theirs_of = Array.map (Zarith.of_string_base 16) in
+      (mixed_numbra (ours_of a) (ours_of b) (ours_of c), mixed_zarith (theirs_of a) (theirs_of b) (theirs_of c))
+  | "user" ->
+      let a = user_hex 6 65 80 and b = user_hex 7 60 70 and c = user_hex 8 130 140 and s = user_hex 9 40 59 in
+      let ours_of = Array.map (NZ.from_string_base 16) and theirs_of = Array.map (Zarith.of_string_base 16) in
+      ( user_numbra (ours_of a) (ours_of b) (ours_of c) (ours_of s),
+        user_zarith (theirs_of a) (theirs_of b) (theirs_of c) (theirs_of s) )
+  | "mul-add" ->
+      let x = small_ints 10 30 and y = small_ints 11 60 in
+      ( mul_add_numbra (Array.map NZ.from_int x) (Array.map NZ.from_int y),
+        mul_add_zarith (Array.map Zarith.of_int x) (Array.map Zarith.of_int y) )
+  | _ ->
+      let x = small_ints 12 30 in
+      (sum_numbra (Array.map NZ.from_int x), sum_zarith (Array.map Zarith.of_int x))
+
+(* [bench_integers.exe count LOOP LIBRARY N]: one run of N iterations of one
+   side of a loop (numbra or zarith), for counting instructions (the
+   difference of two counts, of N and 2N iterations, over N); [count
+   OPERATION LIMBS LIBRARY N] the same for one operation of the table. *)
+let count_loop loop library n =
+  let ours, theirs = loop_pair loop in
+  (if library = "zarith" then theirs else ours) n
+
+let count_op op_name limbs library n =
+  let op = List.find (fun op -> name op = op_name) [ Add; Mul; Add_in_place; To_string ] in
+  let a_hex = operand 1 limbs and b_hex = operand 2 limbs in
+  if library = "zarith" then zarith op (Zarith.of_string_base 16 a_hex) (Zarith.of_string_base 16 b_hex) n
+  else numbra op (NZ.from_string_base 16 a_hex) (NZ.from_string_base 16 b_hex) n
+
 let measure_loop = function
   | "mixed" -> measure_mixed ()
   | "user" ->
@@ -240,6 +273,16 @@ let measure_loop = function
 (* Arguments, if any, choose the operations (mixed for the mixed loop) and
    the sizes in limbs to time, as in [bench_integers.exe Z.add 1 16]; with
    none, everything runs. *)
+let () =
+  match Array.to_list Sys.argv with
+  | [ _; "count"; loop; library; n ] ->
+      count_loop loop library (int_of_string n);
+      exit 0
+  | [ _; "count"; op; limbs; library; n ] ->
+      count_op op (int_of_string limbs) library (int_of_string n);
+      exit 0
+  | _ -> ()
+
 let () =
   let args = List.tl (Array.to_list Sys.argv) in
   let all = [ Add; Mul; Add_in_place; To_string ] in

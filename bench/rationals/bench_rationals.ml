@@ -1,4 +1,5 @@
-(* Q.add and Q.mul over tables of operands whose numerators and denominators
+(* Q.add and Q.mul (and Q.neg and Q.inv, on each entry) over tables of
+   operands whose numerators and denominators
    are below 2^10, of 30 bits and of two limbs, timed on Numbra, on Zarith and
    on GMP called directly from C++, with a fresh mpq_t per result and with
    one reused ("in place").  Prints nanoseconds per operation and the ratios;
@@ -7,12 +8,12 @@
 
 module NQ = Numbra.Q
 
-type op = Add | Mul
+type op = Add | Mul | Neg | Inv
 
 external now_ns : unit -> float = "bench_now_ns"
 external direct_mpq : op -> bool -> string array -> int -> float = "bench_direct_mpq"
 
-let name = function Add -> "Q.add" | Mul -> "Q.mul"
+let name = function Add -> "Q.add" | Mul -> "Q.mul" | Neg -> "Q.neg" | Inv -> "Q.inv"
 
 (* Sizes of the operands' terms: the bits of numerators and denominators. *)
 type size = { label : string; bits : int; exact : bool }
@@ -21,8 +22,9 @@ let sizes =
   [ { label = "small"; bits = 10; exact = false }; { label = "30-bit"; bits = 30; exact = true };
     { label = "2-limb"; bits = 128; exact = true } ]
 
-(* Numbra at or below Zarith's time for terms of up to 30 bits. *)
-let target size = if size.bits <= 30 then Some 1.0 else None
+(* Sums and products: Numbra at or below Zarith's time for terms of up to
+   30 bits. *)
+let target op size = match op with (Add | Mul) when size.bits <= 30 -> Some 1.0 | _ -> None
 
 (* A table of [table_size] rationals as base-16 "num/den" texts, in lowest
    terms, from a fixed seed: terms below 2^bits, or of exactly [bits] bits
@@ -47,12 +49,16 @@ let numbra op (a : NQ.t array) n =
   match op with
   | Add -> for k = 1 to n do let i = k land mask in ignore (Sys.opaque_identity (NQ.add a.(i) a.((i + 1) land mask))) done
   | Mul -> for k = 1 to n do let i = k land mask in ignore (Sys.opaque_identity (NQ.mul a.(i) a.((i + 1) land mask))) done
+  | Neg -> for k = 1 to n do ignore (Sys.opaque_identity (NQ.neg a.(k land mask))) done
+  | Inv -> for k = 1 to n do ignore (Sys.opaque_identity (NQ.inv a.(k land mask))) done
 
 let zarith op (a : Q.t array) n =
   let mask = table_size - 1 in
   match op with
   | Add -> for k = 1 to n do let i = k land mask in ignore (Sys.opaque_identity (Q.add a.(i) a.((i + 1) land mask))) done
   | Mul -> for k = 1 to n do let i = k land mask in ignore (Sys.opaque_identity (Q.mul a.(i) a.((i + 1) land mask))) done
+  | Neg -> for k = 1 to n do ignore (Sys.opaque_identity (Q.neg a.(k land mask))) done
+  | Inv -> for k = 1 to n do ignore (Sys.opaque_identity (Q.inv a.(k land mask))) done
 
 let runs = Timing.runs
 let time = Timing.time now_ns
@@ -82,7 +88,7 @@ let measure op size =
    fresh or in-place C) and nothing else, for counting instructions (a run
    with N = 0 gives what the set-up takes). *)
 let run_one_loop library op_name size_label n =
-  let op = List.find (fun op -> name op = op_name) [ Add; Mul ] in
+  let op = List.find (fun op -> name op = op_name) [ Add; Mul; Neg; Inv ] in
   let size = List.find (fun s -> s.label = size_label) sizes in
   let texts, ours, theirs = tables size in
   match library with
@@ -101,7 +107,7 @@ let () =
 let () =
   let args = List.tl (Array.to_list Sys.argv) in
   let chosen all label = match List.filter (fun x -> List.mem (label x) args) all with [] -> all | some -> some in
-  let ops = chosen [ Add; Mul ] name and sizes = chosen sizes (fun s -> s.label) in
+  let ops = chosen [ Add; Mul; Neg; Inv ] name and sizes = chosen sizes (fun s -> s.label) in
   Printf.printf "%-6s %-7s %10s %10s %10s %10s %8s %9s %9s %7s\n" "op" "terms" "C fresh" "C in place" "Numbra"
     "Zarith" "N/C" "N/C in pl" "N/Zarith" "target";
   List.iter
@@ -112,7 +118,7 @@ let () =
           let versus_zarith = ours /. theirs in
           Printf.printf "%-6s %-7s %7.1f ns %7.1f ns %7.1f ns %7.1f ns %7.2fx %8.2fx %8.2fx %7s%s\n%!" (name op) size.label
             fresh_c in_place_c ours theirs (ours /. fresh_c) (ours /. in_place_c) versus_zarith
-            (match target size with Some t -> Printf.sprintf "%.2fx" t | None -> "-")
-            (match target size with Some t when versus_zarith > t -> "  (missed)" | _ -> ""))
+            (match target op size with Some t -> Printf.sprintf "%.2fx" t | None -> "-")
+            (match target op size with Some t when versus_zarith > t -> "  (missed)" | _ -> ""))
         sizes)
     ops

@@ -20,7 +20,7 @@ double now_ns() {
 }
 
 // Operation codes, in the order of the OCaml variant [Bench_rationals.op].
-enum Op { add, mul };
+enum Op { add, mul, neg, inv };
 
 template <bool fresh>
 double time_loop(int op, const std::vector<__mpq_struct> &a, long n) {
@@ -38,8 +38,12 @@ double time_loop(int op, const std::vector<__mpq_struct> &a, long n) {
     }
     if (op == add)
       mpq_add(r, &a[i], &a[(i + 1) & mask]);
-    else
+    else if (op == mul)
       mpq_mul(r, &a[i], &a[(i + 1) & mask]);
+    else if (op == neg)
+      mpq_neg(r, &a[i]);
+    else
+      mpq_inv(r, &a[i]);
     if (fresh) mpq_clear(t);
   }
   double elapsed = now_ns() - start;

@@ -48,6 +48,14 @@ let deep_noalloc_comparisons () =
   let all a' b' = Z.compare a b + Z.compare_si a' 5 + F.cmp f g + F.cmp_si f 3 + FR.cmp x y + FR.cmp_si y b' in
   ignore (compare_deep all a 7 100_000_000)
 
+(* Comparisons of up to three limbs pass no guard (they call nothing and
+   take no stack): the same recursion on them ends in OCaml's own
+   Stack_overflow. *)
+let deep_small_comparisons () =
+  let a = Z.from_int 7 and b = Z.pow_ui (Z.from_int 3) 120 in
+  let all a' b' = Z.compare a' b' + Z.compare b b + Z.compare a a + Z.compare b (Z.neg b) in
+  ignore (compare_deep all a (Z.from_int 8) 100_000_000)
+
 let in_thread f () =
   let outcome = ref (Ok ()) in
   Thread.join (Thread.create (fun () -> outcome := try Ok (f ()) with e -> Error e) ());
@@ -58,6 +66,7 @@ let comparisons =
     ("Q.cmp in another thread", in_thread (deep_comparisons Q.cmp));
     ("compare on Q.t in another thread", in_thread (deep_comparisons Stdlib.compare));
     ("Z.compare, F.cmp and FR.cmp", deep_noalloc_comparisons);
+    ("Z.compare on one to three limbs", deep_small_comparisons);
     ("Z.compare, F.cmp and FR.cmp in another thread", in_thread deep_noalloc_comparisons) ]
 
 let all =

@@ -32,6 +32,13 @@ let forms x =
   NZ2.add grown x NZ.zero;
   [ ("copy", NZ2.copy x); ("read back", read_back); ("grown", grown) ]
 
+(* The same, and [x] set in place into a block that held another one-limb
+   value (so that a zero keeps that value's limb past its size). *)
+let more_forms x =
+  let reused = NZ2.copy (NZ.from_int (-12345)) in
+  NZ2.add reused x NZ.zero;
+  ("reused", reused) :: forms x
+
 let both_forms =
   "small values come in both forms"
   >:: fun _ ->
@@ -116,17 +123,29 @@ let in_place =
 (* Sums, differences, products and comparisons of operands of up to four
    limbs, which are computed in registers where they have at most three
    (two for products), against Zarith: every pair of values around the
-   limb boundaries, of both signs, each operand in every form (the grown
-   form keeps stale limbs past its size). *)
+   limb boundaries and the bounds of the one-limb words, of both signs, each
+   operand in every form (the grown and reused forms keep stale limbs past
+   their size). *)
 let near_boundaries =
   let around k = List.map (fun d -> NZ.add (two_to (64 * k)) (NZ.from_int d)) [ -2; -1; 0; 1 ] in
-  let magnitudes = NZ.zero :: NZ.from_int 2 :: two_to 63 :: NZ.sub_ui (two_to 191) 1 :: List.concat_map around [ 1; 2; 3 ] in
-  magnitudes @ List.map NZ.neg (List.tl magnitudes)
+  (* The one-limb words whose sums and differences cannot overflow a signed
+     word end at 2^62, past the host integers (2^62 is -min_int). *)
+  let words =
+    List.map NZ.from_int [ 1 lsl 30; (1 lsl 31) + 1; (1 lsl 32) - 1; max_int - 1; max_int ]
+    @ List.map (fun d -> NZ.add (two_to 62) (NZ.from_int d)) [ 0; 1 ]
+    @ [ NZ.sub_ui (two_to 63) 1 ]
+  in
+  let magnitudes =
+    (NZ.zero :: NZ.from_int 2 :: two_to 63 :: NZ.sub_ui (two_to 191) 1 :: words) @ List.concat_map around [ 1; 2; 3 ]
+  in
+  NZ.from_int min_int :: (magnitudes @ List.map NZ.neg (List.tl magnitudes))
 
 let small_arithmetic =
   "arithmetic of 1 to 4 limbs in every form"
   >:: fun _ ->
-  let operands = List.concat_map (fun x -> List.map (fun (name, v) -> (name, v, to_zarith x)) (forms x)) near_boundaries in
+  let operands =
+    List.concat_map (fun x -> List.map (fun (name, v) -> (name, v, to_zarith x)) (more_forms x)) near_boundaries
+  in
   List.iter
     (fun (a_form, a, za) ->
       List.iter

@@ -58,6 +58,35 @@ let test_both_forms _ =
       | _ -> assert false)
     values
 
+(* Negation, absolute value and inverse of every value in every form, with
+   one-limb terms of both signs and the word edges among them: the results
+   against Zarith, inside their blocks where they fit (the same room as the
+   operand's), and the operand unchanged. *)
+let unary_values =
+  let words = [ 1; 2; 3; 1 lsl 62; max_int ] in
+  let q n d = (Q.make (Z.of_int n) (Z.of_int d), true) in
+  values
+  @ List.concat_map (fun n -> [ q n 1; q (-n) 3; q 7 n; q (-1) n ]) words
+  @ [ (Q.make (Z.pred (limbs 1)) (limbs 1), true); (Q.make (Z.neg (limbs 1)) (Z.pred (limbs 1)), true) ]
+
+let test_unary _ =
+  List.iter
+    (fun (x, fits) ->
+      List.iter
+        (fun (form, y) ->
+          let check name f expected =
+            let msg = Printf.sprintf "%s of %s (%s)" name (Q.to_string x) form in
+            let r = f y in
+            assert_bool msg (Oracle.same r expected);
+            assert_equal ~msg ~printer:string_of_bool fits (in_block r);
+            assert_bool (msg ^ ": operand kept") (Oracle.same y x)
+          in
+          check "neg" NQ.neg (Q.neg x);
+          check "abs" NQ.abs (Q.abs x);
+          if Q.sign x = 0 then assert_raises Division_by_zero (fun () -> NQ.inv y) else check "inv" NQ.inv (Q.inv x))
+        (forms x))
+    unary_values
+
 let test_alike _ =
   List.iter
     (fun (x, _) ->
@@ -126,4 +155,5 @@ let suite =
   >::: [ "small values come in both forms" >:: test_both_forms;
          "the forms of one value marshal, hash and compare alike" >:: test_alike;
          "polymorphic order across forms" >:: test_ordered;
+         "negation, absolute value and inverse in every form" >:: test_unary;
          "in-place results across forms" >:: test_in_place ]
