@@ -349,7 +349,8 @@ let ln ?scale q m =
       else
         let p = precision m in
         let num = Q.get_num q and den = Q.get_den q in
-        (* MPFR's logarithm takes pi and ln 2 a few bits beyond p. *)
+        (* ln 2 at p, and pi and ln 2 a few bits beyond p inside MPFR's
+           logarithm, rounded from MPFR's caches (see Mpfr_constants). *)
         Mpfr_constants.warm_log2 p;
         let log_q =
           if Z.compare_si den 1 = 0 && Z.popcount num = 1 && Z.popcount (Z.from_int (Z.scan1 num 0)) = 1 then

@@ -55,8 +55,9 @@ module Make () = struct
     (* On (with the fast paths), a request may be answered by the other
        integer within one unit than the one its formula gives: from an
        approximation computed at a higher precision first and shifted (a
-       shared operand, see Arithmetic.sharing; exp's test near 1), or by
-       the square root of a radicand on a perfect square.  Off, every
+       shared operand, see Arithmetic.sharing; exp's test near 1), by
+       the square root of a radicand on a perfect square, or by pi taken
+       from MPFR's (see Elementary.pi).  Off, every
        answer is its formula's (for tests that compare with the fast paths
        off). *)
     let other_answers = ref true

@@ -42,11 +42,12 @@ let () =
     {2 Cost}
 
     The series behind the transcendental functions are summed by binary
-    splitting where their argument is a short rational ({!pi}, {!e}, the
+    splitting where their argument is a short rational ({!e}, the
     logarithm of 4, the functions of small integers and fractions), and
     otherwise taken from one correctly rounded MPFR evaluation and a bound
     of the series' tail; either way an approximation is exactly the integer
-    that summing the series term by term gives.  The cost grows little
+    that summing the series term by term gives.  {!pi} is MPFR's from
+    precision 64 on (see there).  The cost grows little
     faster than that of a multiplication at the precision: realprobe's
     fifteen values take about 0.1 s at 10 000 decimal digits and under 3 s
     at 100 000.
@@ -322,7 +323,11 @@ val two : t
 (** 2. *)
 
 val pi : t
-(** [pi = 48 arctan(1/18) + 32 arctan(1/57) - 20 arctan(1/239)]. *)
+(** [pi = 48 arctan(1/18) + 32 arctan(1/57) - 20 arctan(1/239)], by these
+    series below precision 64; from 64 on, MPFR's pi (its arithmetic-
+    geometric mean, twice as fast at a million digits) correctly rounded
+    to [2n + 16] bits, and the nearest integer to it times [4^n]: within
+    one unit, though not always the integer the series give. *)
 
 val half_pi : t
 (** [pi / 2]. *)

@@ -17,16 +17,19 @@ open Rationals
    answers floor(sum 4^n + 1/4): the sum is below e 4^n by less than a
    quarter unit, so the result is within one unit.  (A stop at 4^-n,
    floored, could miss by almost two units.)  A state is never changed: a
-   request that goes further makes a new one (see [e]). *)
+   request that goes further makes a new one (see [e]).  The sum is kept
+   as two integers, index! and index! times the sum, not as a reduced
+   rational: the gcd of a reduction would cost several times what the
+   series does. *)
 type e_series = {
   index : int;
-  sum : Q.t;
-  term : Q.t;  (* 1/index! *)
-  reached : int;  (* the precision [sum] is good for *)
+  scaled : Z.t;  (* index! times the sum *)
+  factorial : Z.t;  (* index!, so that the last term is 1 / factorial *)
+  reached : int;  (* the precision the sum is good for *)
 }
 
 (* The initial sum 2 is good for precision -1. *)
-let start_of_e = { index = 1; sum = q_two; term = q_one; reached = -1 }
+let start_of_e = { index = 1; scaled = z_two; factorial = z_one; reached = -1 }
 
 (* What the functions read and change of an instance's state. *)
 module type STATE = sig
@@ -170,7 +173,14 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
         else (* the sum times 4^(n+1), exactly *)
           round_q (Q.div (Exact.arctan a (n + 1)) q_four))
 
-  (* Constants: pi by Machin-like formula over three small arctangents. *)
+  (* Constants: pi by Machin-like formula over three small arctangents.
+     With [other_answers] on (and the fast paths), from [mpfr_pi_precision]
+     on, MPFR's pi rounded (see Mpfr_constants), which its AGM computes in
+     half the time the series take at 10^6 digits (a thirtieth at 10^3),
+     and which a request a few digits beyond the last takes from MPFR's
+     cache: an integer within one unit, not always the formula's. *)
+
+  let mpfr_pi_precision = 64
 
   let pi =
     let a239 = arctan_reciprocal_series 239 in
@@ -179,13 +189,18 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
     let m32 = mul (of_int 32) a57 in
     let a18 = arctan_reciprocal_series 18 in
     let m48 = mul (of_int 48) a18 in
-    sub (add m48 m32) m20
+    let by_series = sub (add m48 m32) m20 in
+    make (fun n ->
+        if n >= mpfr_pi_precision && !fast_paths && !other_answers then Mpfr_constants.pi n else approx by_series n)
 
   let half_pi = div pi two
 
-  (* e, from the instance's series of e (see [e_series]). *)
-  let q_quarter = Q.from_si 1 4
-  let e_of_sum sum n = floor_q (Q.add (Q.mul sum (pow4 n)) q_quarter)
+  (* e, from the instance's series of e (see [e_series]): floor(sum 4^n +
+     1/4), that is floor((4 scaled 4^n + factorial) / (4 factorial)). *)
+  let e_of_sum st n =
+    let num = Z.mul_2exp st.scaled 2 and den = Z.mul_2exp st.factorial 2 in
+    if n >= 0 then Z.fdiv_q (Z.add (Z.mul_2exp num (2 * n)) st.factorial) den
+    else Z.fdiv_q (Z.add num (Z.mul_2exp st.factorial (-2 * n))) (Z.mul_2exp den (-2 * n))
 
   (* The state [next], computed from [previous], becomes e's state unless
      another domain has meanwhile put a state as advanced; the change is
@@ -201,31 +216,33 @@ module Make (S : STATE) (R : ARITHMETIC) = struct
   let e =
     make (fun n ->
         let st = Atomic.get e_state in
-        if n <= st.reached then e_of_sum st.sum n
+        if n <= st.reached then e_of_sum st n
         else if !fast_paths then begin
-          (* The sum is scaled / index!, the term 1 / index!. *)
-          let factorial = Q.get_den st.term in
-          let scaled = Z.mul (Q.get_num st.sum) (Z.divexact factorial (Q.get_den st.sum)) in
-          let index, factorial, scaled = Series.e_advance ~index:st.index ~factorial ~scaled (n + 1) in
-          let next = { index; sum = Q.from_zs scaled factorial; term = Q.from_zs z_one factorial; reached = n } in
-          (* floor(sum 4^n + 1/4), n >= 0 here (reached >= -1) *)
-          let a = Z.fdiv_q (Z.add (Z.mul_2exp scaled ((2 * n) + 2)) factorial) (Z.mul_2exp factorial 2) in
+          let index, factorial, scaled =
+            Series.e_advance ~index:st.index ~factorial:st.factorial ~scaled:st.scaled (n + 1)
+          in
+          let next = { index; scaled; factorial; reached = n } in
+          let a = e_of_sum next n in
           advance_e st next;
           a
         end
         else
+          (* Term by term on rationals: the sum, and the term 1 / index!. *)
           let stop = pow4 (-(n + 1)) in
           let rec loop i sum term =
             if Q.cmp (Q.mul term (Q.from_si 1 i)) stop <= 0 then begin
-              let a = e_of_sum sum n in
-              advance_e st { index = i; sum; term; reached = n };
+              let factorial = Q.get_den term in
+              let scaled = Z.mul (Q.get_num sum) (Z.divexact factorial (Q.get_den sum)) in
+              let next = { index = i; scaled; factorial; reached = n } in
+              let a = e_of_sum next n in
+              advance_e st next;
               a
             end
             else
               let term = Q.mul term (Q.from_si 1 (i + 1)) in
               loop (i + 1) (Q.add sum term) term
           in
-          loop st.index st.sum st.term)
+          loop st.index (Q.from_zs st.scaled st.factorial) (Q.from_zs z_one st.factorial))
 
   let ln4_series = ln_series_q q_four
   let ln4_bounds = On_bounds.ln_series q_four

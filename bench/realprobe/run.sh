@@ -48,7 +48,9 @@ for digits in "${digits_list[@]}"; do
   fr=$(best_of $runs "$mpfr" "$digits")
   gp_time="-"
   if $have_gp; then
-    gp_time=$(best_of $runs gp -q -D "realprecision=$digits" bench/realprobe/values.gp)
+    # PARI's stack may grow to 4 GB: at 10^6 digits the 8 MB it starts
+    # with overflow, and gp reports that on its output, ending with status 0.
+    gp_time=$(best_of $runs gp -q -D parisizemax=4000000000 -D "realprecision=$digits" bench/realprobe/values.gp)
   fi
   printf "%8d %14s %12s %12s %10s %10s\n" "$digits" "$(show "$ours")" "$(show "$fr")" \
     "$($have_gp && show "$gp_time" || echo "no gp")" "$(ratio "$ours" "$fr")" "$(ratio "$ours" "$gp_time")"

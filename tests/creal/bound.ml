@@ -127,6 +127,27 @@ let test_constants _ =
     @ List.map reciprocal [ 2; 3; 5; -5; 7; 18; 57; 239; 1000; max_int; min_int ])
     [ 3; 400; 227; -4; 1208; 1000; 0; 1682; 2000; 60; 3000 ]
 
+(* pi from MPFR's (at 64 base-4 digits and beyond, with the fast paths
+   and other answers on), on an instance of its own: requests creeping up a
+   few digits at a time (answered from MPFR's cache), lower ones from
+   Creal's cache, negative and small ones among them, the series below the
+   threshold before and after; pi's function itself, past every cache; and
+   half_pi, which divides it. *)
+let test_pi_from_mpfr _ =
+  let module H = Creal_unsealed.Make () in
+  let failures = ref [] in
+  let check label a float n =
+    let ok, error = within float a n in
+    if not ok then failures := Printf.sprintf "%s at %d: %s, error %.4f" label n (Z.to_string a) error :: !failures
+  in
+  let half_pi () = FR.div_ui (FR.const_pi ()) 2 in
+  List.iter
+    (fun n -> check "pi" (H.approx H.pi n) FR.const_pi n)
+    [ 63; 64; 65; 72; 73; 63; -7; 0; 3; 2100; 6000; 6090; 5999; 6100; 40 ];
+  List.iter (fun n -> check "pi's function" (H.pi.H.approx_fn n) FR.const_pi n) [ 64; 4321; 6100; 6101; 20000; 63; 7 ];
+  List.iter (fun n -> check "half_pi" (H.approx H.half_pi n) half_pi n) [ 3000; 2999; 2; -3; 62; 9000; 9100 ];
+  if !failures <> [] then assert_failure (String.concat "\n" (List.rev !failures))
+
 (* Values within a hair of +-1, made the ways a program makes them; the
    inverse circular functions take them to the double-angle form. *)
 let near_one =
@@ -430,6 +451,7 @@ let suite =
   "bound"
   >::: [ "every function over a grid" >:: test_functions;
          "constants and arctan (1/k) to 3000 digits" >:: test_constants;
+         "pi from MPFR" >:: test_pi_from_mpfr;
          "inverse circular functions near +-1" >:: test_near_one;
          "square roots by each way, and deep nests" >:: test_roots_and_nests;
          "e after request histories" >:: test_e_histories;

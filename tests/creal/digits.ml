@@ -53,6 +53,15 @@ let test_constants _ =
   agree "sinh 50" (Creal.sinh (Creal.of_int 50)) (fun () -> FR.sinh (FR.from_int 50)) (up_to 300);
   agree "tan (1/2)" (Creal.tan (Creal.of_q (Q.from_si 1 2))) (fun () -> FR.tan (FR.from_q (Q.from_si 1 2))) (up_to 450)
 
+(* From some 32 digits on, pi is MPFR's, rounded (the counts up to 700
+   above cross that threshold): a few higher counts, each a new
+   approximation, and lower ones from the cache; the reals built on it. *)
+let test_pi_from_mpfr _ =
+  agree "pi" Creal.pi pi_float [ 5000; 2500; 1203; 7000 ];
+  agree "sqrt pi" (Creal.sqrt Creal.pi) (fun () -> FR.sqrt (pi_float ())) [ 1300; 3000 ];
+  agree "1/pi" (Creal.inv Creal.pi) (fun () -> FR.inv (pi_float ())) [ 3000 ];
+  agree "sin (10^50)" (Creal.sin (Creal.pow_int (Creal.of_int 10) 50)) (fun () -> FR.sin (FR.pow_ui (FR.from_int 10) 50)) [ 2000 ]
+
 let tenth k = Q.from_zs Z.one (Z.pow_ui (Z.from_int 10) k)
 
 (* Long runs of 9s and 0s: e^(pi sqrt 163) = 262537412640768743.99999999999925...,
@@ -104,5 +113,6 @@ let test_exact_decimals _ =
 let suite =
   "digits"
   >::: [ "pi, e, ln 2, sqrt 2, 1/pi and exp (-1) at every digit count" >:: test_constants;
+         "pi from MPFR's, and reals over it" >:: test_pi_from_mpfr;
          "runs of 9s and 0s" >:: test_runs;
          "decimals at the last digit" >:: test_exact_decimals ]

@@ -65,15 +65,16 @@ module Make (C : INSTANCE) = struct
         in
         if ok then [] else [ Printf.sprintf "msd of %s: %d" v.label m ]
 
-  (* e's state is one of the series: term = 1/index!, sum the terms up to
-     it, and the answers from it good at the precision reached. *)
+  (* e's state is one of the series: factorial = index!, scaled index!
+     times the sum of the terms up to 1/index!, and the answers from it
+     good at the precision reached. *)
   let e_state_problems () =
     let st = Atomic.get C.e_state in
     let open Elementary in
     let factorial = Z.fac_ui st.index in
     (* index! times the sum of 1/k! for k <= index, by Horner's rule *)
     let rec scaled k acc = if k > st.index then acc else scaled (k + 1) (Z.add_ui (Z.mul_ui acc k) 1) in
-    let exact = Q.equal st.term (Q.from_zs Z.one factorial) && Q.equal st.sum (Q.from_zs (scaled 1 Z.one) factorial) in
+    let exact = Z.equal st.factorial factorial && Z.equal st.scaled (scaled 1 Z.one) in
     let answers =
       List.filter_map
         (fun n ->

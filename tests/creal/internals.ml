@@ -336,7 +336,7 @@ module Exact = Expressions (Creal_exact)
 (* The fast instance gives its formulas' integers here, the same as the
    exact one: not the other integers within one unit that [other_answers]
    allows (a shared operand asked higher first, the square root on a
-   perfect square), which the bound tests check against MPFR. *)
+   perfect square, MPFR's pi), which the bound tests check against MPFR. *)
 let () =
   Creal_exact.series_on_bounds := false;
   Creal_exact.fast_paths := false;

@@ -150,7 +150,8 @@ let test_e_state _ =
   let state () =
     let f = Atomic.get F.e_state and o = Atomic.get O.e_state in
     let open Elementary in
-    (f.index = o.index && Q.cmp f.sum o.sum = 0 && Q.cmp f.term o.term = 0 && f.reached = o.reached, f.index)
+    ( f.index = o.index && Z.equal f.scaled o.scaled && Z.equal f.factorial o.factorial && f.reached = o.reached,
+      f.index )
   in
   List.iter
     (fun n ->
