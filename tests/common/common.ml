@@ -74,3 +74,18 @@ let kept_after_moves values ~twin check =
       OUnit2.assert_equal ~msg ~printer:hex texts.(i) (Marshal.to_string x []);
       OUnit2.assert_equal ~msg (compare twins.(i) twins.(j)) (compare x y);
       check msg x y twins.(i) twins.(j))
+
+(* Results made at every distance from the end of the minor heap (shifted
+   by fillers of 1 to 23 words), many of them at its very end under a small
+   minor heap, against the same results made once before: [cases] holds,
+   for each case, its precision, the operations and their results made
+   beforehand; [within prec f] runs [f] where [prec] is in force (for a
+   default precision), and [same] compares two results. *)
+let made_at_the_end_of_the_minor_heap ?(within = fun _ f -> f ()) cases same =
+  for i = 0 to 20_000 do
+    ignore (Sys.opaque_identity (Array.make (1 + (i mod 23)) 0));
+    let prec, ops, expected = cases.(i mod Array.length cases) in
+    let k = i mod Array.length ops in
+    within prec (fun () ->
+        OUnit2.assert_bool (Printf.sprintf "case %d at %d bits" i prec) (same expected.(k) (ops.(k) ())))
+  done

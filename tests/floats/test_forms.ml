@@ -100,10 +100,8 @@ let kept_values_move =
 
 (* A sum whose magnitudes add is computed straight into its block when the
    minor heap has room for the block at once, and otherwise first apart and
-   then copied into a block allocated after a collection.  Sums and
-   differences made at every distance from the end of the minor heap
-   (shifted by fillers of 1 to 23 words), many of them at its very end
-   under the 4k-word minor heap, match the same results made once before. *)
+   then copied into a block allocated after a collection: sums and
+   differences made at every distance from the end of the minor heap. *)
 let sums_at_the_end_of_the_minor_heap =
   "sums made at every distance from the end of the minor heap"
   >:: fun _ ->
@@ -116,12 +114,6 @@ let sums_at_the_end_of_the_minor_heap =
             let ops = [| (fun () -> F.add x y); (fun () -> F.sub x y) |] in
             (prec, ops, Array.map (fun op -> op ()) ops)))
   in
-  for i = 0 to 20_000 do
-    ignore (Sys.opaque_identity (Array.make (1 + (i mod 23)) 0));
-    let prec, ops, expected = cases.(i mod Array.length cases) in
-    let k = i mod Array.length ops in
-    with_prec prec (fun () ->
-        assert_bool (Printf.sprintf "case %d at %d bits" i prec) (same_float expected.(k) (ops.(k) ())))
-  done
+  made_at_the_end_of_the_minor_heap ~within:with_prec cases same_float
 
 let suite = "forms" >::: [ both_forms; unwritable; kept_values_move; sums_at_the_end_of_the_minor_heap ]

@@ -145,10 +145,8 @@ let kept_values_move =
 
 (* A result is computed straight into its block when the minor heap has
    room for the block at once, and otherwise first apart and then copied
-   into a block allocated after a collection.  Results made at every
-   distance from the end of the minor heap (shifted by fillers of 1 to 23
-   words), many of them at its very end under the 4k-word minor heap, match
-   the same results made once before. *)
+   into a block allocated after a collection: results made at every
+   distance from the end of the minor heap. *)
 let results_at_the_end_of_the_minor_heap =
   "results made at every distance from the end of the minor heap"
   >:: fun _ ->
@@ -161,11 +159,6 @@ let results_at_the_end_of_the_minor_heap =
                      (fun () -> X.sqrt prec FR.Round_down (X.abs prec FR.Round_nearest x)) |] in
         (prec, ops, Array.map (fun op -> op ()) ops))
   in
-  for i = 0 to 20_000 do
-    ignore (Sys.opaque_identity (Array.make (1 + (i mod 23)) 0));
-    let prec, ops, expected = cases.(i mod Array.length cases) in
-    let k = i mod Array.length ops in
-    assert_bool (Printf.sprintf "case %d at %d bits" i prec) (same_bits expected.(k) (ops.(k) ()))
-  done
+  made_at_the_end_of_the_minor_heap cases same_bits
 
 let suite = "forms" >::: [ both_forms; differential; kept_values_move; results_at_the_end_of_the_minor_heap ]
