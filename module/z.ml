@@ -14,9 +14,35 @@ external from_float : float -> t = "_calx_z_from_float"
 external to_string_base : int -> t -> string = "_calx_z_to_string_base"
 external to_int : t -> int = "_calx_z_to_int" [@@noalloc]
 external to_float : t -> float = "_calx_z_to_float"
-external add : t -> t -> t = "_calx_z_add"
-external sub : t -> t -> t = "_calx_z_sub"
-external mul : t -> t -> t = "_calx_z_mul"
+external add_any : t -> t -> t = "_calx_z_add"
+external sub_any : t -> t -> t = "_calx_z_sub"
+external mul_any : t -> t -> t = "_calx_z_mul"
+
+(* Results of one limb are made in a block allocated here, by OCaml code,
+   which a [@@noalloc] primitive fills when the operands are small (it
+   answers false otherwise, and the general primitive is called): this
+   saves the call through the runtime that an allocating primitive costs.
+   The block is a record of four floats, the size of a one-limb integer on
+   a 64-bit host; the collector does not scan its words. *)
+type one_limb_block = { mutable w1 : float; mutable w2 : float; mutable w3 : float; mutable w4 : float }
+
+let[@inline] one_limb_block () : t = Obj.magic { w1 = 0.; w2 = 0.; w3 = 0.; w4 = 0. }
+
+external add_words : t -> t -> t -> bool = "_calx_z_add_words" [@@noalloc]
+external sub_words : t -> t -> t -> bool = "_calx_z_sub_words" [@@noalloc]
+external mul_words : t -> t -> t -> bool = "_calx_z_mul_words" [@@noalloc]
+
+let[@inline] add a b =
+  let r = one_limb_block () in
+  if add_words r a b then r else add_any a b
+
+let[@inline] sub a b =
+  let r = one_limb_block () in
+  if sub_words r a b then r else sub_any a b
+
+let[@inline] mul a b =
+  let r = one_limb_block () in
+  if mul_words r a b then r else mul_any a b
 external add_ui : t -> int -> t = "_calx_z_add_ui"
 external sub_ui : t -> int -> t = "_calx_z_sub_ui"
 external mul_ui : t -> int -> t = "_calx_z_mul_ui"

@@ -32,6 +32,22 @@ inline value alloc_number(struct custom_operations *ops, size_t struct_size, siz
 }
 
 // Bytes of digit storage an integer or a rational has allocated.
+// Makes `v`, a block that OCaml code has just allocated in its minor heap
+// (a record of floats, which the collector does not scan), a custom block
+// of the kind `ops`, which must have no finalizer.  The caller is a
+// [@@noalloc] primitive, called straight after the allocation: no
+// collection comes between, and only the tag changes in the header.  This
+// spares a small result the call through caml_c_call that an allocating
+// primitive needs.
+inline void make_custom(value v, struct custom_operations *ops) {
+#ifdef Unsafe_store_tag_val
+  Unsafe_store_tag_val(v, Custom_tag);
+#else
+  Tag_val(v) = Custom_tag;
+#endif
+  Custom_ops_val(v) = ops;
+}
+
 inline size_t mpz_alloc_bytes(mpz_srcptr z) { return static_cast<size_t>(z->_mp_alloc) * sizeof(mp_limb_t); }
 inline size_t mpq_alloc_bytes(mpq_srcptr q) { return mpz_alloc_bytes(mpq_numref(q)) + mpz_alloc_bytes(mpq_denref(q)); }
 

@@ -481,6 +481,29 @@ __attribute__((always_inline)) inline value fresh_arith(value a, value b) {
   return fresh_arith_limbs<kind>(a, b);
 }
 
+// The OCaml side allocates a one-limb block as a record of four floats:
+// the right size where a float, a limb and a word are of one size and the
+// mpz structure takes two words.  Elsewhere the general path takes every
+// result.
+inline constexpr bool one_limb_record_fits =
+    mpz_of_two_words && sizeof(double) == sizeof(value) && 1 + mpz_words + 1 == 4;
+
+// The word path into `r`, such a record that the OCaml caller has just
+// allocated (see make_custom): true if it took the result; false, leaving
+// `r` as it is, where the operands are not words or a product overflows one.
+template <arith kind>
+__attribute__((always_inline)) inline value word_arith_into(value r, value a, value b) {
+  if (!one_limb_record_fits || !(one_limb(a) && one_limb(b) && word_operands(a, b))) return Val_false;
+  intnat x = word_value(a), y = word_value(b), w;
+  if (kind == arith::add) w = x + y;
+  if (kind == arith::sub) w = x - y;
+  if (kind == arith::mul && __builtin_mul_overflow(x, y, &w)) return Val_false;
+  make_custom(r, &_calx_custom_z_inline);
+  *mpz_struct_of(r) = {1, (w > 0) - (w < 0), nullptr};
+  inline_limbs(r)[0] = w < 0 ? -static_cast<mp_limb_t>(w) : static_cast<mp_limb_t>(w);
+  return Val_true;
+}
+
 template <arith kind>
 __attribute__((noinline)) void inplace_arith_inline(value dest, mpz_srcptr x, mpz_srcptr y) {
   if (result_bound<kind>(x, y) <= inline_max_limbs) {
