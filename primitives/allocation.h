@@ -5,6 +5,8 @@
 // What needs the runtime's internal interface is in C, in runtime_young.c.
 #include "runtime_young.h"
 
+#include <caml/gc.h>
+
 // ---------------------------------------------------------------------------
 // Allocation.  The digit storage of a number lives outside the OCaml heap; the
 // collector is told about it when it is large enough to matter, so that a loop
@@ -32,19 +34,29 @@ inline value alloc_number(struct custom_operations *ops, size_t struct_size, siz
 }
 
 // Bytes of digit storage an integer or a rational has allocated.
-// Makes `v`, a block that OCaml code has just allocated in its minor heap
-// (a record of floats, which the collector does not scan), a custom block
-// of the kind `ops`, which must have no finalizer.  The caller is a
-// [@@noalloc] primitive, called straight after the allocation: no
-// collection comes between, and only the tag changes in the header.  This
-// spares a small result the call through caml_c_call that an allocating
-// primitive needs.
-inline void make_custom(value v, struct custom_operations *ops) {
-#ifdef Unsafe_store_tag_val
-  Unsafe_store_tag_val(v, Custom_tag);
+// Blocks that OCaml code has just allocated in its minor heap (records of
+// floats, whose words the collector does not scan), made custom blocks by a
+// [@@noalloc] primitive called straight after the allocation: no collection
+// comes between.  This spares a small result the call through caml_c_call
+// that an allocating primitive needs.  Only where headers hold nothing but
+// the size, the colour and the tag (no profiling or reserved bits).
+#if defined(WITH_PROFINFO) || (defined(HEADER_RESERVED_BITS) && HEADER_RESERVED_BITS > 0)
+inline constexpr bool plain_headers = false;
 #else
-  Tag_val(v) = Custom_tag;
+inline constexpr bool plain_headers = true;
 #endif
+
+// Makes `v` a custom block of the kind `ops`, which has no finalizer, and of
+// `wosize` words, at most its own size: the words past them become a block
+// of their own that nothing refers to, as the runtime's truncation of a
+// block leaves them.  The header is written whole, so that the next read
+// of it takes its value from one store.
+inline void make_custom(value v, struct custom_operations *ops, mlsize_t wosize) {
+  static_assert(plain_headers);
+  header_t hd = Hd_val(v);
+  mlsize_t had = Wosize_hd(hd);
+  if (wosize < had) Field(v, wosize) = Make_header(had - wosize - 1, Abstract_tag, Color_hd(hd));
+  *Hp_val(v) = Make_header(wosize, Custom_tag, Color_hd(hd));
   Custom_ops_val(v) = ops;
 }
 
