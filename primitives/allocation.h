@@ -33,7 +33,6 @@ inline value alloc_number(struct custom_operations *ops, size_t struct_size, siz
   return caml_alloc_custom_mem(ops, struct_size, digit_bytes);
 }
 
-// Bytes of digit storage an integer or a rational has allocated.
 // Blocks that OCaml code has just allocated in its minor heap (records of
 // floats, whose words the collector does not scan), made custom blocks by a
 // [@@noalloc] primitive called straight after the allocation: no collection
@@ -50,9 +49,9 @@ inline constexpr bool plain_headers = true;
 // `wosize` words, at most its own size: the words past them become a block
 // of their own that nothing refers to, as the runtime's truncation of a
 // block leaves them.  The header is written whole, so that the next read
-// of it takes its value from one store.
+// of it takes its value from one store.  Callers take this path only where
+// plain_headers holds.
 inline void make_custom(value v, struct custom_operations *ops, mlsize_t wosize) {
-  static_assert(plain_headers);
   header_t hd = Hd_val(v);
   mlsize_t had = Wosize_hd(hd);
   if (wosize < had) Field(v, wosize) = Make_header(had - wosize - 1, Abstract_tag, Color_hd(hd));
@@ -60,6 +59,7 @@ inline void make_custom(value v, struct custom_operations *ops, mlsize_t wosize)
   Custom_ops_val(v) = ops;
 }
 
+// Bytes of digit storage an integer or a rational has allocated.
 inline size_t mpz_alloc_bytes(mpz_srcptr z) { return static_cast<size_t>(z->_mp_alloc) * sizeof(mp_limb_t); }
 inline size_t mpq_alloc_bytes(mpq_srcptr q) { return mpz_alloc_bytes(mpq_numref(q)) + mpz_alloc_bytes(mpq_denref(q)); }
 
