@@ -14,9 +14,53 @@ external from_float : float -> t = "_calx_z_from_float"
 external to_string_base : int -> t -> string = "_calx_z_to_string_base"
 external to_int : t -> int = "_calx_z_to_int" [@@noalloc]
 external to_float : t -> float = "_calx_z_to_float"
-external add : t -> t -> t = "_calx_z_add"
-external sub : t -> t -> t = "_calx_z_sub"
-external mul : t -> t -> t = "_calx_z_mul"
+external add_any : t -> t -> t = "_calx_z_add"
+external sub_any : t -> t -> t = "_calx_z_sub"
+external mul_any : t -> t -> t = "_calx_z_mul"
+
+(* Sums, differences and products of one-limb operands are made in a block
+   allocated here, by OCaml code, which a [@@noalloc] primitive fills: this
+   saves the call through the runtime that an allocating primitive costs.
+   The block is a record of floats, whose words the collector does not
+   scan, of the size of a two-limb integer on a 64-bit host (five words);
+   a result of one limb keeps four of them.  Other operands, and any call
+   the primitive leaves (it then answers false), go to the general
+   primitive.  An inline integer's block has three words and its limbs, so
+   a one-limb operand has four. *)
+type small_block = {
+  mutable w1 : float;
+  mutable w2 : float;
+  mutable w3 : float;
+  mutable w4 : float;
+  mutable w5 : float;
+}
+
+let[@inline] small_block () : t = Obj.magic { w1 = 0.; w2 = 0.; w3 = 0.; w4 = 0.; w5 = 0. }
+let[@inline] one_limb x = Obj.size (Obj.repr x) = 4
+
+type arith = Add | Sub | Mul
+
+external add_small : t -> t -> t -> bool = "_calx_z_add_small" [@@noalloc]
+external sub_small : t -> t -> t -> bool = "_calx_z_sub_small" [@@noalloc]
+external mul_small : t -> t -> t -> bool = "_calx_z_mul_small" [@@noalloc]
+
+(* Each use names its operation by a constant, so that the matches below
+   fold away where this is inlined. *)
+let[@inline] small op r a b =
+  match op with Add -> add_small r a b | Sub -> sub_small r a b | Mul -> mul_small r a b
+
+let[@inline] general op a b = match op with Add -> add_any a b | Sub -> sub_any a b | Mul -> mul_any a b
+
+let[@inline] arith op a b =
+  if one_limb a && one_limb b then
+    let r = small_block () in
+    if small op r a b then r else general op a b
+  else general op a b
+
+let[@inline] add a b = arith Add a b
+let[@inline] sub a b = arith Sub a b
+let[@inline] mul a b = arith Mul a b
+
 external add_ui : t -> int -> t = "_calx_z_add_ui"
 external sub_ui : t -> int -> t = "_calx_z_sub_ui"
 external mul_ui : t -> int -> t = "_calx_z_mul_ui"

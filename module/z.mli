@@ -75,13 +75,13 @@ external to_float : t -> float = "_calx_z_to_float"
 
 (** {2 Arithmetic} *)
 
-external add : t -> t -> t = "_calx_z_add"
+val add : t -> t -> t
 (** [a + b]. *)
 
-external sub : t -> t -> t = "_calx_z_sub"
+val sub : t -> t -> t
 (** [a - b]. *)
 
-external mul : t -> t -> t = "_calx_z_mul"
+val mul : t -> t -> t
 (** [a * b].  A product of two integers of at least 1000 limbs each and
     12 000 together (about a millisecond of work or more) runs without the
     runtime lock: other domains and threads go on meanwhile (see "Domains

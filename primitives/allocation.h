@@ -5,6 +5,8 @@
 // What needs the runtime's internal interface is in C, in runtime_young.c.
 #include "runtime_young.h"
 
+#include <caml/gc.h>
+
 // ---------------------------------------------------------------------------
 // Allocation.  The digit storage of a number lives outside the OCaml heap; the
 // collector is told about it when it is large enough to matter, so that a loop
@@ -29,6 +31,32 @@ inline value alloc_small_number(struct custom_operations *ops, size_t struct_siz
 inline value alloc_number(struct custom_operations *ops, size_t struct_size, size_t digit_bytes) {
   if (digit_bytes < accounted_bytes_threshold) return alloc_small_number(ops, struct_size);
   return caml_alloc_custom_mem(ops, struct_size, digit_bytes);
+}
+
+// Blocks that OCaml code has just allocated in its minor heap (records of
+// floats, whose words the collector does not scan), made custom blocks by a
+// [@@noalloc] primitive called straight after the allocation: no collection
+// comes between.  This spares a small result the call through caml_c_call
+// that an allocating primitive needs.  Only where headers hold nothing but
+// the size, the colour and the tag (no profiling or reserved bits).
+#if defined(WITH_PROFINFO) || (defined(HEADER_RESERVED_BITS) && HEADER_RESERVED_BITS > 0)
+inline constexpr bool plain_headers = false;
+#else
+inline constexpr bool plain_headers = true;
+#endif
+
+// Makes `v` a custom block of the kind `ops`, which has no finalizer, and of
+// `wosize` words, at most its own size: the words past them become a block
+// of their own that nothing refers to, as the runtime's truncation of a
+// block leaves them.  The header is written whole, so that the next read
+// of it takes its value from one store.  Callers take this path only where
+// plain_headers holds.
+inline void make_custom(value v, struct custom_operations *ops, mlsize_t wosize) {
+  header_t hd = Hd_val(v);
+  mlsize_t had = Wosize_hd(hd);
+  if (wosize < had) Field(v, wosize) = Make_header(had - wosize - 1, Abstract_tag, Color_hd(hd));
+  *Hp_val(v) = Make_header(wosize, Custom_tag, Color_hd(hd));
+  Custom_ops_val(v) = ops;
 }
 
 // Bytes of digit storage an integer or a rational has allocated.

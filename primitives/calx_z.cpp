@@ -452,6 +452,9 @@ CALX_PRIM _calx_z_to_float(value x) {
 // Arithmetic.
 
 // Sums, differences and products (integer_arith.h).
+CALX_PRIM _calx_z_add_small(value r, value a, value b) { return small_arith_into<arith::add>(r, a, b); }
+CALX_PRIM _calx_z_sub_small(value r, value a, value b) { return small_arith_into<arith::sub>(r, a, b); }
+CALX_PRIM _calx_z_mul_small(value r, value a, value b) { return small_arith_into<arith::mul>(r, a, b); }
 CALX_PRIM _calx_z_add(value a, value b) { return fresh_arith<arith::add>(a, b); }
 CALX_PRIM _calx_z2_add(value d, value a, value b) { return inplace_arith<arith::add>(d, a, b); }
 CALX_PRIM _calx_z_sub(value a, value b) { return fresh_arith<arith::sub>(a, b); }

@@ -266,9 +266,14 @@ __attribute__((always_inline)) inline mp_limb_t with_carry(mp_limb_t a, mp_limb_
 #endif
 }
 
-// One-limb operands.
+// One-limb operands: the result's magnitude high:low and its sign.
+struct two_limb_result {
+  mp_limb_t low, high;
+  bool negative;
+};
+
 template <arith kind>
-__attribute__((noinline)) value one_limb_result(value a, value b) {
+__attribute__((always_inline)) inline two_limb_result one_limb_arith(value a, value b) {
   mp_limb_t u = one_limb_magnitude(a), v = one_limb_magnitude(b);
   bool u_negative = block_size(a) < 0;
   bool v_negative = kind == arith::sub ? block_size(b) > 0 : block_size(b) < 0;
@@ -282,13 +287,19 @@ __attribute__((noinline)) value one_limb_result(value a, value b) {
     } else
 #endif
       high = mpn_mul_1(&low, &u, 1, v);
-    return integer_of_four(low, high, 0, 0, u_negative != v_negative);
+    return {low, high, u_negative != v_negative};
   }
   if (u_negative == v_negative) {
     mp_limb_t sum = u + v;
-    return integer_of_four(sum, sum < u, 0, 0, u_negative);
+    return {sum, sum < u, u_negative};
   }
-  return u >= v ? integer_of_four(u - v, 0, 0, 0, u_negative) : integer_of_four(v - u, 0, 0, 0, v_negative);
+  return u >= v ? two_limb_result{u - v, 0, u_negative} : two_limb_result{v - u, 0, v_negative};
+}
+
+template <arith kind>
+__attribute__((noinline)) value one_limb_result(value a, value b) {
+  two_limb_result r = one_limb_arith<kind>(a, b);
+  return integer_of_four(r.low, r.high, 0, 0, r.negative);
 }
 
 // Sums and differences of operands of at most three limbs.  The limbs of
@@ -479,6 +490,50 @@ __attribute__((always_inline)) inline value fresh_arith(value a, value b) {
   if (in_registers<kind>(a, b)) return register_result<kind>(a, b);
   if (result_bound<kind>(mpz_struct_of(a), mpz_struct_of(b)) <= few_limbs) return fresh_arith_few<kind>(a, b);
   return fresh_arith_limbs<kind>(a, b);
+}
+
+// Results of one-limb operands made in a block that the OCaml caller has
+// just allocated, by a primitive bound [@@noalloc] (see make_custom): a
+// record of five floats, the size of a two-limb integer where a float, a
+// limb and a word are of one size and the mpz structure takes two words
+// (elsewhere the general path takes every result).  A result of one limb
+// or none takes the block's first four words.  The primitive answers true
+// if the block took the result; false, leaving it as it is, for any other
+// call, which the general primitive then makes.
+inline constexpr bool small_records_fit = plain_headers && mpz_of_two_words && sizeof(double) == sizeof(value);
+
+// The integer of magnitude high:low into the block `r`.
+inline void fill_small(value r, mp_limb_t low, mp_limb_t high, bool negative) {
+  int n = high != 0 ? 2 : low != 0 ? 1 : 0;
+  int room = high != 0 ? 2 : 1;
+  make_custom(r, &_calx_custom_z_inline, 1 + mpz_words + room);
+  *mpz_struct_of(r) = {room, negative ? -n : n, nullptr};
+  inline_limbs(r)[0] = low;
+  if (high != 0) inline_limbs(r)[1] = high;
+}
+
+// Operands of one limb that are not both words, or a product that
+// overflows one.
+template <arith kind>
+__attribute__((noinline)) value one_limb_into(value r, value a, value b) {
+  two_limb_result x = one_limb_arith<kind>(a, b);
+  fill_small(r, x.low, x.high, x.negative);
+  return Val_true;
+}
+
+template <arith kind>
+__attribute__((always_inline)) inline value small_arith_into(value r, value a, value b) {
+  if (!small_records_fit || !(one_limb(a) && one_limb(b))) return Val_false;
+  if (__builtin_expect(word_operands(a, b), 1)) {
+    intnat x = word_value(a), y = word_value(b), w;
+    if (kind == arith::add) w = x + y;
+    if (kind == arith::sub) w = x - y;
+    if (kind != arith::mul || !__builtin_mul_overflow(x, y, &w)) {
+      fill_small(r, w < 0 ? -static_cast<mp_limb_t>(w) : static_cast<mp_limb_t>(w), 0, w < 0);
+      return Val_true;
+    }
+  }
+  return one_limb_into<kind>(r, a, b);
 }
 
 template <arith kind>

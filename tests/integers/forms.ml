@@ -19,18 +19,19 @@ let in_block x = record x = in_block_record
 let largest_inline = NZ.sub_ui (two_to (64 * 253)) 1
 
 let values =
-  [ NZ.zero; NZ.one; z "-1"; two_to 63; NZ.neg (NZ.sub_ui (two_to 64) 1); two_to 64; z "-1234567890123456789012345678901234567890";
+  [ NZ.zero; NZ.one; z "-1"; NZ.from_int max_int; NZ.from_int min_int; two_to 63; NZ.neg (NZ.sub_ui (two_to 64) 1); two_to 64; z "-1234567890123456789012345678901234567890";
     largest_inline; NZ.neg largest_inline; two_to (64 * 253); NZ.neg (two_to (64 * 300)) ]
 
 (* [x] in each form: a fresh copy (its limbs inside the block when it fits),
-   read back from marshalled data, and set into a destination that first
-   grew past its room. *)
+   read back from marshalled data, set into a destination that first grew
+   past its room, and a fresh sum (whose block OCaml code allocates when the
+   operands are small). *)
 let forms x =
   let read_back : NZ.t = Marshal.from_string (Marshal.to_string x []) 0 in
   let grown = NZ2.create () in
   NZ2.mul_2exp grown NZ.one 20_000;
   NZ2.add grown x NZ.zero;
-  [ ("copy", NZ2.copy x); ("read back", read_back); ("grown", grown) ]
+  [ ("copy", NZ2.copy x); ("read back", read_back); ("grown", grown); ("sum", NZ.add x NZ.zero) ]
 
 (* The same, and [x] set in place into a block that held another one-limb
    value (so that a zero keeps that value's limb past its size). *)
@@ -45,9 +46,12 @@ let both_forms =
   List.iter
     (fun x ->
       match forms x with
-      | [ (_, copy); (_, read_back); (_, grown) ] ->
+      | [ (_, copy); (_, read_back); (_, grown); (_, sum) ] ->
           let small = NZ.compare (NZ.abs x) largest_inline <= 0 in
           assert_equal ~msg:(NZ.to_string x) small (in_block copy);
+          assert_equal ~msg:(NZ.to_string x) small (in_block sum);
+          assert_int ~msg:(NZ.to_string x) (Obj.size (Obj.repr copy)) (Obj.size (Obj.repr sum));
+          assert_int ~msg:(NZ.to_string x) (Obj.tag (Obj.repr copy)) (Obj.tag (Obj.repr sum));
           assert_bool "read back" (not (in_block read_back));
           assert_bool "grown" (not (in_block grown))
       | _ -> assert false)
@@ -120,6 +124,21 @@ let in_place =
   step "add" (fun () -> NZ2.add d d x) (fun v -> Zarith.add v zx);
   assert_bool "same block" (holders.(0) == d)
 
+(* A sum of small operands, whose block OCaml code allocated, grown in place
+   past its one limb, collected, and set back to a small value. *)
+let small_sum_in_place =
+  "a small sum changed in place"
+  >:: fun _ ->
+  let d = NZ.add (NZ.from_int 2) NZ.one in
+  let holders = [| d |] in
+  NZ2.mul_2exp d d 300;
+  Gc.full_major ();
+  assert_oracle (Zarith.shift_left (Zarith.of_int 3) 300) holders.(0);
+  assert_bool "moved to GMP storage" (not (in_block d));
+  NZ2.from_int d (-7);
+  Gc.compact ();
+  assert_oracle (Zarith.of_int (-7)) holders.(0)
+
 (* Sums, differences, products and comparisons of operands of up to four
    limbs, which are computed in registers where they have at most three
    (two for products), against Zarith: every pair of values around the
@@ -159,4 +178,5 @@ let small_arithmetic =
         operands)
     operands
 
-let tests = "two forms" >::: [ both_forms; alike; ordered_across_forms; in_place; small_arithmetic ]
+let tests =
+  "two forms" >::: [ both_forms; alike; ordered_across_forms; in_place; small_sum_in_place; small_arithmetic ]
