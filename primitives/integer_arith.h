@@ -204,10 +204,15 @@ __attribute__((always_inline)) inline three_limb_magnitude small_magnitude(value
 // A fresh integer of magnitude high:low, its block allocated and filled in
 // one call (where the mpz structure takes two words): nothing is kept
 // across the allocation, so the caller ends in a tail call.
-__attribute__((always_inline)) inline value integer_of_two(mp_limb_t low, mp_limb_t high, bool negative) {
+// The mpz structure of an inline integer of magnitude high:low.
+inline __mpz_struct two_limb_struct(mp_limb_t low, mp_limb_t high, bool negative) {
   int n = high != 0 ? 2 : low != 0 ? 1 : 0;
-  int room = high != 0 ? 2 : 1;
-  __mpz_struct z = {room, negative ? -n : n, nullptr};
+  return {high != 0 ? 2 : 1, negative ? -n : n, nullptr};
+}
+
+__attribute__((always_inline)) inline value integer_of_two(mp_limb_t low, mp_limb_t high, bool negative) {
+  __mpz_struct z = two_limb_struct(low, high, negative);
+  int room = z._mp_alloc;
   uintnat words[mpz_words];
   memcpy(words, &z, sizeof z);
   if (room == 1) return calx_alloc_young_filled4(&_calx_custom_z_inline, words[0], words[1], low);
@@ -474,17 +479,23 @@ __attribute__((always_inline)) inline value integer_of_word(intnat w) {
   return calx_alloc_young_filled4(&_calx_custom_z_inline, words[0], words[1], magnitude);
 }
 
+// The sum, difference or product of two word operands into w: false for a
+// product that overflows a word.
+template <arith kind>
+__attribute__((always_inline)) inline bool word_arith(value a, value b, intnat &w) {
+  intnat x = word_value(a), y = word_value(b);
+  if (kind == arith::add) w = x + y;
+  if (kind == arith::sub) w = x - y;
+  return kind != arith::mul || !__builtin_mul_overflow(x, y, &w);
+}
+
 // The views are made in the callees, so that the paths in registers save
 // nothing on the stack; the sizes are read straight from the blocks.
 template <arith kind>
 __attribute__((always_inline)) inline value fresh_arith(value a, value b) {
   if (one_limb(a) && one_limb(b)) {
-    if (__builtin_expect(word_operands(a, b), 1)) {
-      intnat x = word_value(a), y = word_value(b), r;
-      if (kind == arith::add) return integer_of_word(x + y);
-      if (kind == arith::sub) return integer_of_word(x - y);
-      if (!__builtin_mul_overflow(x, y, &r)) return integer_of_word(r);
-    }
+    intnat w;
+    if (__builtin_expect(word_operands(a, b), 1) && word_arith<kind>(a, b, w)) return integer_of_word(w);
     return one_limb_result<kind>(a, b);
   }
   if (in_registers<kind>(a, b)) return register_result<kind>(a, b);
@@ -504,10 +515,9 @@ inline constexpr bool small_records_fit = plain_headers && mpz_of_two_words && s
 
 // The integer of magnitude high:low into the block `r`.
 inline void fill_small(value r, mp_limb_t low, mp_limb_t high, bool negative) {
-  int n = high != 0 ? 2 : low != 0 ? 1 : 0;
-  int room = high != 0 ? 2 : 1;
-  make_custom(r, &_calx_custom_z_inline, 1 + mpz_words + room);
-  *mpz_struct_of(r) = {room, negative ? -n : n, nullptr};
+  __mpz_struct z = two_limb_struct(low, high, negative);
+  make_custom(r, &_calx_custom_z_inline, 1 + mpz_words + z._mp_alloc);
+  *mpz_struct_of(r) = z;
   inline_limbs(r)[0] = low;
   if (high != 0) inline_limbs(r)[1] = high;
 }
@@ -524,14 +534,10 @@ __attribute__((noinline)) value one_limb_into(value r, value a, value b) {
 template <arith kind>
 __attribute__((always_inline)) inline value small_arith_into(value r, value a, value b) {
   if (!small_records_fit || !(one_limb(a) && one_limb(b))) return Val_false;
-  if (__builtin_expect(word_operands(a, b), 1)) {
-    intnat x = word_value(a), y = word_value(b), w;
-    if (kind == arith::add) w = x + y;
-    if (kind == arith::sub) w = x - y;
-    if (kind != arith::mul || !__builtin_mul_overflow(x, y, &w)) {
-      fill_small(r, w < 0 ? -static_cast<mp_limb_t>(w) : static_cast<mp_limb_t>(w), 0, w < 0);
-      return Val_true;
-    }
+  intnat w;
+  if (__builtin_expect(word_operands(a, b), 1) && word_arith<kind>(a, b, w)) {
+    fill_small(r, w < 0 ? -static_cast<mp_limb_t>(w) : static_cast<mp_limb_t>(w), 0, w < 0);
+    return Val_true;
   }
   return one_limb_into<kind>(r, a, b);
 }
